@@ -1,0 +1,37 @@
+#pragma once
+
+#include "BoardModel.h"
+
+#include <QString>
+
+// The simulator's control channel: one command a line, as typed on its standard input.
+//   pir N on|off        raise or clear PIR input N (1..4)
+//   silent on|off       stop or resume sending anything
+//   slow MS             delay every reply by MS milliseconds (0 to stop)
+//   short-record on|off send the state record one byte short
+//   flood on|off        send random bytes without pause
+//   hangup              close the device and end, as an unplugged board
+//   state               print the stored values
+//   quit                end
+//   help                list the commands
+class BoardControl {
+public:
+    enum class Action { None, HangUp, Quit };
+    struct Outcome {
+        QString reply; // what to print, one or more lines without a final newline
+        Action action = Action::None;
+    };
+
+    explicit BoardControl(BoardModel& board)
+        : m_board(board)
+    {
+    }
+
+    Outcome execute(QStringView line, BoardModel::Instant now);
+
+    static QString usage();
+    static QString describe(const BoardModel& board);
+
+private:
+    BoardModel& m_board;
+};

@@ -1,0 +1,98 @@
+#include "SimulatorLoop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// The loop wakes at least this often, so that nothing it owes is ever late by more.
+constexpr int kLongestSleepMs = 100;
+constexpr qsizetype kMaxControlLineBytes = 256;
+
+} // namespace
+
+SimulatorLoop::SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::FILE* replies)
+    : m_board(board)
+    , m_terminal(terminal)
+    , m_control(board)
+    , m_replies(replies)
+{
+}
+
+BoardModel::Instant SimulatorLoop::now() const
+{
+    return std::chrono::duration_cast<BoardModel::Instant>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+int SimulatorLoop::pollTimeoutMs() const
+{
+    const auto next = m_board.nextOutputAt();
+    if (!next)
+        return kLongestSleepMs;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now()).count();
+    return static_cast<int>(std::clamp<long long>(wait, 0, kLongestSleepMs));
+}
+
+BoardControl::Action SimulatorLoop::run()
+{
+    for (;;) {
+        pollfd fds[2] = {{m_terminal.controllerFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const nfds_t count = m_controlOpen ? 2 : 1;
+        ::poll(fds, count, pollTimeoutMs());
+        if (fds[0].revents & POLLIN)
+            readController();
+        if (m_controlOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
+            const BoardControl::Action action = readControl();
+            if (action != BoardControl::Action::None)
+                return action;
+        }
+        sendDue();
+    }
+}
+
+void SimulatorLoop::readController()
+{
+    const QByteArray bytes = m_terminal.read();
+    if (!bytes.isEmpty())
+        m_board.receive(bytes, now());
+}
+
+BoardControl::Action SimulatorLoop::readControl()
+{
+    char buffer[512];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) {
+        // No control channel (started in the background): the board simply runs on.
+        m_controlOpen = false;
+        return BoardControl::Action::None;
+    }
+    BoardControl::Action last = BoardControl::Action::None;
+    for (ssize_t i = 0; i < got; ++i) {
+        if (buffer[i] != '\n') {
+            if (m_controlLine.size() < kMaxControlLineBytes)
+                m_controlLine.append(buffer[i]);
+            continue;
+        }
+        const auto outcome = m_control.execute(QString::fromUtf8(m_controlLine), now());
+        m_controlLine.clear();
+        if (!outcome.reply.isEmpty()) {
+            std::fprintf(m_replies, "%s\n", outcome.reply.toUtf8().constData());
+            std::fflush(m_replies);
+        }
+        if (outcome.action != BoardControl::Action::None)
+            last = outcome.action;
+        if (last != BoardControl::Action::None)
+            break;
+    }
+    return last;
+}
+
+void SimulatorLoop::sendDue()
+{
+    const QByteArray due = m_board.takeOutput(now());
+    if (!due.isEmpty())
+        m_terminal.write(due);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "BoardControl.h"
+#include "BoardModel.h"
+#include "PseudoTerminal.h"
+
+#include <QByteArray>
+#include <cstdio>
+
+// Runs the board model on the pseudo-terminal in wall-clock time: feeds it what the controller
+// writes, sends what it schedules when it is due, and carries out the control channel's lines
+// from standard input. Sleeps in poll() between events, so an idle simulator costs nothing.
+class SimulatorLoop {
+public:
+    SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::FILE* replies);
+
+    // Runs until "quit" or "hangup"; returns the action that ended it.
+    BoardControl::Action run();
+
+private:
+    BoardModel::Instant now() const;
+    int pollTimeoutMs() const;
+    void readController();
+    // Returns the action of the last complete control line read.
+    BoardControl::Action readControl();
+    void sendDue();
+
+    BoardModel& m_board;
+    PseudoTerminal& m_terminal;
+    BoardControl m_control;
+    std::FILE* m_replies;
+    QByteArray m_controlLine;
+    bool m_controlOpen = true;
+};

@@ -1,0 +1,59 @@
+#include "DeviceLink.h"
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+
+} // namespace
+
+DeviceLink::DeviceLink(SerialPort& port, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_port(port)
+    , m_clock(clock)
+{
+}
+
+void DeviceLink::SendCommand(QByteArrayView text)
+{
+    QByteArray line(text.data(), text.size());
+    line.append(kCarriageReturn);
+    m_port.write(line);
+
+    if (m_disconnected || text.startsWith('Q'))
+        return;
+    waitForReply();
+    m_port.readAll();
+}
+
+void DeviceLink::waitForReply()
+{
+    // "More than kReplyWait since T0": the last wait ends just past the limit.
+    const Clock::Instant giveUpAt = m_clock.now() + kReplyWait + std::chrono::nanoseconds(1);
+    while (m_port.bytesWaiting() == 0) {
+        const Clock::Duration left = giveUpAt - m_clock.now();
+        if (left <= Clock::Duration::zero())
+            return;
+        m_port.waitForBytes(left);
+    }
+}
+
+void DeviceLink::commandPause(PauseRule rule)
+{
+    const Clock::Instant start = m_clock.now();
+    if (rule == PauseRule::SkipWhileDisconnected && m_disconnected)
+        return;
+    m_clock.sleepFor(start + kCommandPause - m_clock.now());
+}
+
+void DeviceLink::setDisconnected(bool disconnected)
+{
+    if (disconnected == m_disconnected)
+        return;
+    m_disconnected = disconnected;
+    emit disconnectedChanged(disconnected);
+}
+
+bool DeviceLink::byteWaitingAfterExchange()
+{
+    return m_port.waitForBytes(kLateByteGrace);
+}

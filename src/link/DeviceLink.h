@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <chrono>
+
+// The one road to the board: every command line goes out through SendCommand, which blocks
+// the calling (window) thread until the board's first reply byte is there or the reply wait
+// has passed. No window event is handled during a wait, so no handler ever runs in the middle
+// of an exchange. The link never reports a failure to its callers: a silent board only costs
+// the waits, and loss of contact is shown by the disconnected state.
+//
+// Every reader of the port (SendCommand, the download, the teach, the alarm poll) shares the
+// port's one receive buffer: what one of them reads, the others never see.
+class DeviceLink final : public QObject {
+    Q_OBJECT
+
+public:
+    // Longest wait for the first byte of a reply.
+    static constexpr std::chrono::seconds kReplyWait{5};
+    // The pause some senders make after a command.
+    static constexpr std::chrono::milliseconds kCommandPause{250};
+    // A real port delivers the rest of a reply a character time or two after its first bytes:
+    // a byte arriving this soon after an exchange counts as already waiting.
+    static constexpr std::chrono::milliseconds kLateByteGrace{2};
+
+    enum class PauseRule {
+        Always,                // made in every state
+        SkipWhileDisconnected, // not made while the disconnected state is shown
+    };
+
+    DeviceLink(SerialPort& port, Clock& clock, QObject* parent = nullptr);
+
+    // Writes text and a carriage return, in every state. Returns at once for a line that
+    // starts with an upper-case "Q" (its caller reads the state record itself) and while the
+    // disconnected state is shown. Otherwise waits up to kReplyWait for the first byte of the
+    // reply, then reads and discards whatever has arrived by then; later bytes stay waiting
+    // for the next reader.
+    void SendCommand(QByteArrayView text);
+
+    // The command pause, made right after SendCommand returns: kCommandPause of doing
+    // nothing, unless the rule skips it in the disconnected state.
+    void commandPause(PauseRule rule);
+
+    // The disconnected state: shown when the board stopped answering; while it is shown,
+    // commands are still written but never waited for.
+    bool isDisconnected() const { return m_disconnected; }
+    void setDisconnected(bool disconnected);
+
+    // Whether a received byte is waiting now or arrives within kLateByteGrace: the test
+    // "is a byte left waiting right after the exchange".
+    bool byteWaitingAfterExchange();
+
+    SerialPort& port() { return m_port; }
+    Clock& clock() { return m_clock; }
+
+signals:
+    void disconnectedChanged(bool disconnected);
+
+private:
+    void waitForReply();
+
+    SerialPort& m_port;
+    Clock& m_clock;
+    bool m_disconnected = false;
+};

@@ -1,0 +1,178 @@
+#include "QtSerialPort.h"
+
+#include "SerialDeviceMap.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+namespace {
+
+// Qt's own receive buffer. The original port control held 1024 bytes; a state record is 46.
+constexpr qint64 kReadBufferBytes = 4096;
+// How long a write may take to leave Qt's buffer before it is dropped. A command is a handful
+// of bytes, a few milliseconds at 9600 baud; only a stalled device takes longer.
+constexpr int kWriteFlushMs = 1000;
+// Upper bound on the driver reads one count or read may pull in; with the bounded buffer the
+// loop ends well before it, this only guards against a driver that never runs dry.
+constexpr int kMaxPullsPerRead = 64;
+
+bool isDeviceLost(QSerialPort::SerialPortError error)
+{
+    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
+}
+
+int ceilMilliseconds(std::chrono::nanoseconds duration)
+{
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+    return static_cast<int>(std::clamp<long long>(ms, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+QtSerialPort::QtSerialPort(QObject* parent)
+    : QObject(parent)
+{
+    m_port.setReadBufferSize(kReadBufferBytes);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onErrorOccurred);
+}
+
+QtSerialPort::~QtSerialPort()
+{
+    close();
+}
+
+void QtSerialPort::setPortNumber(int number)
+{
+    m_number = number;
+}
+
+PortOpenResult QtSerialPort::open()
+{
+    if (isOpen())
+        return PortOpenResult::Opened;
+    const QString device = serialDeviceForPort(m_number);
+    if (device.isEmpty())
+        return PortOpenResult::NotPresent;
+
+    m_port.setPortName(device);
+    m_port.setBaudRate(QSerialPort::Baud9600);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.clearError();
+    if (!m_port.open(QIODevice::ReadWrite))
+        return classifyOpenFailure(device);
+
+    // A closed port receives nothing: whatever the driver buffered before the port was ours
+    // is not for us.
+    m_port.clear(QSerialPort::Input);
+    m_port.clearError();
+    return PortOpenResult::Opened;
+}
+
+PortOpenResult QtSerialPort::classifyOpenFailure(const QString& device) const
+{
+    switch (m_port.error()) {
+    case QSerialPort::PermissionError: {
+        // Qt reports both a lock held by another program and missing access rights as a
+        // permission error; the access rights tell them apart.
+        const QFileInfo info(device);
+        if (info.exists() && info.isReadable() && info.isWritable())
+            return PortOpenResult::HeldByOther;
+        return info.exists() ? PortOpenResult::NoPermission : PortOpenResult::NotPresent;
+    }
+    default:
+        return PortOpenResult::NotPresent;
+    }
+}
+
+void QtSerialPort::close()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+bool QtSerialPort::isOpen() const
+{
+    return m_port.isOpen();
+}
+
+void QtSerialPort::write(QByteArrayView bytes)
+{
+    if (!isOpen())
+        return;
+    m_port.clearError();
+    m_port.write(bytes.data(), bytes.size());
+    const QDeadlineTimer deadline(kWriteFlushMs);
+    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        m_port.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+        if (!survivedLastOperation())
+            return;
+    }
+    // A device that takes nothing for a whole second is stalled; what it did not take is
+    // dropped so that the write buffer stays bounded.
+    if (m_port.isOpen() && m_port.bytesToWrite() > 0)
+        m_port.clear(QSerialPort::Output);
+}
+
+qint64 QtSerialPort::bytesWaiting()
+{
+    if (!isOpen())
+        return 0;
+    pullPendingInput();
+    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+}
+
+QByteArray QtSerialPort::readAll()
+{
+    if (!isOpen())
+        return {};
+    pullPendingInput();
+    return m_port.isOpen() ? m_port.readAll() : QByteArray();
+}
+
+bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout)
+{
+    const QDeadlineTimer deadline(std::max(timeout, std::chrono::nanoseconds::zero()));
+    if (bytesWaiting() > 0)
+        return true;
+    while (m_port.isOpen() && !deadline.hasExpired()) {
+        m_port.clearError();
+        m_port.waitForReadyRead(ceilMilliseconds(deadline.remainingTimeAsDuration()));
+        if (!survivedLastOperation())
+            break;
+        if (m_port.bytesAvailable() > 0)
+            return true;
+    }
+    // The port was lost during the wait: from now on it is a silent board, which costs the
+    // rest of the wait.
+    std::this_thread::sleep_for(deadline.remainingTimeAsDuration());
+    return false;
+}
+
+void QtSerialPort::pullPendingInput()
+{
+    m_port.clearError();
+    for (int pulls = 0; pulls < kMaxPullsPerRead && m_port.waitForReadyRead(0); ++pulls) {
+    }
+    survivedLastOperation();
+}
+
+bool QtSerialPort::survivedLastOperation()
+{
+    if (isDeviceLost(m_port.error()))
+        close();
+    return m_port.isOpen();
+}
+
+void QtSerialPort::onErrorOccurred(QSerialPort::SerialPortError error)
+{
+    // With the event loop running, a vanished device reports its error over and over at full
+    // speed; closing at the first report stops that.
+    if (isDeviceLost(error))
+        close();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SerialPort.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+// The real serial port, on QSerialPort in blocking use (no event loop needed).
+//
+// Works around the known behaviour of Qt Serial Port 6.4: received bytes are pulled in from
+// the driver before every count or read; writes are flushed; time-outs are not errors; and any
+// other error (a vanished device) closes the port at once, so it behaves as a silent board and
+// never floods the event loop with error signals. Qt's read buffer is bounded, so a flooding
+// device cannot grow memory without limit.
+class QtSerialPort final : public QObject, public SerialPort {
+    Q_OBJECT
+
+public:
+    explicit QtSerialPort(QObject* parent = nullptr);
+    ~QtSerialPort() override;
+
+    void setPortNumber(int number) override;
+    int portNumber() const override { return m_number; }
+
+    PortOpenResult open() override;
+    void close() override;
+    bool isOpen() const override;
+
+    void write(QByteArrayView bytes) override;
+    qint64 bytesWaiting() override;
+    QByteArray readAll() override;
+    bool waitForBytes(std::chrono::nanoseconds timeout) override;
+
+private:
+    void pullPendingInput();
+    // Closes the port if it reported an error that means the device is lost. Returns whether
+    // the port is still open.
+    bool survivedLastOperation();
+    void onErrorOccurred(QSerialPort::SerialPortError error);
+    PortOpenResult classifyOpenFailure(const QString& device) const;
+
+    QSerialPort m_port;
+    int m_number = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <chrono>
+
+// What opening a port can end in. The two failures are told apart because the operator must
+// act differently on them: choose another port, or close the program that holds this one.
+enum class PortOpenResult {
+    Opened,
+    NotPresent,   // the port does not exist or cannot be used (error 8002)
+    NoPermission, // it exists, but this user may not use serial devices (also error 8002)
+    HeldByOther,  // another program holds it (error 8005)
+};
+
+// The serial port as the device link uses it: the five operations of the original port
+// control plus a blocking wait for the first received byte.
+//
+// Contract shared by every implementation:
+// - The line settings are fixed: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
+// - While the port is closed, written bytes are dropped, nothing is received, and
+//   waitForBytes() sleeps out its timeout: a closed port behaves as a silent board.
+// - A port that fails while open (device unplugged, simulator gone) closes itself at once and
+//   from then on behaves as a closed port.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    // Port number 1..4 (COM1..COM4); takes effect at the next open(). Any other number makes
+    // the next open() fail as NotPresent.
+    virtual void setPortNumber(int number) = 0;
+    virtual int portNumber() const = 0;
+
+    // Opens the port; input that arrived before it was opened is discarded.
+    virtual PortOpenResult open() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Sends the bytes in order. Does not wait for the board.
+    virtual void write(QByteArrayView bytes) = 0;
+    // Number of received bytes waiting to be read.
+    virtual qint64 bytesWaiting() = 0;
+    // Every received byte not yet read; they are removed from the receive buffer.
+    virtual QByteArray readAll() = 0;
+    // Blocks until at least one received byte is waiting or `timeout` has passed, without
+    // burning a core. Returns whether a byte is waiting.
+    virtual bool waitForBytes(std::chrono::nanoseconds timeout) = 0;
+};
