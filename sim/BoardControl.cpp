@@ -4,13 +4,11 @@
 
 namespace {
 
-std::optional<bool> onOff(const QString& word)
+// Reads "on" or "off" into `on`; false for any other word.
+bool readOnOff(const QString& word, bool& on)
 {
-    if (word == u"on")
-        return true;
-    if (word == u"off")
-        return false;
-    return std::nullopt;
+    on = word == u"on";
+    return on || word == u"off";
 }
 
 QString onOffText(bool on)
@@ -31,28 +29,29 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
     if (words.isEmpty())
         return {};
     const QString& verb = words.front();
-    const auto switched = words.size() == 2 ? onOff(words[1]) : std::nullopt;
+    bool on = false;
+    const bool switched = words.size() == 2 && readOnOff(words[1], on);
     const QString bad = QStringLiteral("error: %1 (try \"help\")").arg(line.toString().trimmed());
 
     if (verb == u"pir") {
         bool numeric = false;
         const int input = words.size() == 3 ? words[1].toInt(&numeric) : 0;
-        const auto active = words.size() == 3 ? onOff(words[2]) : std::nullopt;
-        if (!numeric || input < 1 || input > BoardModel::kPirInputs || !active)
+        const bool stated = words.size() == 3 && readOnOff(words[2], on);
+        if (!numeric || input < 1 || input > BoardModel::kPirInputs || !stated)
             return {bad};
-        m_board.setPirInput(input, *active, now);
+        m_board.setPirInput(input, on, now);
         return {QStringLiteral("ok")};
     }
     if (verb == u"silent" && switched) {
-        m_board.setSilent(*switched);
+        m_board.setSilent(on);
         return {QStringLiteral("ok")};
     }
     if (verb == u"short-record" && switched) {
-        m_board.setShortRecord(*switched);
+        m_board.setShortRecord(on);
         return {QStringLiteral("ok")};
     }
     if (verb == u"flood" && switched) {
-        m_board.setFlood(*switched, now);
+        m_board.setFlood(on, now);
         return {QStringLiteral("ok")};
     }
     if (verb == u"slow" && words.size() == 2) {

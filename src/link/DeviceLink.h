@@ -31,6 +31,7 @@ public:
         Always,                // made in every state
         SkipWhileDisconnected, // not made while the disconnected state is shown
     };
+    Q_ENUM(PauseRule)
 
     DeviceLink(SerialPort& port, Clock& clock, QObject* parent = nullptr);
 

@@ -1,0 +1,131 @@
+// The real serial port against the board simulator on a pseudo-terminal: an exchange, the
+// state record, unasked PIR reports, the ways opening fails, and a device that vanishes.
+
+#include "SimulatorProcess.h"
+#include "link/Command.h"
+#include "link/DeviceLink.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SteadyClock.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kRecordBytes = 46;
+
+// Collects what arrives on `port` for `duration`.
+QByteArray collect(SerialPort& port, std::chrono::milliseconds duration)
+{
+    QByteArray received;
+    const QDeadlineTimer deadline(duration);
+    while (!deadline.hasExpired()) {
+        port.waitForBytes(deadline.remainingTimeAsDuration());
+        received += port.readAll();
+    }
+    return received;
+}
+
+QByteArray readRecord(SerialPort& port)
+{
+    const QDeadlineTimer deadline(3s);
+    while (port.bytesWaiting() < kRecordBytes && !deadline.hasExpired())
+        port.waitForBytes(deadline.remainingTimeAsDuration());
+    return port.readAll();
+}
+
+} // namespace
+
+class TestRealPort : public QObject {
+    Q_OBJECT
+
+private:
+    SimulatorProcess m_simulator;
+
+    void mapCom1ToSimulator() { qputenv("ORVANE_COM1", m_simulator.devicePath().toLocal8Bit()); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_simulator.start());
+        mapCom1ToSimulator();
+    }
+
+    void cleanup() { m_simulator.stop(); }
+
+    void commandsReachTheBoardAndAreAnswered()
+    {
+        QtSerialPort port;
+        SteadyClock clock;
+        DeviceLink link(port, clock);
+        port.setPortNumber(1);
+        QCOMPARE(port.open(), PortOpenResult::Opened);
+
+        QElapsedTimer timer;
+        timer.start();
+        link.SendCommand(Command::panTo(245));
+        link.SendCommand(Command::tiltTo(20));
+        link.SendCommand(*Command::storeNode(0));
+        QVERIFY2(timer.elapsed() < 1000, "an answering board must not cost the reply wait");
+
+        collect(port, 50ms); // the rest of the replies
+        link.SendCommand(Command::query());
+        const QByteArray record = readRecord(port);
+        QCOMPARE(record.size(), kRecordBytes);
+        QCOMPARE(static_cast<unsigned char>(record.at(20)), 10); // home pan, board value
+        QCOMPARE(static_cast<unsigned char>(record.at(21)), 20); // home tilt
+    }
+
+    void raisedPirInputArrivesUnasked()
+    {
+        QtSerialPort port;
+        port.setPortNumber(1);
+        QCOMPARE(port.open(), PortOpenResult::Opened);
+        QCOMPARE(m_simulator.control(QStringLiteral("pir 2 on")), QStringLiteral("ok"));
+        const QByteArray received = collect(port, 700ms);
+        QVERIFY2(received.count("A2") >= 3, received.constData());
+        QCOMPARE(received.count("A2") * 2, received.size());
+    }
+
+    void openingFailuresAreToldApart()
+    {
+        QtSerialPort first;
+        first.setPortNumber(1);
+        QCOMPARE(first.open(), PortOpenResult::Opened);
+
+        QtSerialPort second;
+        second.setPortNumber(1);
+        QCOMPARE(second.open(), PortOpenResult::HeldByOther);
+        QVERIFY(!second.isOpen());
+
+        qputenv("ORVANE_COM2", "/dev/orvane-no-such-device");
+        second.setPortNumber(2);
+        QCOMPARE(second.open(), PortOpenResult::NotPresent);
+        second.setPortNumber(0);
+        QCOMPARE(second.open(), PortOpenResult::NotPresent);
+
+        first.close();
+        second.setPortNumber(1);
+        QCOMPARE(second.open(), PortOpenResult::Opened);
+    }
+
+    void vanishedDeviceClosesThePort()
+    {
+        QtSerialPort port;
+        port.setPortNumber(1);
+        QCOMPARE(port.open(), PortOpenResult::Opened);
+        QCOMPARE(m_simulator.control(QStringLiteral("hangup")), QStringLiteral("hanging up"));
+        QVERIFY(m_simulator.waitForExit(5000));
+
+        QVERIFY(!port.waitForBytes(200ms));
+        QVERIFY(!port.isOpen());
+        port.write("A1\r"); // dropped, no error
+        QCOMPARE(port.readAll(), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealPort)
+#include "tst_realport.moc"

@@ -1,0 +1,74 @@
+#include "FakeSerialPort.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The real port's receive buffer holds this much; a flood beyond it is lost, not stored.
+constexpr qsizetype kReceiveBufferBytes = 4096;
+
+} // namespace
+
+FakeSerialPort::FakeSerialPort(BoardModel& board, VirtualClock& clock)
+    : m_board(board)
+    , m_clock(clock)
+{
+    for (int number = 1; number <= 4; ++number)
+        m_openResults[number] = PortOpenResult::Opened;
+}
+
+PortOpenResult FakeSerialPort::open()
+{
+    if (m_open)
+        return PortOpenResult::Opened;
+    const PortOpenResult result = m_openResults.value(m_number, PortOpenResult::NotPresent);
+    if (result == PortOpenResult::Opened) {
+        m_open = true;
+        m_board.takeOutput(m_clock.now()); // sent while closed: never received
+        m_received.clear();
+    }
+    return result;
+}
+
+void FakeSerialPort::write(QByteArrayView bytes)
+{
+    if (!m_open)
+        return;
+    m_wire.append(bytes.data(), bytes.size());
+    m_board.receive(bytes, m_clock.now());
+}
+
+void FakeSerialPort::receiveDue()
+{
+    if (!m_open)
+        return;
+    const QByteArray due = m_board.takeOutput(m_clock.now());
+    m_received += due.first(std::min(due.size(), kReceiveBufferBytes - m_received.size()));
+}
+
+qint64 FakeSerialPort::bytesWaiting()
+{
+    receiveDue();
+    return m_received.size();
+}
+
+QByteArray FakeSerialPort::readAll()
+{
+    receiveDue();
+    return std::exchange(m_received, QByteArray());
+}
+
+bool FakeSerialPort::waitForBytes(std::chrono::nanoseconds timeout)
+{
+    const Clock::Instant deadline = m_clock.now() + std::max(timeout, std::chrono::nanoseconds::zero());
+    while (bytesWaiting() == 0) {
+        const auto next = m_open ? m_board.nextOutputAt() : std::nullopt;
+        if (!next || *next > deadline) {
+            m_clock.advanceTo(deadline);
+            return false;
+        }
+        m_clock.advanceTo(*next);
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+#include "platform/VirtualClock.h"
+#include "sim/BoardModel.h"
+
+#include <QMap>
+
+// The serial port of the tests: the board model at the far end, virtual time on the clock.
+// Waiting for a byte advances the clock to the board's next scheduled output, or to the end of
+// the wait when the board has nothing to say, so a 5-s time-out costs microseconds.
+class FakeSerialPort final : public SerialPort {
+public:
+    FakeSerialPort(BoardModel& board, VirtualClock& clock);
+
+    void setPortNumber(int number) override { m_number = number; }
+    int portNumber() const override { return m_number; }
+    PortOpenResult open() override;
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    void write(QByteArrayView bytes) override;
+    qint64 bytesWaiting() override;
+    QByteArray readAll() override;
+    bool waitForBytes(std::chrono::nanoseconds timeout) override;
+
+    // What opening port `number` ends in; ports 1..4 open by default, any other is absent.
+    void setOpenResult(int number, PortOpenResult result) { m_openResults[number] = result; }
+    // The device disappears: the port closes as a real one does on a fatal error.
+    void hangUp() { m_open = false; }
+
+    // Everything written while the port was open, carriage returns included.
+    const QByteArray& wire() const { return m_wire; }
+    void clearWire() { m_wire.clear(); }
+
+private:
+    void receiveDue();
+
+    BoardModel& m_board;
+    VirtualClock& m_clock;
+    int m_number = 0;
+    bool m_open = false;
+    QByteArray m_received;
+    QByteArray m_wire;
+    QMap<int, PortOpenResult> m_openResults;
+};

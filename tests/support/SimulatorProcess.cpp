@@ -1,0 +1,49 @@
+#include "SimulatorProcess.h"
+
+namespace {
+
+constexpr int kReplyTimeoutMs = 5000;
+
+} // namespace
+
+SimulatorProcess::~SimulatorProcess()
+{
+    stop();
+}
+
+bool SimulatorProcess::start(const QStringList& arguments)
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(ORVANE_BOARD_SIM), arguments);
+    if (!m_process.waitForStarted(kReplyTimeoutMs))
+        return false;
+    m_devicePath = readLine(kReplyTimeoutMs);
+    return !m_devicePath.isEmpty();
+}
+
+QString SimulatorProcess::control(const QString& line)
+{
+    m_process.write(line.toUtf8() + '\n');
+    m_process.waitForBytesWritten(kReplyTimeoutMs);
+    return readLine(kReplyTimeoutMs);
+}
+
+void SimulatorProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.write("quit\n");
+    if (!m_process.waitForFinished(2000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+QString SimulatorProcess::readLine(int timeoutMs)
+{
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(timeoutMs))
+            return {};
+    }
+    return QString::fromUtf8(m_process.readLine()).trimmed();
+}
