@@ -1,75 +1,49 @@
-// orvane-controller. Until the windows exist, it runs one exchange with the board on COM1 in
-// the terminal: the state query and two moves, and prints what went over the line.
+// orvane-controller: wires the real serial port, clock and dialogs to the session and runs it.
+// With --demo the simulated board stands behind every COM port.
 
 #include "DemoBoard.h"
-#include "link/Command.h"
-#include "link/DeviceLink.h"
+#include "mainwindow/ControllerSession.h"
+#include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
-#include "platform/SerialDeviceMap.h"
+#include "platform/QtUserDialogs.h"
 #include "platform/SteadyClock.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <cstdio>
-
-namespace {
-
-constexpr int kRecordBytes = 46;
-constexpr std::chrono::seconds kRecordWait{3};
-
-void exchange(DeviceLink& link, const QByteArray& command)
-{
-    const auto start = link.clock().now();
-    link.SendCommand(command);
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(link.clock().now() - start);
-    std::printf("sent %-5s reply waited %lld ms, still waiting after it: %s\n", command.constData(),
-                static_cast<long long>(took.count()), link.byteWaitingAfterExchange() ? "yes" : "no");
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orvane-controller"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvane-controller"));
+    QApplication::setApplicationDisplayName(ProductInfo::productName());
+    QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+
     QCommandLineParser parser;
+    parser.setApplicationDescription(ProductInfo::productName());
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Run against the simulated board."));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Run against the simulated board on every COM port."));
     parser.addOption(demo);
     parser.process(app);
 
     DemoBoard board;
     if (parser.isSet(demo)) {
         if (const QString error = board.start(); !error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::fprintf(stderr, "orvane-controller: %s\n", qPrintable(error));
             return 1;
         }
     }
 
     QtSerialPort port;
     SteadyClock clock;
-    DeviceLink link(port, clock);
-    port.setPortNumber(1);
-    std::printf("COM1 is %s\n", qPrintable(serialDeviceForPort(1)));
-    if (port.open() != PortOpenResult::Opened) {
-        std::fprintf(stderr, "COM1 cannot be opened.\n");
-        return 1;
-    }
-
-    link.SendCommand(Command::query());
-    const auto giveUp = clock.now() + kRecordWait;
-    while (port.bytesWaiting() < kRecordBytes && clock.now() < giveUp)
-        port.waitForBytes(giveUp - clock.now());
-    const QByteArray record = port.readAll();
-    std::printf("sent Q     record of %lld bytes:", static_cast<long long>(record.size()));
-    for (char byte : record)
-        std::printf(" %u", static_cast<unsigned char>(byte));
-    std::printf("\n");
-
-    exchange(link, Command::panTo(100));
-    exchange(link, Command::tiltTo(60));
-    exchange(link, Command::mode(0));
-    return 0;
+    QtUserDialogs dialogs;
+    ControllerSession session(port, clock, dialogs);
+    QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
+    // The setup dialog is the only window until the first Done; closing the main window is
+    // what ends the program.
+    app.setQuitOnLastWindowClosed(false);
+    session.start();
+    return app.exec();
 }

@@ -57,3 +57,29 @@ bool DeviceLink::byteWaitingAfterExchange()
 {
     return m_port.waitForBytes(kLateByteGrace);
 }
+
+void DeviceLink::drainBeforeQuery()
+{
+    const Clock::Instant start = m_clock.now();
+    const Clock::Instant drainEnd = start + kDrainTime + std::chrono::nanoseconds(1);
+    for (;;) {
+        const bool readSomething = !m_port.readAll().isEmpty();
+        const Clock::Instant now = m_clock.now();
+        if ((!readSomething && now >= drainEnd) || now - start > kDrainLimit)
+            return;
+        if (now < drainEnd)
+            m_port.waitForBytes(drainEnd - now);
+    }
+}
+
+bool DeviceLink::waitForStateRecord(qint64 recordBytes)
+{
+    const Clock::Instant giveUpAt = m_clock.now() + kRecordWait + std::chrono::nanoseconds(1);
+    while (m_port.bytesWaiting() < recordBytes) {
+        const Clock::Duration left = giveUpAt - m_clock.now();
+        if (left <= Clock::Duration::zero())
+            return false;
+        m_port.waitForBytes(left, recordBytes);
+    }
+    return true;
+}

@@ -26,6 +26,12 @@ public:
     // A real port delivers the rest of a reply a character time or two after its first bytes:
     // a byte arriving this soon after an exchange counts as already waiting.
     static constexpr std::chrono::milliseconds kLateByteGrace{2};
+    // The drain before the state query: at least this long, and past it until the line is
+    // quiet, but never longer than kDrainLimit, so that a flooding device cannot hang it.
+    static constexpr std::chrono::seconds kDrainTime{1};
+    static constexpr std::chrono::seconds kDrainLimit{3};
+    // Longest wait for the state record after "Q".
+    static constexpr std::chrono::seconds kRecordWait{3};
 
     enum class PauseRule {
         Always,                // made in every state
@@ -54,6 +60,13 @@ public:
     // Whether a received byte is waiting now or arrives within kLateByteGrace: the test
     // "is a byte left waiting right after the exchange".
     bool byteWaitingAfterExchange();
+
+    // Throws away everything received until more than kDrainTime has passed and a read finds
+    // nothing (at most kDrainLimit).
+    void drainBeforeQuery();
+    // Waits up to kRecordWait for more than 45 bytes; returns whether they came. What arrived
+    // stays waiting either way.
+    bool waitForStateRecord(qint64 recordBytes);
 
     SerialPort& port() { return m_port; }
     Clock& clock() { return m_clock; }

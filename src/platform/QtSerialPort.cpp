@@ -135,17 +135,17 @@ QByteArray QtSerialPort::readAll()
     return m_port.isOpen() ? m_port.readAll() : QByteArray();
 }
 
-bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout)
+bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count)
 {
     const QDeadlineTimer deadline(std::max(timeout, std::chrono::nanoseconds::zero()));
-    if (bytesWaiting() > 0)
+    if (bytesWaiting() >= count)
         return true;
     while (m_port.isOpen() && !deadline.hasExpired()) {
         m_port.clearError();
         m_port.waitForReadyRead(ceilMilliseconds(deadline.remainingTimeAsDuration()));
         if (!survivedLastOperation())
             break;
-        if (m_port.bytesAvailable() > 0)
+        if (m_port.bytesAvailable() >= count)
             return true;
     }
     // The port was lost during the wait: from now on it is a silent board, which costs the

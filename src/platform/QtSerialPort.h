@@ -29,7 +29,7 @@ public:
     void write(QByteArrayView bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
-    bool waitForBytes(std::chrono::nanoseconds timeout) override;
+    bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) override;
 
 private:
     void pullPendingInput();

@@ -42,7 +42,7 @@ public:
     virtual qint64 bytesWaiting() = 0;
     // Every received byte not yet read; they are removed from the receive buffer.
     virtual QByteArray readAll() = 0;
-    // Blocks until at least one received byte is waiting or `timeout` has passed, without
-    // burning a core. Returns whether a byte is waiting.
-    virtual bool waitForBytes(std::chrono::nanoseconds timeout) = 0;
+    // Blocks until at least `count` received bytes are waiting or `timeout` has passed,
+    // without burning a core. Returns whether they are waiting.
+    virtual bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) = 0;
 };

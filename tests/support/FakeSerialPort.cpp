@@ -59,10 +59,10 @@ QByteArray FakeSerialPort::readAll()
     return std::exchange(m_received, QByteArray());
 }
 
-bool FakeSerialPort::waitForBytes(std::chrono::nanoseconds timeout)
+bool FakeSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count)
 {
     const Clock::Instant deadline = m_clock.now() + std::max(timeout, std::chrono::nanoseconds::zero());
-    while (bytesWaiting() == 0) {
+    while (bytesWaiting() < count) {
         const auto next = m_open ? m_board.nextOutputAt() : std::nullopt;
         if (!next || *next > deadline) {
             m_clock.advanceTo(deadline);

@@ -21,7 +21,7 @@ public:
     void write(QByteArrayView bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
-    bool waitForBytes(std::chrono::nanoseconds timeout) override;
+    bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) override;
 
     // What opening port `number` ends in; ports 1..4 open by default, any other is absent.
     void setOpenResult(int number, PortOpenResult result) { m_openResults[number] = result; }

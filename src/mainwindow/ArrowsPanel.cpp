@@ -1,0 +1,93 @@
+#include "ArrowsPanel.h"
+
+#include "link/Command.h"
+#include "link/DeviceLink.h"
+#include "platform/Twips.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+struct DirectionButton {
+    QPoint twips;
+    QColor background;
+};
+
+constexpr int kButtonTwips = 372;
+constexpr int kPicturePixels = 32;
+
+// The 32 x 32 picture of button `index`: an arrow pointing its way, or a dot for the centre.
+QPixmap pictureFor(int index)
+{
+    QPixmap picture(kPicturePixels, kPicturePixels);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    if (index == 4) {
+        p.drawEllipse(QPointF(16, 16), 7, 7);
+        return picture;
+    }
+    p.translate(16, 16);
+    p.rotate(90.0 * index);
+    p.drawPolygon(QPolygonF{{0, -12}, {10, 0}, {4, 0}, {4, 11}, {-4, 11}, {-4, 0}, {-10, 0}});
+    return picture;
+}
+
+} // namespace
+
+ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
+    : QFrame(parent)
+    , m_link(link)
+{
+    setObjectName(QStringLiteral("fmeArrows"));
+    setFrameShape(QFrame::Box);
+    const std::array<DirectionButton, kDirections> buttons{{
+        {{600, 240}, QColor(255, 255, 0)},
+        {{960, 600}, QColor(255, 255, 0)},
+        {{600, 960}, QColor(255, 255, 0)},
+        {{240, 600}, QColor(255, 255, 0)},
+        {{600, 600}, QColor(0, 255, 255)},
+    }};
+    for (int i = 0; i < kDirections; ++i) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("cmdDirection(%1)").arg(i));
+        button->setGeometry(Twips::rect(buttons[i].twips.x(), buttons[i].twips.y(), kButtonTwips, kButtonTwips));
+        button->setIcon(pictureFor(i));
+        button->setIconSize(QSize(kPicturePixels - 12, kPicturePixels - 12));
+        button->setStyleSheet(QStringLiteral("background-color: %1").arg(buttons[i].background.name()));
+        button->setFocusPolicy(Qt::NoFocus);
+        m_directions[i] = button;
+    }
+    for (int relay = 1; relay <= 2; ++relay) {
+        auto* toggle = new QPushButton(QStringLiteral("Relay &%1").arg(relay), this);
+        toggle->setCheckable(true);
+        toggle->setObjectName(QStringLiteral("chkRelayStatus(%1)").arg(relay));
+        toggle->setGeometry(Twips::rect(relay == 1 ? 120 : 840, 1440, 612, 492));
+        colourToggle(toggle, false);
+        connect(toggle, &QCheckBox::toggled, this, [this, relay] { onRelayChanged(relay); });
+        m_relays[relay - 1] = toggle;
+    }
+}
+
+void ArrowsPanel::colourToggle(QPushButton* toggle, bool on)
+{
+    // Sunken while checked, in the colour of the last switching.
+    const QString colour = on ? QStringLiteral("#00ff00") : QStringLiteral("#ff0000");
+    toggle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset #808080; }"
+                                         "QPushButton:checked { border-style: inset; }")
+                              .arg(colour));
+    toggle->setProperty("relayColour", colour);
+}
+
+void ArrowsPanel::onRelayChanged(int relay)
+{
+    if (!m_alarmClear)
+        return;
+    QPushButton* toggle = chkRelayStatus(relay);
+    const bool on = toggle->isChecked();
+    m_link.SendCommand(Command::relay(relay, on));
+    colourToggle(toggle, on);
+}

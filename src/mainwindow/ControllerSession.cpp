@@ -1,0 +1,170 @@
+#include "ControllerSession.h"
+
+#include "MainWindow.h"
+#include "StateDownload.h"
+#include "map/LimitDrawing.h"
+#include "platform/ProductInfo.h"
+#include "platform/SerialPort.h"
+#include "platform/UserDialogs.h"
+#include "settings/SetupDialog.h"
+#include "settings/SetupFile.h"
+
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QString notPresentText()
+{
+    return QStringLiteral("COM Port not present or in use. Please select another.");
+}
+
+QString heldByOtherText()
+{
+    return QStringLiteral("Another piece of software is using that port. Please close the software or try another port.");
+}
+
+QString noPermissionHint()
+{
+    return QStringLiteral("\n\nThis user is not allowed to use that serial device. On Linux, ask for membership "
+                          "of the group that owns it (usually \"dialout\") and log in again.");
+}
+
+} // namespace
+
+ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs, QObject* parent)
+    : QObject(parent)
+    , m_port(port)
+    , m_dialogs(dialogs)
+    , m_link(port, clock)
+{
+}
+
+ControllerSession::~ControllerSession() = default;
+
+void ControllerSession::start()
+{
+    SetupDialog& dialog = setupDialog();
+    dialog.show();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+}
+
+SetupDialog& ControllerSession::setupDialog()
+{
+    if (!m_setupDialog) {
+        m_setupDialog = std::make_unique<SetupDialog>(m_setup);
+        connect(m_setupDialog.get(), &SetupDialog::doneRequested, this, &ControllerSession::cmdDone_Click);
+    }
+    return *m_setupDialog;
+}
+
+void ControllerSession::cmdDone_Click()
+{
+    if (const QString error = setupDialog().CommitSetup(); !error.isEmpty()) {
+        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
+                              QStringLiteral("The setup could not be saved in %1: %2")
+                                  .arg(SetupFile::fileName(), error),
+                              UserDialogs::Icon::Error);
+    }
+    ApplySetup();
+}
+
+bool ControllerSession::openPort()
+{
+    switch (m_port.open()) {
+    case PortOpenResult::Opened:
+        return true;
+    case PortOpenResult::HeldByOther:
+        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), heldByOtherText(),
+                              UserDialogs::Icon::Error);
+        return false;
+    case PortOpenResult::NoPermission:
+        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notPresentText() + noPermissionHint(),
+                              UserDialogs::Icon::Error);
+        return false;
+    case PortOpenResult::NotPresent:
+        break;
+    }
+    m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notPresentText(), UserDialogs::Icon::Error);
+    return false;
+}
+
+bool ControllerSession::ApplySetup()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_port.setPortNumber(m_setup.comPortNo);
+    if (!m_port.isOpen() && !openPort())
+        return false;
+
+    if (!m_mainWindow)
+        createMainWindow();
+    m_mainWindow->setEnabled(true);
+    m_mainWindow->Timer1()->start();
+
+    const ServoLimits working = setupDialog().workingLimits();
+    LimitDrawing::DrawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), working,
+                             m_setup.limits());
+    LimitDrawing::placeLimitMarkers(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), working);
+    LimitDrawing::ShowLimitValues(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), m_setup.limits());
+    m_download->GetData();
+
+    unloadSetupDialog();
+    m_mainWindow->show();
+    return true;
+}
+
+void ControllerSession::createMainWindow()
+{
+    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs);
+    m_download = std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs);
+    connect(m_mainWindow.get(), &MainWindow::setupRequested, this, &ControllerSession::openSetupFromMenu);
+    connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &ControllerSession::closeRequest);
+    m_mainWindow->Form_Load([this] { portStepOfLoad(); });
+}
+
+void ControllerSession::portStepOfLoad()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    if (const int selected = setupDialog().selectedPort(); selected != 0)
+        m_port.setPortNumber(selected);
+    // Other failures of this step go unreported, as the load goes on with the port closed;
+    // a port taken by another program in this instant is worth a word.
+    if (m_port.open() == PortOpenResult::HeldByOther)
+        m_dialogs.showMessage(m_mainWindow.get(), ProductInfo::productName(), heldByOtherText(),
+                              UserDialogs::Icon::Error);
+}
+
+void ControllerSession::unloadSetupDialog()
+{
+    if (!m_setupDialog)
+        return;
+    // Done runs inside the dialog's own button click: it goes once that click has returned.
+    m_setupDialog->hide();
+    m_setupDialog.release()->deleteLater();
+}
+
+void ControllerSession::openSetupFromMenu()
+{
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->setConnectedMark(false);
+    m_mainWindow->setEnabled(false);
+    m_mainWindow->Timer1()->stop();
+    SetupDialog& dialog = setupDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+void ControllerSession::closeRequest()
+{
+    if (m_port.isOpen())
+        m_port.close();
+    unloadSetupDialog();
+    emit finished();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "link/DeviceLink.h"
+#include "settings/SetupValues.h"
+
+#include <QObject>
+#include <memory>
+
+class Clock;
+class MainWindow;
+class SerialPort;
+class SetupDialog;
+class StateDownload;
+class UserDialogs;
+
+// One run of the program. The setup dialog is its first window; each Done commits the setup
+// and applies it (ApplySetup): the port is reopened, the main window created at the first Done
+// and brought back into use at later ones, the limits drawn, the board's state downloaded, the
+// dialog destroyed and the main window shown. The dialog is created again from setup.res at
+// its next use.
+class ControllerSession final : public QObject {
+    Q_OBJECT
+
+public:
+    ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs, QObject* parent = nullptr);
+    ~ControllerSession() override;
+
+    // Shows the setup dialog, centred.
+    void start();
+
+    // The setup dialog, created from setup.res if it does not exist now.
+    SetupDialog& setupDialog();
+    bool hasSetupDialog() const { return m_setupDialog != nullptr; }
+    // The main window; null until the first successful Done.
+    MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    DeviceLink& link() { return m_link; }
+    const SetupValues& setup() const { return m_setup; }
+
+    // Done in the setup dialog: CommitSetup, then ApplySetup.
+    void cmdDone_Click();
+    // Returns whether the setup took effect (the port opened).
+    bool ApplySetup();
+    // File, Setup and Comms, Setup: the main window is disabled and the alarm poll stopped
+    // until Done.
+    void openSetupFromMenu();
+
+signals:
+    // The main window's close request was carried out: the port is closed, the program ends.
+    void finished();
+
+private:
+    bool openPort();
+    void portStepOfLoad();
+    void createMainWindow();
+    void unloadSetupDialog();
+    void closeRequest();
+
+    SerialPort& m_port;
+    UserDialogs& m_dialogs;
+    DeviceLink m_link;
+    SetupValues m_setup;
+    std::unique_ptr<SetupDialog> m_setupDialog;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<StateDownload> m_download;
+};

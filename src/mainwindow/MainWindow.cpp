@@ -1,0 +1,226 @@
+#include "MainWindow.h"
+
+#include "AlarmLamps.h"
+#include "ArrowsPanel.h"
+#include "PirGrid.h"
+#include "StatusPanels.h"
+#include "TopBar.h"
+#include "ViewOptions.h"
+#include "link/Command.h"
+#include "link/DeviceLink.h"
+#include "link/PanAxis.h"
+#include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapGeometry.h"
+#include "map/MapWidget.h"
+#include "platform/ProductInfo.h"
+#include "platform/Twips.h"
+#include "platform/UserDialogs.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kClientWidthTwips = 7575;
+constexpr int kClientHeightTwips = 6885;
+constexpr std::chrono::milliseconds kAlarmPollInterval{500};
+constexpr std::chrono::milliseconds kTestAlarmTime{3000};
+constexpr std::chrono::milliseconds kArrowRepeatInterval{10};
+
+template <typename Widget>
+Widget* placed(Widget* widget, const char* name, QRect twips)
+{
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    return widget;
+}
+
+} // namespace
+
+MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , m_link(link)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("frmOrvane"));
+    setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QFont bold = font();
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    setFont(bold);
+    buildControls();
+    buildMenus();
+    move(Twips::toPixels(1920), Twips::toPixels(1965));
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(kAlarmPollInterval);
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setInterval(kTestAlarmTime);
+    m_timArrowRepeat = new QTimer(this);
+    m_timArrowRepeat->setObjectName(QStringLiteral("timArrowRepeat"));
+    m_timArrowRepeat->setInterval(kArrowRepeatInterval);
+
+    m_lblDisCon->setVisible(m_link.isDisconnected());
+    connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(Twips::toPixels(kClientWidthTwips), Twips::toPixels(kClientHeightTwips));
+    setCentralWidget(client);
+
+    m_topBar = placed(new TopBar(m_link, client), "fmeTopBar", {-120, -100, 7695, 720});
+
+    m_panStrip = new LimitStrip(LimitStrip::Axis::Pan, client);
+    m_panStrip->setTwipsRect({360, 720, 5610, 255});
+    m_tiltStrip = new LimitStrip(LimitStrip::Axis::Tilt, client);
+    m_tiltStrip->setTwipsRect({0, 960, 255, 5610});
+    m_map = new MapWidget(client);
+    m_map->setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips});
+
+    m_lblDisCon = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon", {6000, 720, 1455, 255});
+    m_lblDisCon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_lblDisCon->setAutoFillBackground(true);
+    m_lblDisCon->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
+
+    m_pirGrid = placed(new PirGrid(m_link, client), "fmePIRs", {6000, 1080, 1572, 2292});
+    m_arrows = placed(new ArrowsPanel(m_link, client), "fmeArrows", {6000, 3360, 1572, 2055});
+    m_alarmLamps = placed(new AlarmLamps(client), "fmeAlarms", {6000, 5400, 1572, 1212});
+    m_status = placed(new StatusPanels(client), "stbStatus", {0, 6630, 7575, 255});
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->addAction(QStringLiteral("&Open"))->setObjectName(QStringLiteral("mnuFOpen"));
+    file->addAction(QStringLiteral("&Save"))->setObjectName(QStringLiteral("mnuFSave"));
+    QAction* fileSetup = file->addAction(QStringLiteral("Se&tup"));
+    fileSetup->setObjectName(QStringLiteral("mnuFSetup"));
+    connect(fileSetup, &QAction::triggered, this, &MainWindow::setupRequested);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFSep"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuFExit"));
+    // Ends the program at once: no question, nothing saved, no closing steps.
+    connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    m_viewOptions = new ViewOptions(*view, *m_map, *m_panStrip, *m_tiltStrip, this);
+
+    QMenu* comms = menuBar()->addMenu(QStringLiteral("&Comms"));
+    comms->setObjectName(QStringLiteral("mnuComms"));
+    QAction* commsSetup = comms->addAction(QStringLiteral("Se&tup"));
+    commsSetup->setObjectName(QStringLiteral("mnuCSetup"));
+    connect(commsSetup, &QAction::triggered, this, &MainWindow::setupRequested);
+    m_mnuCGetData = comms->addAction(QStringLiteral("&Connected"));
+    m_mnuCGetData->setObjectName(QStringLiteral("mnuCGetData"));
+    m_mnuCGetData->setCheckable(true);
+    m_mnuCGetData->setVisible(false);
+
+    QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::Form_Load(const std::function<void()>& reopenPort)
+{
+    QLabel* tiltCaption = m_map->lblTiltLim();
+    tiltCaption->setText(QStringLiteral("T\nI\nL\nT"));
+    tiltCaption->adjustSize();
+    const QSizeF tiltSize(Twips::fromPixels(tiltCaption->width()), Twips::fromPixels(tiltCaption->height()));
+    m_map->lblTiltLim()->setTwipsRect({{120, m_map->twipsSize().height() / 2 - tiltSize.height() / 2}, tiltSize});
+    const QSizeF panSize = m_map->lblPanLim()->twipsSize();
+    m_map->lblPanLim()->setTwipsLeft(m_map->twipsSize().width() / 2 - panSize.width() / 2);
+
+    m_arrows->setAlarmClear(true);
+
+    const QRectF outline(QPointF(0, 0), m_map->twipsSize());
+    m_map->setOutline(outline);
+    const double x = MapGeometry::centreLine(outline.width());
+    const double y = MapGeometry::centreLine(outline.height());
+    m_map->setLine(MapWidget::Line::DeadCentre1, QLineF(x, 0, x, outline.height()));
+    m_map->setLine(MapWidget::Line::DeadCentre2, QLineF(0, y, outline.width(), y));
+    m_map->joinSweepLine();
+
+    m_timer1->start();
+    m_timer2->start();
+
+    reopenPort();
+
+    QComboBox* modes = m_topBar->cmbModes();
+    modes->addItems({QStringLiteral("Direct Control"), QStringLiteral("Stepping Action"),
+                     QStringLiteral("Sweeping Motion")});
+    modes->setCurrentIndex(-1);
+    connect(modes, &QComboBox::currentIndexChanged, this, &MainWindow::cmbModes_Click);
+
+    showPosition();
+}
+
+void MainWindow::cmbModes_Click(int index)
+{
+    if (index < 0)
+        return;
+    m_link.SendCommand(Command::mode(index));
+    DirectMode = index == 0;
+    for (int i = 0; i < NodeTable::kNodes; ++i)
+        m_map->lblNode(i)->setEnabled(DirectMode);
+    m_map->setEnabled(DirectMode);
+    m_pirGrid->setEnabled(DirectMode);
+    m_arrows->setEnabled(DirectMode);
+    m_topBar->pan()->setEnabled(DirectMode);
+    m_topBar->dwell()->setEnabled(DirectMode);
+    m_topBar->tilt()->setEnabled(DirectMode);
+}
+
+void MainWindow::showPosition()
+{
+    m_status->setPanelText(1, QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(PanPos)));
+    m_status->setPanelText(2, QStringLiteral(" Tilt:%1").arg(TiltPos));
+}
+
+void MainWindow::setNodeCount(const QString& count)
+{
+    m_status->setNodeCountTag(count);
+    m_status->setPanelText(3, QStringLiteral("Nodes: ") + count);
+}
+
+bool MainWindow::isConnectedMarkSet() const
+{
+    return m_mnuCGetData->isChecked();
+}
+
+void MainWindow::setConnectedMark(bool set)
+{
+    m_mnuCGetData->setChecked(set);
+}
+
+void MainWindow::ShowAbout()
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text = ProductInfo::productName() + crlf + ProductInfo::creditsLine() + crlf +
+                         ProductInfo::fileDescription() +
+                         QStringLiteral(" Version %1.%2").arg(ProductInfo::kMajorVersion).arg(ProductInfo::kMinorVersion) +
+                         ProductInfo::closingNotice();
+    m_dialogs.showMessage(this, QStringLiteral("About") + ProductInfo::productName(), text,
+                          UserDialogs::Icon::Information);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // The close request is never refused; the session closes the port and ends the program.
+    event->accept();
+    emit closeRequested();
+}

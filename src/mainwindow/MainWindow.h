@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+
+class AlarmLamps;
+class ArrowsPanel;
+class DeviceLink;
+class LimitStrip;
+class MapWidget;
+class PirGrid;
+class QAction;
+class QLabel;
+class QTimer;
+class StatusPanels;
+class TopBar;
+class UserDialogs;
+class ViewOptions;
+
+// frmOrvane: the operator's working surface. The top bar (speeds, dwell, mode), the map with
+// its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
+// the DISCONNECTED flag and the status bar; the menus and the three timers.
+//
+// It holds the shared head position (PanPos, TiltPos, map units) and DirectMode. The window
+// is created once per run and loaded by Form_Load; the owner (the session) opens the setup
+// dialog and ends the program when the window asks for it.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    MainWindow(DeviceLink& link, UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
+    // the mode list filled without a selection, the position panels written, Timer1 and Timer2
+    // started. Sends nothing to the board.
+    void Form_Load(const std::function<void()>& reopenPort);
+
+    TopBar* topBar() const { return m_topBar; }
+    MapWidget* map() const { return m_map; }
+    LimitStrip* panStrip() const { return m_panStrip; }
+    LimitStrip* tiltStrip() const { return m_tiltStrip; }
+    PirGrid* pirGrid() const { return m_pirGrid; }
+    ArrowsPanel* arrows() const { return m_arrows; }
+    AlarmLamps* alarmLamps() const { return m_alarmLamps; }
+    StatusPanels* statusBar() const { return m_status; }
+    QLabel* lblDisCon() const { return m_lblDisCon; }
+    QAction* mnuCGetData() const { return m_mnuCGetData; }
+    ViewOptions* viewOptions() const { return m_viewOptions; }
+    QTimer* Timer1() const { return m_timer1; }
+    QTimer* Timer2() const { return m_timer2; }
+    QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
+
+    int PanPos = 0;
+    int TiltPos = 0;
+    bool DirectMode = false;
+
+    // Status bar panels 1 and 2 from PanPos and TiltPos.
+    void showPosition();
+    // NodeCount into panel 3's tag and text.
+    void setNodeCount(const QString& count);
+
+    // The connected mark: set by a successful download, cleared by a failed one.
+    bool isConnectedMarkSet() const;
+    void setConnectedMark(bool set);
+
+signals:
+    void setupRequested();
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void cmbModes_Click(int index);
+    void ShowAbout();
+
+    DeviceLink& m_link;
+    UserDialogs& m_dialogs;
+    TopBar* m_topBar = nullptr;
+    MapWidget* m_map = nullptr;
+    LimitStrip* m_panStrip = nullptr;
+    LimitStrip* m_tiltStrip = nullptr;
+    PirGrid* m_pirGrid = nullptr;
+    ArrowsPanel* m_arrows = nullptr;
+    AlarmLamps* m_alarmLamps = nullptr;
+    StatusPanels* m_status = nullptr;
+    QLabel* m_lblDisCon = nullptr;
+    QAction* m_mnuCGetData = nullptr;
+    ViewOptions* m_viewOptions = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QTimer* m_timer2 = nullptr;
+    QTimer* m_timArrowRepeat = nullptr;
+};

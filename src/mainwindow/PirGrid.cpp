@@ -1,0 +1,71 @@
+#include "PirGrid.h"
+
+#include "link/Command.h"
+#include "link/DeviceLink.h"
+#include "platform/Twips.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+
+constexpr std::array<int, 4> kRowY{720, 1116, 1524, 1920};
+
+void addLabel(QWidget* parent, const QString& name, const QString& text, QRect twips, bool wrap)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(wrap);
+}
+
+} // namespace
+
+PirGrid::PirGrid(DeviceLink& link, QWidget* parent)
+    : QGroupBox(QStringLiteral("PIRs"), parent)
+    , m_link(link)
+{
+    setObjectName(QStringLiteral("fmePIRs"));
+    addLabel(this, QStringLiteral("lblRelay(1)"), QStringLiteral("Relay 1"), {324, 240, 540, 384}, true);
+    addLabel(this, QStringLiteral("lblRelay(2)"), QStringLiteral("Relay 2"), {888, 240, 528, 384}, true);
+    for (int p = 1; p <= 4; ++p)
+        addLabel(this, QStringLiteral("lblPIR(%1)").arg(p), QString::number(p), {120, kRowY[p - 1], 108, 192}, false);
+    for (int k = 0; k < kBoxes; ++k) {
+        auto* box = new QCheckBox(this);
+        box->setObjectName(QStringLiteral("chkPIRResponse(%1)").arg(k));
+        box->setGeometry(Twips::rect(k % 2 == 0 ? 528 : 1080, kRowY[k / 2], 252, 192));
+        connect(box, &QCheckBox::toggled, this, &PirGrid::onBoxChanged);
+        m_boxes[k] = box;
+    }
+}
+
+bool PirGrid::isChecked(int index) const
+{
+    return m_boxes.at(index)->isChecked();
+}
+
+void PirGrid::showDownloadedMask(int mask)
+{
+    m_updating = true;
+    for (int k = 0; k < kBoxes; ++k) {
+        m_boxes[k]->setChecked(true);
+        if ((mask & (1 << k)) == 0)
+            m_boxes[k]->setChecked(false);
+    }
+    m_updating = false;
+    m_responseMask = mask;
+}
+
+void PirGrid::onBoxChanged()
+{
+    if (m_updating)
+        return;
+    m_responseMask = 0;
+    for (int k = 0; k < kBoxes; ++k) {
+        if (m_boxes[k]->isChecked())
+            m_responseMask += 1 << k;
+    }
+    m_link.SendCommand(Command::responseMask(m_responseMask));
+    m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QGroupBox>
+#include <array>
+
+class DeviceLink;
+class QCheckBox;
+
+// fmePIRs: which relays each PIR alarm input switches. Box k = 2*(p-1)+(r-1) checked means an
+// alarm on input p switches relay r on. Every change sends the whole mask ("R"), followed by
+// the command pause, except while the state download fills the boxes (Updating).
+class PirGrid final : public QGroupBox {
+    Q_OBJECT
+
+public:
+    static constexpr int kBoxes = 8;
+
+    PirGrid(DeviceLink& link, QWidget* parent = nullptr);
+
+    QCheckBox* chkPIRResponse(int index) const { return m_boxes.at(index); }
+    bool isChecked(int index) const;
+    int responseMask() const { return m_responseMask; } // ResponseMask
+    // The state download: shows `mask` in the boxes without sending anything, and takes it as
+    // the mask.
+    void showDownloadedMask(int mask);
+
+private:
+    void onBoxChanged();
+
+    DeviceLink& m_link;
+    std::array<QCheckBox*, kBoxes> m_boxes{};
+    int m_responseMask = 0;
+    bool m_updating = false; // Updating
+};

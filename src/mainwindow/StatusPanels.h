@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+// stbStatus: three panels along the bottom, "Pan:", "Tilt:" and "Nodes:". Panels 1 and 2 are
+// 1000 twips wide, panel 3 takes the rest. A click on a panel is announced with its number.
+// Panel 3's tag holds NodeCount as text.
+class StatusPanels final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatusPanels(QWidget* parent = nullptr);
+
+    // Panel 1..3.
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+    QString nodeCountTag() const { return m_nodeCount; }
+    void setNodeCountTag(const QString& count) { m_nodeCount = count; }
+
+signals:
+    void panelClicked(int panel);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::array<QLabel*, 3> m_panels{};
+    QString m_nodeCount;
+};

@@ -1,0 +1,167 @@
+#include "MapWidget.h"
+
+#include "MapGeometry.h"
+
+#include <QPainter>
+
+namespace {
+
+// Where the markers stand in the window design, before anything places them.
+QPointF designTopLeft(int index)
+{
+    constexpr double kColumn = 240;
+    if (index <= 8)
+        return {kColumn + 300 * index, 240};
+    if (NodeTable::isAlarmNode(index))
+        return {kColumn + 300 * (index - 9), 600};
+    return {kColumn + 300 * (index - 13), 960};
+}
+
+QFont fontOf(const QWidget* widget, double points, bool bold)
+{
+    QFont font = widget->font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+MapWidget::MapWidget(QWidget* parent)
+    : TwipsPlaced<QWidget>(parent)
+{
+    setObjectName(QStringLiteral("fmeNodes"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+
+    const QFont captionFont = fontOf(this, 13.5, true);
+    m_lblPanLim = new TwipsPlaced<QLabel>(QStringLiteral("P A N"), this);
+    m_lblPanLim->setObjectName(QStringLiteral("lblPanLim"));
+    m_lblPanLim->setFont(captionFont);
+    m_lblPanLim->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_lblPanLim->adjustSize();
+    m_lblPanLim->setTwipsRect({0, 120, Twips::fromPixels(m_lblPanLim->width()), Twips::fromPixels(m_lblPanLim->height())});
+    m_lblTiltLim = new TwipsPlaced<QLabel>(QStringLiteral("T I L T"), this);
+    m_lblTiltLim->setObjectName(QStringLiteral("lblTiltLim"));
+    m_lblTiltLim->setFont(captionFont);
+    m_lblTiltLim->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_lblTiltLim->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    for (int i = 0; i < NodeTable::kNodes; ++i) {
+        const NodeTable::NodeStyle style = NodeTable::styleOf(i);
+        auto* marker = new GlyphLabel(style.glyph, style.colour, style.bold, this);
+        marker->setObjectName(QStringLiteral("lblNode(%1)").arg(i));
+        marker->setTwipsRect({designTopLeft(i), style.size});
+        m_lblNode[i] = marker;
+    }
+    const QFont numberFont = fontOf(this, 8.25, true);
+    for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i) {
+        auto* label = new TwipsPlaced<QLabel>(QString::number(i - 8), this);
+        label->setObjectName(QStringLiteral("lblAlarmNo(%1)").arg(i));
+        label->setFont(numberFont);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setTwipsRect({designTopLeft(i), QSizeF(228, 228)});
+        m_lblAlarmNo[i - NodeTable::kFirstAlarmNode] = label;
+    }
+    // The position marker stays on top of every other marker.
+    m_lblNode[NodeTable::kPositionMarker]->raise();
+    joinSweepLine();
+}
+
+void MapWidget::setLine(Line id, const QLineF& twips)
+{
+    m_lines[index(id)].twips = twips;
+    update();
+}
+
+void MapWidget::setLineVisible(Line id, bool visible)
+{
+    m_lines[index(id)].visible = visible;
+    update();
+}
+
+void MapWidget::setOutline(const QRectF& twips)
+{
+    m_outline = twips;
+    update();
+}
+
+void MapWidget::setWorkArea(const QRectF& twips)
+{
+    m_workArea = twips;
+    update();
+}
+
+void MapWidget::setWorkAreaVisible(bool visible)
+{
+    m_workAreaVisible = visible;
+    update();
+}
+
+void MapWidget::placeNode(int index, QPoint mapPoint)
+{
+    GlyphLabel* marker = m_lblNode.at(index);
+    marker->setTwipsTopLeft(MapGeometry::markerTopLeft(mapPoint, marker->twipsSize()));
+    if (NodeTable::isAlarmNode(index))
+        alignAlarmLabel(index);
+}
+
+QPoint MapWidget::mapPointOfNode(int index) const
+{
+    const GlyphLabel* marker = m_lblNode.at(index);
+    return MapGeometry::mapPointOfMarker(marker->twipsTopLeft(), marker->twipsSize());
+}
+
+void MapWidget::alignAlarmLabel(int index)
+{
+    lblAlarmNo(index)->setTwipsTopLeft(m_lblNode.at(index)->twipsTopLeft());
+    lblAlarmNo(index)->raise();
+}
+
+QPointF MapWidget::nodeCentre(int index) const
+{
+    const GlyphLabel* marker = m_lblNode.at(index);
+    return MapGeometry::markerCentre(marker->twipsTopLeft(), marker->twipsSize());
+}
+
+void MapWidget::joinSweepLine()
+{
+    setLine(Line::Sweep, QLineF(nodeCentre(NodeTable::kSweepEnd1), nodeCentre(NodeTable::kSweepEnd2)));
+}
+
+void MapWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const auto toPixels = [](const QLineF& twips) {
+        return QLineF(twips.p1() / Twips::kPerPixel, twips.p2() / Twips::kPerPixel);
+    };
+    const auto rectToPixels = [](const QRectF& twips) {
+        return QRectF(twips.topLeft() / Twips::kPerPixel, twips.size() / Twips::kPerPixel);
+    };
+
+    if (m_workAreaVisible && m_workArea.isValid())
+        p.fillRect(rectToPixels(m_workArea), Qt::white);
+
+    const auto drawLine = [&](Line id, Qt::PenStyle style) {
+        const MapLine& line = m_lines[index(id)];
+        if (!line.visible)
+            return;
+        p.setPen(QPen(Qt::black, 1, style));
+        p.drawLine(toPixels(line.twips));
+    };
+    drawLine(Line::DeadCentre1, Qt::DotLine);
+    drawLine(Line::DeadCentre2, Qt::DotLine);
+    drawLine(Line::LimitPanMin, Qt::DashLine);
+    drawLine(Line::LimitTiltMin, Qt::DashLine);
+    drawLine(Line::LimitPanMax, Qt::DashLine);
+    drawLine(Line::LimitTiltMax, Qt::DashLine);
+    drawLine(Line::Sweep, Qt::SolidLine);
+
+    if (m_outline.isValid()) {
+        // A 2-pixel border drawn inside the rectangle.
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rectToPixels(m_outline).adjusted(1, 1, -1, -1));
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "GlyphLabel.h"
+#include "NodeTable.h"
+#include "TwipsPlaced.h"
+
+#include <QLabel>
+#include <QLineF>
+#include <array>
+
+// fmeNodes: the square map of the servo range. It paints its outline, centre lines, limit
+// lines, white work area and sweep line, and carries the sixteen node markers, the alarm-number
+// labels and the axis captions as child controls. All geometry is kept in twips.
+class MapWidget final : public TwipsPlaced<QWidget> {
+    Q_OBJECT
+
+public:
+    enum class Line { DeadCentre1, DeadCentre2, LimitPanMin, LimitTiltMin, LimitPanMax, LimitTiltMax, Sweep };
+    static constexpr int kLines = 7;
+
+    explicit MapWidget(QWidget* parent = nullptr);
+
+    GlyphLabel* lblNode(int index) const { return m_lblNode.at(index); }
+    // The alarm-number label of alarm node `index` (9..12).
+    TwipsPlaced<QLabel>* lblAlarmNo(int index) const { return m_lblAlarmNo.at(index - NodeTable::kFirstAlarmNode); }
+    TwipsPlaced<QLabel>* lblPanLim() const { return m_lblPanLim; }
+    TwipsPlaced<QLabel>* lblTiltLim() const { return m_lblTiltLim; }
+
+    QLineF line(Line id) const { return m_lines[index(id)].twips; }
+    void setLine(Line id, const QLineF& twips);
+    bool isLineVisible(Line id) const { return m_lines[index(id)].visible; }
+    void setLineVisible(Line id, bool visible);
+
+    QRectF outline() const { return m_outline; } // Shape1
+    void setOutline(const QRectF& twips);
+    QRectF workArea() const { return m_workArea; } // shpWorkArea
+    void setWorkArea(const QRectF& twips);
+    bool isWorkAreaVisible() const { return m_workAreaVisible; }
+    void setWorkAreaVisible(bool visible);
+
+    // Rule 1 (and rule 5 for an alarm node, whose number label follows it).
+    void placeNode(int index, QPoint mapPoint);
+    // Rule 2: the map point node marker `index` stands on.
+    QPoint mapPointOfNode(int index) const;
+    // Rule 5 alone: the number label of alarm node `index` onto its marker.
+    void alignAlarmLabel(int index);
+    // Rule 6: the sweep line from the centre of marker 13 to the centre of marker 14.
+    void joinSweepLine();
+    // The centre of node marker `index`, in twips.
+    QPointF nodeCentre(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct MapLine {
+        QLineF twips;
+        bool visible = true;
+    };
+    static constexpr int index(Line id) { return static_cast<int>(id); }
+
+    std::array<GlyphLabel*, NodeTable::kNodes> m_lblNode{};
+    std::array<TwipsPlaced<QLabel>*, 4> m_lblAlarmNo{};
+    TwipsPlaced<QLabel>* m_lblPanLim = nullptr;
+    TwipsPlaced<QLabel>* m_lblTiltLim = nullptr;
+    std::array<MapLine, kLines> m_lines{};
+    QRectF m_outline;
+    QRectF m_workArea;
+    bool m_workAreaVisible = true;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "SetupValues.h"
+
+#include <QByteArray>
+#include <QString>
+
+// setup.res: one line of five comma-separated decimal integers (port, pan minimum, pan
+// maximum, tilt minimum, tilt maximum) ended by CR LF. Read and written in the working
+// directory at the moment of each access.
+class SetupFile {
+public:
+    static constexpr int kFields = 5;
+    static QString fileName() { return QStringLiteral("setup.res"); }
+
+    struct ReadOutcome {
+        bool found = false;
+        int fieldsRead = 0; // 0..5: reading stops at the first field that is not a 16-bit integer
+    };
+
+    // Reads the fields in order into `values`; the fields not read keep what they held.
+    static ReadOutcome read(const QString& path, SetupValues& values);
+    static ReadOutcome parse(const QByteArray& content, SetupValues& values);
+
+    static QByteArray format(const SetupValues& values);
+    // Replaces the file whole (a temporary file renamed over it), so a crash or a full disk
+    // never leaves a truncated file. Returns an error text, empty on success.
+    static QString write(const QString& path, const SetupValues& values);
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/UserDialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+// The dialogs of the tests: every message shown is recorded; input boxes and file dialogs
+// take their answers from queues the test fills (Cancel when a queue is empty).
+class ScriptedDialogs final : public UserDialogs {
+public:
+    struct Message {
+        QString title;
+        QString text;
+        Icon icon;
+    };
+
+    void showMessage(QWidget*, const QString& title, const QString& text, Icon icon) override
+    {
+        messages.append({title, text, icon});
+    }
+    std::optional<QString> askText(QWidget*, const QString& title, const QString& prompt,
+                                   const QString& proposal) override
+    {
+        questions.append({title, prompt, proposal});
+        return next(answers);
+    }
+    std::optional<QString> openFileName(QWidget*, const QString&, const QString& filter) override
+    {
+        filters.append(filter);
+        return next(openPaths);
+    }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString& filter) override
+    {
+        filters.append(filter);
+        return next(savePaths);
+    }
+
+    QList<Message> messages;
+    QList<QStringList> questions; // title, prompt, proposal
+    QStringList filters;
+    QList<std::optional<QString>> answers;
+    QList<std::optional<QString>> openPaths;
+    QList<std::optional<QString>> savePaths;
+
+private:
+    static std::optional<QString> next(QList<std::optional<QString>>& queue)
+    {
+        return queue.isEmpty() ? std::nullopt : queue.takeFirst();
+    }
+};
