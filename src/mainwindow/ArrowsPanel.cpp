@@ -67,7 +67,7 @@ ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
         toggle->setObjectName(QStringLiteral("chkRelayStatus(%1)").arg(relay));
         toggle->setGeometry(Twips::rect(relay == 1 ? 120 : 840, 1440, 612, 492));
         colourToggle(toggle, false);
-        connect(toggle, &QCheckBox::toggled, this, [this, relay] { onRelayChanged(relay); });
+        connect(toggle, &QPushButton::toggled, this, [this, relay] { onRelayChanged(relay); });
         m_relays[relay - 1] = toggle;
     }
 }
