@@ -62,6 +62,16 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
         m_board.setReplyDelay(std::chrono::milliseconds(ms));
         return {QStringLiteral("ok")};
     }
+    if (verb == u"record-field" && words.size() == 3) {
+        bool numeric = false;
+        const int field = words[1].toInt(&numeric);
+        bool isValue = false;
+        const int value = words[2].toInt(&isValue);
+        if (!numeric || field < 1 || field > BoardModel::kRecordBytes || (!isValue && words[2] != u"off"))
+            return {bad};
+        m_board.pinRecordField(field, isValue ? std::optional<int>(value) : std::nullopt);
+        return {QStringLiteral("ok")};
+    }
     if (verb == u"state" && words.size() == 1)
         return {describe(m_board)};
     if (verb == u"hangup" && words.size() == 1)
@@ -76,7 +86,7 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
 QString BoardControl::usage()
 {
     return QStringLiteral("commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
-                          "flood on|off, hangup, state, quit");
+                          "flood on|off, record-field N V|off, hangup, state, quit");
 }
 
 QString BoardControl::describe(const BoardModel& board)

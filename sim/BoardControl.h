@@ -10,6 +10,7 @@
 //   slow MS             delay every reply by MS milliseconds (0 to stop)
 //   short-record on|off send the state record one byte short
 //   flood on|off        send random bytes without pause
+//   record-field N V|off  send V in state record byte N (1..46) whatever is stored
 //   hangup              close the device and end, as an unplugged board
 //   state               print the stored values
 //   quit                end

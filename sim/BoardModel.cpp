@@ -171,6 +171,8 @@ QByteArray BoardModel::stateRecord() const
         put(21 + 2 * k, m_state.nodes[k].pan);
         put(22 + 2 * k, m_state.nodes[k].tilt);
     }
+    for (const auto& [field, value] : m_pinnedFields)
+        put(field, value);
     return record;
 }
 
@@ -192,6 +194,16 @@ void BoardModel::setPirInput(int input, bool active, Instant now)
 bool BoardModel::isPirActive(int input) const
 {
     return input >= 1 && input <= kPirInputs && m_pirActive.test(input - 1);
+}
+
+void BoardModel::pinRecordField(int field, std::optional<int> value)
+{
+    if (field < 1 || field > kRecordBytes)
+        return;
+    if (value)
+        m_pinnedFields[field] = toByte(*value);
+    else
+        m_pinnedFields.erase(field);
 }
 
 void BoardModel::setFlood(bool flood, Instant now)

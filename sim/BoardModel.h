@@ -58,6 +58,9 @@ public:
     void setReplyDelay(std::chrono::milliseconds delay) { m_replyDelay = delay; }
     void setShortRecord(bool shortRecord) { m_shortRecord = shortRecord; }
     void setFlood(bool flood, Instant now);
+    // Sends `value` in record field `field` (1..46) whatever the board stores, as a board with
+    // a corrupt memory would; an empty value unpins it.
+    void pinRecordField(int field, std::optional<int> value);
 
     bool isSilent() const { return m_silent; }
     std::chrono::milliseconds replyDelay() const { return m_replyDelay; }
@@ -88,5 +91,6 @@ private:
     std::bitset<kPirInputs> m_pirActive;
     Instant m_nextPirReportAt{0};
     std::optional<Instant> m_floodedUntil;
+    std::map<int, int> m_pinnedFields;
     std::minstd_rand m_floodBytes{20261216};
 };

@@ -23,7 +23,7 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(
         QStringLiteral("Simulated Orvane controller board on a pseudo-terminal.\n"
                        "Control commands on standard input: pir N on|off, silent on|off, "
-                       "slow MS, short-record on|off, flood on|off, hangup, state, quit."));
+                       "slow MS, short-record on|off, flood on|off, record-field N V|off, hangup, state, quit."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption linkOption(

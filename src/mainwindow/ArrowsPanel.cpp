@@ -76,7 +76,7 @@ void ArrowsPanel::colourToggle(QPushButton* toggle, bool on)
 {
     // Sunken while checked, in the colour of the last switching.
     const QString colour = on ? QStringLiteral("#00ff00") : QStringLiteral("#ff0000");
-    toggle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset #808080; }"
+    toggle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset #808080; padding: 0px; }"
                                          "QPushButton:checked { border-style: inset; }")
                               .arg(colour));
     toggle->setProperty("relayColour", colour);

@@ -138,6 +138,9 @@ private slots:
         QTest::newRow("slow negative") << "slow -1" << false << int(BoardControl::Action::None);
         QTest::newRow("short record") << "short-record on" << true << int(BoardControl::Action::None);
         QTest::newRow("flood") << "  flood   off " << true << int(BoardControl::Action::None);
+        QTest::newRow("record field") << "record-field 2 7" << true << int(BoardControl::Action::None);
+        QTest::newRow("record field off") << "record-field 46 off" << true << int(BoardControl::Action::None);
+        QTest::newRow("record field beyond") << "record-field 47 1" << false << int(BoardControl::Action::None);
         QTest::newRow("state") << "state" << true << int(BoardControl::Action::None);
         QTest::newRow("hangup") << "hangup" << true << int(BoardControl::Action::HangUp);
         QTest::newRow("quit") << "quit" << true << int(BoardControl::Action::Quit);

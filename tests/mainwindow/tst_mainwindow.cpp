@@ -1,0 +1,138 @@
+// The main window on its own: the load, the View menu and the About box.
+
+#include "FakeSerialPort.h"
+#include "ScriptedDialogs.h"
+#include "link/DeviceLink.h"
+#include "map/LimitStrip.h"
+#include "map/MapWidget.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/TopBar.h"
+#include "mainwindow/ViewOptions.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct WindowBench {
+    BoardModel board;
+    VirtualClock clock;
+    FakeSerialPort port{board, clock};
+    ScriptedDialogs dialogs;
+    DeviceLink link{port, clock};
+    MainWindow window{link, dialogs};
+    int portSteps = 0;
+
+    WindowBench()
+    {
+        port.setPortNumber(1);
+        port.open();
+        window.Form_Load([this] { ++portSteps; });
+    }
+};
+
+bool shown(const QWidget* widget)
+{
+    return !widget->isHidden();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadPlacesAndCaptionsWithoutSendingAnything()
+    {
+        WindowBench bench;
+        QCOMPARE(bench.portSteps, 1);
+        QVERIFY(bench.board.receivedLines().isEmpty());
+        QComboBox* modes = bench.window.topBar()->cmbModes();
+        QCOMPARE(modes->count(), 3);
+        QCOMPARE(modes->currentIndex(), -1);
+        QCOMPARE(modes->itemText(2), QStringLiteral("Sweeping Motion"));
+        QCOMPARE(bench.window.statusBar()->panelText(1), QStringLiteral("Pan: 255"));
+        QCOMPARE(bench.window.statusBar()->panelText(2), QStringLiteral(" Tilt:0"));
+        QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes:"));
+        MapWidget* map = bench.window.map();
+        QCOMPARE(map->line(MapWidget::Line::DeadCentre1), QLineF(2783, 0, 2783, 5610));
+        QCOMPARE(map->line(MapWidget::Line::DeadCentre2), QLineF(0, 2783, 5610, 2783));
+        QCOMPARE(map->outline(), QRectF(0, 0, 5610, 5610));
+        QCOMPARE(map->lblTiltLim()->text().split(u'\n'), (QStringList{"T", "I", "L", "T"}));
+        QVERIFY(bench.window.Timer1()->isActive());
+        QVERIFY(bench.window.Timer2()->isActive());
+        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.lblDisCon()->isVisibleTo(&bench.window));
+        QVERIFY(!bench.window.mnuCGetData()->isVisible());
+        QVERIFY(bench.window.windowTitle().startsWith(QStringLiteral("Orvane Controller - ")));
+    }
+
+    void pickingAModeSendsItAndLocksTheControls()
+    {
+        WindowBench bench;
+        bench.window.topBar()->cmbModes()->setCurrentIndex(1);
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"M1"});
+        QVERIFY(!bench.window.DirectMode);
+        QVERIFY(!bench.window.map()->lblNode(15)->isEnabled());
+        QVERIFY(!bench.window.topBar()->pan()->box()->isEnabled());
+        QVERIFY(bench.window.panStrip()->isEnabled());
+        bench.window.topBar()->cmbModes()->setCurrentIndex(0);
+        QVERIFY(bench.window.DirectMode);
+        QVERIFY(bench.window.map()->lblNode(15)->isEnabled());
+    }
+
+    void viewEntriesHideAndShowTheirGroups()
+    {
+        WindowBench bench;
+        ViewOptions* view = bench.window.viewOptions();
+        MapWidget* map = bench.window.map();
+
+        view->mnuVAlarmNodes()->trigger();
+        QVERIFY(!view->mnuVAlarmNodes()->isChecked());
+        for (int i = 9; i <= 12; ++i) {
+            QVERIFY(!shown(map->lblNode(i)));
+            QVERIFY(!shown(map->lblAlarmNo(i)));
+        }
+        view->mnuVAlarmNodes()->trigger();
+        QVERIFY(shown(map->lblNode(9)) && shown(map->lblAlarmNo(9)));
+
+        view->mnuVSweepLine()->trigger();
+        QVERIFY(!shown(map->lblNode(13)) && !shown(map->lblNode(14)));
+        QVERIFY(!map->isLineVisible(MapWidget::Line::Sweep));
+        QVERIFY(shown(map->lblNode(15)));
+
+        view->mnuVLimits()->trigger();
+        QVERIFY(!shown(bench.window.panStrip()) && !shown(bench.window.tiltStrip()));
+        QVERIFY(!map->isWorkAreaVisible());
+        QVERIFY(!map->isLineVisible(MapWidget::Line::LimitTiltMax));
+
+        view->mnuVStepNodes()->trigger();
+        QVERIFY(!shown(map->lblNode(0)) && !shown(map->lblNode(8)) && shown(map->lblNode(9)));
+        view->mnuVCLines()->trigger();
+        QVERIFY(!map->isLineVisible(MapWidget::Line::DeadCentre1));
+    }
+
+    void aboutRunsTitleAndProductNameTogether()
+    {
+        WindowBench bench;
+        QAction* about = bench.window.findChild<QAction*>(QStringLiteral("mnuAbout"));
+        QVERIFY(about);
+        about->trigger();
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("AboutOrvane Controller"));
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
+        const QStringList lines = bench.dialogs.messages[0].text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("Orvane Controller"));
+        QVERIFY(lines[2].startsWith(QStringLiteral(" Version 1.1")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,204 @@
+// The program's start: the setup dialog, Done, ApplySetup with its port messages, the main
+// window's load, the state download with its failure, and Setup from the menu.
+
+#include "SessionBench.h"
+#include "link/PanAxis.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PirGrid.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/TopBar.h"
+#include "settings/SetupDialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray fileContent(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<bool> checkedBoxes(const MainWindow& window)
+{
+    QList<bool> checked;
+    for (int k = 0; k < PirGrid::kBoxes; ++k)
+        checked << window.pirGrid()->isChecked(k);
+    return checked;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void doneOnCom1ShowsTheBoardsState()
+    {
+        SessionBench bench;
+        bench.board.receive("M2\rS77\rU66\rW9\rR5\rN6\r", bench.clock.now());
+        bench.board.clearReceivedLines();
+        SetupDialog& dialog = bench.session.setupDialog();
+        QCOMPARE(dialog.selectedPort(), 0);
+
+        bench.done(1);
+
+        QCOMPARE(fileContent(QStringLiteral("setup.res")), QByteArray("1,30,220,30,220\r\n"));
+        // The download's first "M0" puts the board into Direct Control before it is asked.
+        QCOMPARE(bench.wire().join(' '), QByteArray("M0 Q S77 U66 W9 G0 M0"));
+        MainWindow* window = bench.session.mainWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!bench.session.hasSetupDialog());
+        QCOMPARE(window->topBar()->cmbModes()->currentText(), QStringLiteral("Direct Control"));
+        QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("77"));
+        QCOMPARE(window->topBar()->tilt()->box()->text(), QStringLiteral("66"));
+        QCOMPARE(window->topBar()->dwell()->box()->text(), QStringLiteral("9"));
+        QCOMPARE(checkedBoxes(*window), (QList<bool>{true, false, true, false, false, false, false, false}));
+        QCOMPARE(window->pirGrid()->responseMask(), 5);
+        QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
+        QCOMPARE(window->statusBar()->nodeCountTag(), QStringLiteral("6"));
+        QVERIFY(window->isConnectedMarkSet());
+        QVERIFY(!window->lblDisCon()->isVisibleTo(window));
+        QVERIFY(window->Timer1()->isActive());
+    }
+
+    void nodesArePlacedWithPanInverted()
+    {
+        SessionBench bench;
+        // Home at board pan 0 (the map's right edge), step node 3 at board pan 255 (left edge).
+        bench.board.receive("A0\rB40\rE\rA255\rB200\rP3\rA100\rB10\rL1\r", bench.clock.now());
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        MapWidget* map = window->map();
+        QCOMPARE(map->mapPointOfNode(0), QPoint(255, 40));
+        QCOMPARE(map->mapPointOfNode(3), QPoint(0, 200));
+        QCOMPARE(map->mapPointOfNode(14), QPoint(155, 10));
+        QCOMPARE(map->lblNode(15)->twipsTopLeft(), map->lblNode(0)->twipsTopLeft());
+        QCOMPARE(map->line(MapWidget::Line::Sweep).p2(), map->nodeCentre(14));
+        QCOMPARE(window->PanPos, 255);
+        QCOMPARE(window->TiltPos, 40);
+        QCOMPARE(window->statusBar()->panelText(1), QStringLiteral("Pan: 0"));
+        QCOMPARE(window->statusBar()->panelText(2), QStringLiteral(" Tilt:40"));
+    }
+
+    void silentBoardShowsTheDisconnectedState()
+    {
+        SessionBench bench;
+        bench.board.setSilent(true);
+        const Clock::Instant start = bench.clock.now();
+        bench.done(1);
+        const Clock::Duration spent = bench.clock.now() - start;
+        // 5 s for the unanswered "M0", the 1-s drain, the 3-s wait for the record.
+        QVERIFY2(spent > 9s && spent < 9s + 10ms, qPrintable(QString::number(spent.count())));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral("There is no response from the Orvane Module\r"
+                                "Please check the connection and that the COM Port is set correctly"));
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
+        MainWindow* window = bench.session.mainWindow();
+        QVERIFY(window->lblDisCon()->isVisibleTo(window));
+        QVERIFY(!window->pirGrid()->isEnabled());
+        QVERIFY(!window->topBar()->isEnabled());
+        QVERIFY(!window->isConnectedMarkSet());
+        QVERIFY(window->Timer1()->isActive());
+        QVERIFY(!bench.session.hasSetupDialog());
+    }
+
+    void recordMustHaveAllItsBytes_data()
+    {
+        QTest::addColumn<bool>("shortRecord");
+        QTest::newRow("46 bytes accepted") << false;
+        QTest::newRow("45 bytes refused") << true;
+    }
+
+    void recordMustHaveAllItsBytes()
+    {
+        QFETCH(bool, shortRecord);
+        SessionBench bench;
+        bench.board.setShortRecord(shortRecord);
+        bench.done(1);
+        QCOMPARE(bench.session.mainWindow()->isConnectedMarkSet(), !shortRecord);
+        QCOMPARE(bench.dialogs.messages.size(), shortRecord ? 1 : 0);
+    }
+
+    void impossibleModeAndNodeCountAreShownSafely()
+    {
+        SessionBench bench;
+        bench.board.pinRecordField(2, 7);
+        bench.board.pinRecordField(7, 0);
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        QCOMPARE(window->topBar()->cmbModes()->currentIndex(), 0);
+        QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 0"));
+        QCOMPARE(bench.wire().first(), QByteArray("M0"));
+        QCOMPARE(bench.wire().last(), QByteArray("M0"));
+        QVERIFY(!bench.wire().contains("M7"));
+        QVERIFY(window->isConnectedMarkSet());
+    }
+
+    void portHeldByAnotherProgramKeepsTheDialogUp()
+    {
+        SessionBench bench;
+        bench.port.setOpenResult(1, PortOpenResult::HeldByOther);
+        bench.done(1);
+        QVERIFY(!bench.session.mainWindow());
+        QVERIFY(bench.session.hasSetupDialog());
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral("Another piece of software is using that port. Please close the software or try another port."));
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
+
+        bench.done(2);
+        QVERIFY(bench.session.mainWindow());
+        QCOMPARE(fileContent(QStringLiteral("setup.res")), QByteArray("2,30,220,30,220\r\n"));
+    }
+
+    void noPortChosenGivesTheNotPresentMessage()
+    {
+        SessionBench bench;
+        bench.done(0);
+        QCOMPARE(fileContent(QStringLiteral("setup.res")), QByteArray("0,30,220,30,220\r\n"));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text, QStringLiteral("COM Port not present or in use. Please select another."));
+        QVERIFY(!bench.session.mainWindow());
+        QVERIFY(bench.wire().isEmpty());
+    }
+
+    void setupFromTheMenuDownloadsAgain()
+    {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        bench.session.openSetupFromMenu();
+        QVERIFY(!window->isConnectedMarkSet());
+        QVERIFY(!window->isEnabled());
+        QVERIFY(!window->Timer1()->isActive());
+        QCOMPARE(bench.session.setupDialog().selectedPort(), 1); // created afresh from setup.res
+
+        bench.board.clearReceivedLines();
+        bench.board.receive("S99\r", bench.clock.now());
+        bench.board.clearReceivedLines();
+        bench.done(1);
+        QCOMPARE(bench.session.mainWindow(), window);
+        QVERIFY(window->isEnabled());
+        QVERIFY(window->isConnectedMarkSet());
+        QVERIFY(bench.wire().contains("Q"));
+        QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("99"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
