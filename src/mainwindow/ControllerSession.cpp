@@ -9,6 +9,7 @@
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
@@ -123,6 +124,8 @@ void ControllerSession::createMainWindow()
     m_download = std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this, &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &ControllerSession::closeRequest);
+    // The hidden Connected item downloads too; the operator cannot reach it.
+    connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this, [this] { m_download->GetData(); });
     m_mainWindow->Form_Load([this] { portStepOfLoad(); });
 }
 

@@ -175,6 +175,17 @@ private slots:
         QVERIFY(bench.wire().isEmpty());
     }
 
+    void unwritableSetupFileIsReportedAndTheSetupApplied()
+    {
+        SessionBench bench;
+        QVERIFY(QDir().mkdir(QStringLiteral("setup.res"))); // a folder where the file should be
+        bench.done(1);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(QStringLiteral("The setup could not be saved in setup.res")));
+        QVERIFY(bench.session.mainWindow());
+        QCOMPARE(bench.session.setup().comPortNo, 1);
+    }
+
     void setupFromTheMenuDownloadsAgain()
     {
         SessionBench bench;
