@@ -64,6 +64,9 @@ ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
     for (int relay = 1; relay <= 2; ++relay) {
         auto* toggle = new QPushButton(QStringLiteral("Relay &%1").arg(relay), this);
         toggle->setCheckable(true);
+        QFont narrow = toggle->font();
+        narrow.setBold(false);
+        toggle->setFont(narrow);
         toggle->setObjectName(QStringLiteral("chkRelayStatus(%1)").arg(relay));
         toggle->setGeometry(Twips::rect(relay == 1 ? 120 : 840, 1440, 612, 492));
         colourToggle(toggle, false);
