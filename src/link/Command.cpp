@@ -45,9 +45,9 @@ QByteArray mode(int mode)
     return withNumber('M', mode);
 }
 
-QByteArray nodeCount(int count)
+QByteArray nodeCount(QStringView count)
 {
-    return withNumber('N', count);
+    return withText('N', count);
 }
 
 QByteArray query()

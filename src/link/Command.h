@@ -29,8 +29,8 @@ QByteArray relay(int relay, bool on);
 std::optional<QByteArray> goToNode(int node);
 // "M" m: operating mode, 0 Direct Control, 1 Stepping Action, 2 Sweeping Motion.
 QByteArray mode(int mode);
-// "N" n: number of active step nodes.
-QByteArray nodeCount(int count);
+// "N" n: number of active step nodes, as the Nodes panel holds it.
+QByteArray nodeCount(QStringView count);
 // "Q": ask for the state record. Its reply is read by the caller, not by SendCommand.
 QByteArray query();
 // "R" n: the PIR response mask, bit 2*(p-1)+(r-1) set when PIR input p switches relay r.

@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
+#include "AlarmDisplay.h"
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
+#include "NodeCountInput.h"
 #include "PirGrid.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
@@ -68,6 +70,8 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, QWidget* parent)
     m_timArrowRepeat = new QTimer(this);
     m_timArrowRepeat->setObjectName(QStringLiteral("timArrowRepeat"));
     m_timArrowRepeat->setInterval(kArrowRepeatInterval);
+    m_alarmDisplay = new AlarmDisplay(m_link, *m_alarmLamps, *m_map, *m_arrows, *m_pirGrid, *m_timer1, *m_timer2, this);
+    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, this, this);
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);

@@ -4,11 +4,13 @@
 #include <array>
 #include <functional>
 
+class AlarmDisplay;
 class AlarmLamps;
 class ArrowsPanel;
 class DeviceLink;
 class LimitStrip;
 class MapWidget;
+class NodeCountInput;
 class PirGrid;
 class QAction;
 class QLabel;
@@ -48,6 +50,7 @@ public:
     QLabel* lblDisCon() const { return m_lblDisCon; }
     QAction* mnuCGetData() const { return m_mnuCGetData; }
     ViewOptions* viewOptions() const { return m_viewOptions; }
+    AlarmDisplay* alarmDisplay() const { return m_alarmDisplay; }
     QTimer* Timer1() const { return m_timer1; }
     QTimer* Timer2() const { return m_timer2; }
     QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
@@ -91,6 +94,8 @@ private:
     QLabel* m_lblDisCon = nullptr;
     QAction* m_mnuCGetData = nullptr;
     ViewOptions* m_viewOptions = nullptr;
+    AlarmDisplay* m_alarmDisplay = nullptr;
+    NodeCountInput* m_nodeCountInput = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timArrowRepeat = nullptr;

@@ -23,7 +23,7 @@ private slots:
         QTest::newRow("relay 2 on") << Command::relay(2, true) << QByteArray("D1");
         QTest::newRow("relay 2 off") << Command::relay(2, false) << QByteArray("D0");
         QTest::newRow("mode") << Command::mode(2) << QByteArray("M2");
-        QTest::newRow("node count") << Command::nodeCount(8) << QByteArray("N8");
+        QTest::newRow("node count") << Command::nodeCount(u"8") << QByteArray("N8");
         QTest::newRow("query") << Command::query() << QByteArray("Q");
         QTest::newRow("response mask") << Command::responseMask(255) << QByteArray("R255");
         QTest::newRow("pan speed as typed") << Command::panSpeed(u"12.5") << QByteArray("S12.5");

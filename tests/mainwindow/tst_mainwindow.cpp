@@ -1,8 +1,6 @@
 // The main window on its own: the load, the View menu and the About box.
 
-#include "FakeSerialPort.h"
-#include "ScriptedDialogs.h"
-#include "link/DeviceLink.h"
+#include "WindowBench.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
 #include "mainwindow/MainWindow.h"
@@ -19,23 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-struct WindowBench {
-    BoardModel board;
-    VirtualClock clock;
-    FakeSerialPort port{board, clock};
-    ScriptedDialogs dialogs;
-    DeviceLink link{port, clock};
-    MainWindow window{link, dialogs};
-    int portSteps = 0;
-
-    WindowBench()
-    {
-        port.setPortNumber(1);
-        port.open();
-        window.Form_Load([this] { ++portSteps; });
-    }
-};
 
 bool shown(const QWidget* widget)
 {

@@ -28,6 +28,9 @@ public:
     // The device disappears: the port closes as a real one does on a fatal error.
     void hangUp() { m_open = false; }
 
+    // Bytes that arrive at once, as if the board had sent them.
+    void injectReceived(const QByteArray& bytes) { m_received += bytes; }
+
     // Everything written while the port was open, carriage returns included.
     const QByteArray& wire() const { return m_wire; }
     void clearWire() { m_wire.clear(); }

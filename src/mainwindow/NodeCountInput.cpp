@@ -1,0 +1,53 @@
+#include "NodeCountInput.h"
+
+#include "NumericText.h"
+#include "StatusPanels.h"
+#include "link/Command.h"
+#include "link/DeviceLink.h"
+#include "platform/ProductInfo.h"
+#include "platform/UserDialogs.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kNodesPanel = 3;
+
+// The answer rounded to a whole number, an exact half going to the even neighbour.
+double roundedCount(const QString& text)
+{
+    return std::nearbyint(NumericText::parse(text).value_or(0));
+}
+
+} // namespace
+
+NodeCountInput::NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs, QWidget* dialogParent,
+                               QObject* parent)
+    : QObject(parent)
+    , m_panels(panels)
+    , m_link(link)
+    , m_dialogs(dialogs)
+    , m_dialogParent(dialogParent)
+{
+    connect(&m_panels, &StatusPanels::panelClicked, this, &NodeCountInput::onPanelClicked);
+}
+
+void NodeCountInput::onPanelClicked(int panel)
+{
+    if (panel != kNodesPanel)
+        return;
+    const auto answer = m_dialogs.askText(m_dialogParent, ProductInfo::productName(),
+                                          QStringLiteral("How many Nodes do you want activated?"),
+                                          m_panels.nodeCountTag());
+    if (!answer || !NumericText::parse(*answer))
+        return;
+
+    QString count = *answer;
+    if (roundedCount(count) > kMost)
+        count = QString::number(kMost);
+    if (roundedCount(count) < kFewest)
+        count = QString::number(kFewest);
+    m_panels.setNodeCountTag(count);
+    m_panels.setPanelText(kNodesPanel, QStringLiteral("Nodes: ") + count);
+    m_link.SendCommand(Command::nodeCount(count));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class DeviceLink;
+class StatusPanels;
+class UserDialogs;
+class QWidget;
+
+// The Nodes panel (status bar panel 3) as an input: a click asks how many step nodes to
+// activate, clips the answer to 1..8 (a number is rounded, halves to even, only to test the
+// range; an answer within it is kept and sent as typed) and sends "N". An answer that is no
+// number, or Cancel, changes nothing.
+class NodeCountInput final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kFewest = 1;
+    static constexpr int kMost = 8;
+
+    NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs, QWidget* dialogParent,
+                   QObject* parent = nullptr);
+
+    void onPanelClicked(int panel);
+
+private:
+    StatusPanels& m_panels;
+    DeviceLink& m_link;
+    UserDialogs& m_dialogs;
+    QWidget* m_dialogParent;
+};

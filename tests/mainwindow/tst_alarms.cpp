@@ -1,0 +1,168 @@
+// The alarm poll and its display: reported alarms, several reports, the end of a display,
+// test alarms, unusable reports and the start-up tick of Timer2.
+
+#include "WindowBench.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
+#include "mainwindow/AlarmDisplay.h"
+#include "mainwindow/AlarmLamps.h"
+#include "mainwindow/ArrowsPanel.h"
+#include "mainwindow/PirGrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QColor lampColour(const MainWindow& w, int alarm)
+{
+    return w.alarmLamps()->lblALARM(alarm)->palette().color(QPalette::WindowText);
+}
+
+QColor nodeColour(const MainWindow& w, int alarm)
+{
+    return w.map()->lblNode(8 + alarm)->colour();
+}
+
+bool relayOn(const MainWindow& w, int relay)
+{
+    return w.arrows()->chkRelayStatus(relay)->isChecked();
+}
+
+const QColor kRed(255, 0, 0);
+const QColor kMagenta(255, 0, 255);
+
+// Delivers `text` as if the board had sent it, then runs one poll.
+void pollWith(WindowBench& bench, const QByteArray& text)
+{
+    bench.port.readAll();
+    bench.board.clearReceivedLines();
+    bench.port.injectReceived(text);
+    bench.window.alarmDisplay()->Timer1_Timer();
+}
+
+} // namespace
+
+class TestAlarms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportedAlarmShowsItsResponsesAndSendsNothing()
+    {
+        WindowBench bench;
+        bench.window.pirGrid()->chkPIRResponse(4)->setChecked(true); // PIR 3 switches relay 1
+        pollWith(bench, "xxA3yy");
+        QCOMPARE(lampColour(bench.window, 3), kRed);
+        QCOMPARE(nodeColour(bench.window, 3), kMagenta);
+        QCOMPARE(lampColour(bench.window, 1), QColor(Qt::black));
+        QVERIFY(relayOn(bench.window, 1));
+        QVERIFY(!relayOn(bench.window, 2));
+        QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(), QStringLiteral("#00ff00"));
+        QVERIFY(!bench.window.map()->isEnabled());
+        QVERIFY(bench.wire().isEmpty());
+    }
+
+    void twoReportsInOneReadRaiseTheFirst()
+    {
+        WindowBench bench;
+        pollWith(bench, "A1A2");
+        QCOMPARE(lampColour(bench.window, 1), kRed);
+        QCOMPARE(lampColour(bench.window, 2), QColor(Qt::black));
+    }
+
+    void unusableReportsRaiseNothing_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("A last") << QByteArray("OK\r\nA");
+        QTest::newRow("A then letter") << QByteArray("AK");
+        QTest::newRow("A then 0") << QByteArray("A0");
+        QTest::newRow("A then 5") << QByteArray("A5");
+        QTest::newRow("A then 9") << QByteArray("A9");
+        QTest::newRow("lower case") << QByteArray("a2");
+    }
+
+    void unusableReportsRaiseNothing()
+    {
+        QFETCH(QByteArray, received);
+        WindowBench bench;
+        pollWith(bench, received);
+        QVERIFY(bench.window.arrows()->alarmClear());
+        QVERIFY(bench.window.map()->isEnabled());
+        for (int alarm = 1; alarm <= 4; ++alarm)
+            QCOMPARE(lampColour(bench.window, alarm), QColor(Qt::black));
+    }
+
+    void secondAlarmKeepsTheRelaysSavedBeforeTheFirst()
+    {
+        WindowBench bench;
+        bench.window.arrows()->chkRelayStatus(1)->setChecked(true); // the operator's setting
+        bench.window.pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2: relay 2
+        pollWith(bench, "A1");
+        QVERIFY(!relayOn(bench.window, 1) && !relayOn(bench.window, 2));
+        pollWith(bench, "A2");
+        QCOMPARE(lampColour(bench.window, 1), kRed);
+        QCOMPARE(lampColour(bench.window, 2), kRed);
+        QVERIFY(!relayOn(bench.window, 1) && relayOn(bench.window, 2));
+        QCOMPARE(bench.window.alarmDisplay()->SavedRelays, (std::array<bool, 2>{true, false}));
+        QVERIFY(bench.wire().isEmpty());
+
+        // The first quiet poll ends it: the saved states come back with their commands.
+        pollWith(bench, "OK\r\n");
+        QVERIFY(relayOn(bench.window, 1) && !relayOn(bench.window, 2));
+        QCOMPARE(bench.wire(), (QList<QByteArray>{"C1", "D0"}));
+        QCOMPARE(lampColour(bench.window, 2), QColor(Qt::black));
+        QCOMPARE(nodeColour(bench.window, 1), kRed);
+        QVERIFY(bench.window.map()->isEnabled());
+        QVERIFY(bench.window.arrows()->alarmClear());
+    }
+
+    void testAlarmDrivesTheRelaysForThreeSeconds()
+    {
+        WindowBench bench;
+        MainWindow& w = bench.window;
+        w.pirGrid()->chkPIRResponse(5)->setChecked(true); // PIR 3: relay 2
+        bench.board.clearReceivedLines();
+        w.alarmDisplay()->raiseTestAlarm(3);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
+        QCOMPARE(lampColour(w, 3), kRed);
+        QCOMPARE(nodeColour(w, 3), kMagenta);
+        QVERIFY(!w.Timer1()->isActive());
+        QVERIFY(w.Timer2()->isActive());
+        QCOMPARE(w.map()->lblNode(15)->twipsTopLeft(), w.map()->lblNode(11)->twipsTopLeft());
+
+        w.alarmDisplay()->Timer2_Timer();
+        QVERIFY(!w.Timer2()->isActive());
+        QVERIFY(w.Timer1()->isActive());
+        pollWith(bench, "");
+        QCOMPARE(bench.wire(), QList<QByteArray>{"D0"});
+        QVERIFY(!relayOn(w, 2));
+    }
+
+    void relaySwitchedBeforeTheStartupTickIsSwitchedOffAgain()
+    {
+        WindowBench bench;
+        bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
+        bench.window.alarmDisplay()->Timer2_Timer(); // 3 s after the window was created
+        pollWith(bench, "");
+        QCOMPARE(bench.wire(), QList<QByteArray>{"C0"});
+        QVERIFY(!relayOn(bench.window, 1));
+    }
+
+    void pollReadsThroughTheDisconnectedState()
+    {
+        WindowBench bench;
+        bench.link.setDisconnected(true);
+        bench.board.setPirInput(4, true, bench.clock.now());
+        bench.clock.advance(1ms);
+        bench.window.alarmDisplay()->Timer1_Timer();
+        QCOMPARE(lampColour(bench.window, 4), kRed);
+    }
+};
+
+QTEST_MAIN(TestAlarms)
+#include "tst_alarms.moc"

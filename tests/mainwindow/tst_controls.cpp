@@ -1,0 +1,189 @@
+// Operating the board from the main window: the mode list, the speed and dwell inputs, the
+// Nodes panel, the PIR grid and the relay toggles.
+
+#include "WindowBench.h"
+#include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapWidget.h"
+#include "mainwindow/ArrowsPanel.h"
+#include "mainwindow/PirGrid.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/TopBar.h"
+#include "mainwindow/UpDown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void steppingActionLocksExactlyTheHeadControls()
+    {
+        WindowBench bench;
+        MainWindow& w = bench.window;
+        w.topBar()->cmbModes()->setCurrentIndex(1);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
+        const QList<QWidget*> locked{w.map(), w.pirGrid(), w.arrows(), w.topBar()->pan()->box(),
+                                     w.topBar()->pan()->spinner(), w.topBar()->tilt()->box(),
+                                     w.topBar()->tilt()->spinner(), w.topBar()->dwell()->box(),
+                                     w.topBar()->dwell()->spinner()};
+        for (QWidget* control : locked)
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        for (int i = 0; i < NodeTable::kNodes; ++i)
+            QVERIFY(!w.map()->lblNode(i)->isEnabled());
+        const QList<QWidget*> free{w.topBar()->cmbModes(), w.panStrip(), w.tiltStrip(), w.statusBar(), w.menuBar()};
+        for (QWidget* control : free)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+
+        bench.board.clearReceivedLines();
+        w.topBar()->cmbModes()->setCurrentIndex(0);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M0"});
+        for (QWidget* control : locked)
+            QVERIFY(control->isEnabled());
+    }
+
+    void speedInputsCheckAndSendWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("disconnected");
+        QTest::addColumn<QString>("finalText");
+        QTest::addColumn<QByteArrayList>("sent");
+        QTest::newRow("200 key by key") << "pan" << QStringList{"", "2", "20", "200"} << false << "200"
+                                        << QByteArrayList{"S2", "S20", "S200"};
+        QTest::newRow("300 goes to 255, sent twice") << "pan" << QStringList{"300"} << false << "255"
+                                                     << QByteArrayList{"S255", "S255"};
+        QTest::newRow("cleared box sends nothing") << "tilt" << QStringList{""} << false << "" << QByteArrayList{};
+        QTest::newRow("-5 goes to 0, sent twice") << "tilt" << QStringList{"-5"} << false << "0"
+                                                  << QByteArrayList{"U0", "U0"};
+        QTest::newRow("dwell 0 goes to 1") << "dwell" << QStringList{"0"} << false << "1" << QByteArrayList{"W1", "W1"};
+        QTest::newRow("letters in dwell end at 1, three times")
+            << "dwell" << QStringList{"abc"} << false << "1" << QByteArrayList{"W1", "W1", "W1"};
+        QTest::newRow("fraction sent as typed") << "pan" << QStringList{"12.5"} << false << "12.5"
+                                                << QByteArrayList{"S12.5"};
+        QTest::newRow("disconnected still sends") << "pan" << QStringList{"300"} << true << "255"
+                                                  << QByteArrayList{"S255", "S255"};
+    }
+
+    void speedInputsCheckAndSendWhatIsTyped()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, typed);
+        QFETCH(bool, disconnected);
+        QFETCH(QString, finalText);
+        QFETCH(QByteArrayList, sent);
+        WindowBench bench;
+        TopBar* bar = bench.window.topBar();
+        QLineEdit* box = input == u"pan" ? bar->pan()->box() : input == u"tilt" ? bar->tilt()->box() : bar->dwell()->box();
+        bench.link.setDisconnected(disconnected);
+        const Clock::Instant start = bench.clock.now();
+        for (const QString& text : typed)
+            box->setText(text);
+        QCOMPARE(box->text(), finalText);
+        QCOMPARE(bench.wire(), QList<QByteArray>(sent));
+        // Each send is followed by the pause unless disconnected (replies cost a millisecond).
+        const Clock::Duration spent = bench.clock.now() - start;
+        const Clock::Duration pauses = disconnected ? Clock::Duration(0) : Clock::Duration(sent.size() * DeviceLink::kCommandPause);
+        QVERIFY(spent >= pauses && spent < pauses + 50ms);
+    }
+
+    void spinnerStepsWithinTheBounds()
+    {
+        WindowBench bench;
+        SpeedInput* dwell = bench.window.topBar()->dwell();
+        dwell->box()->setText(QStringLiteral("1"));
+        bench.settle();
+        emit dwell->spinner()->stepped(-1);
+        QCOMPARE(dwell->box()->text(), QStringLiteral("1"));
+        QVERIFY(bench.wire().isEmpty());
+        emit dwell->spinner()->stepped(+1);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"W2"});
+    }
+
+    void nodesPanelTakesAnswersWithinOneToEight_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QByteArrayList>("sent");
+        QTest::newRow("12") << std::optional<QString>("12") << "8" << QByteArrayList{"N8"};
+        QTest::newRow("0") << std::optional<QString>("0") << "1" << QByteArrayList{"N1"};
+        QTest::newRow("-3") << std::optional<QString>("-3") << "1" << QByteArrayList{"N1"};
+        QTest::newRow("4") << std::optional<QString>("4") << "4" << QByteArrayList{"N4"};
+        QTest::newRow("8.4 as typed") << std::optional<QString>("8.4") << "8.4" << QByteArrayList{"N8.4"};
+        QTest::newRow("8.5 rounds to even 8") << std::optional<QString>("8.5") << "8.5" << QByteArrayList{"N8.5"};
+        QTest::newRow("8.6") << std::optional<QString>("8.6") << "8" << QByteArrayList{"N8"};
+        QTest::newRow("not a number") << std::optional<QString>("many") << "5" << QByteArrayList{};
+        QTest::newRow("Cancel") << std::optional<QString>() << "5" << QByteArrayList{};
+    }
+
+    void nodesPanelTakesAnswersWithinOneToEight()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(QString, count);
+        QFETCH(QByteArrayList, sent);
+        WindowBench bench;
+        bench.window.setNodeCount(QStringLiteral("5"));
+        bench.dialogs.answers = {answer};
+        emit bench.window.statusBar()->panelClicked(3);
+        QCOMPARE(bench.dialogs.questions.size(), 1);
+        QCOMPARE(bench.dialogs.questions[0],
+                 (QStringList{"Orvane Controller", "How many Nodes do you want activated?", "5"}));
+        QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes: ") + count);
+        QCOMPARE(bench.window.statusBar()->nodeCountTag(), count);
+        QCOMPARE(bench.wire(), QList<QByteArray>(sent));
+    }
+
+    void positionPanelsAskNothing()
+    {
+        WindowBench bench;
+        emit bench.window.statusBar()->panelClicked(1);
+        emit bench.window.statusBar()->panelClicked(2);
+        QVERIFY(bench.dialogs.questions.isEmpty());
+        QVERIFY(bench.wire().isEmpty());
+    }
+
+    void checkingEveryPirBoxSendsTheGrowingMask()
+    {
+        WindowBench bench;
+        const Clock::Instant start = bench.clock.now();
+        for (int k = 0; k < PirGrid::kBoxes; ++k)
+            bench.window.pirGrid()->chkPIRResponse(k)->setChecked(true);
+        QCOMPARE(bench.wire(), (QList<QByteArray>{"R1", "R3", "R7", "R15", "R31", "R63", "R127", "R255"}));
+        QVERIFY(bench.clock.now() - start >= 8 * DeviceLink::kCommandPause);
+        QCOMPARE(bench.window.pirGrid()->responseMask(), 255);
+
+        bench.board.clearReceivedLines();
+        bench.window.pirGrid()->chkPIRResponse(5)->setChecked(false);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"R223"});
+    }
+
+    void relayTogglesSwitchAndShowTheirState()
+    {
+        WindowBench bench;
+        QPushButton* relay2 = bench.window.arrows()->chkRelayStatus(2);
+        relay2->setChecked(true);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
+        QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#00ff00"));
+        relay2->setChecked(false);
+        QCOMPARE(bench.wire(), (QList<QByteArray>{"D1", "D0"}));
+        QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#ff0000"));
+
+        bench.window.arrows()->setAlarmClear(false);
+        bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
+        QCOMPARE(bench.wire().size(), 2);
+        QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(),
+                 QStringLiteral("#ff0000"));
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
