@@ -1,0 +1,66 @@
+// The whole program against the board simulator on a pseudo-terminal, in wall time: a raised
+// PIR input shows its alarm within a second, and clearing it ends the display.
+
+#include "ScriptedDialogs.h"
+#include "SimulatorProcess.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
+#include "mainwindow/AlarmLamps.h"
+#include "mainwindow/ArrowsPanel.h"
+#include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PirGrid.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SteadyClock.h"
+#include "settings/SetupDialog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestAlarmEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void raisedPirShowsAndClearsItsAlarm()
+    {
+        QTemporaryDir workDir;
+        const QString previousDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
+
+        QtSerialPort port;
+        SteadyClock clock;
+        ScriptedDialogs dialogs;
+        ControllerSession session(port, clock, dialogs);
+        session.setupDialog().optCOMPort(0)->setChecked(true);
+        session.cmdDone_Click();
+        MainWindow* window = session.mainWindow();
+        QVERIFY(window && window->isConnectedMarkSet());
+        window->pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        QVERIFY(!window->arrows()->chkRelayStatus(2)->isChecked());
+
+        QLabel* lamp = window->alarmLamps()->lblALARM(2);
+        GlyphLabel* bell = window->map()->lblNode(10);
+        QCOMPARE(simulator.control(QStringLiteral("pir 2 on")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0), 1000);
+        QCOMPARE(bell->colour(), QColor(255, 0, 255));
+        QVERIFY(window->arrows()->chkRelayStatus(2)->isChecked());
+        QVERIFY(!window->map()->isEnabled());
+
+        QCOMPARE(simulator.control(QStringLiteral("pir 2 off")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black), 1000);
+        QCOMPARE(bell->colour(), QColor(255, 0, 0));
+        QVERIFY(!window->arrows()->chkRelayStatus(2)->isChecked());
+        QVERIFY(window->map()->isEnabled());
+        QDir::setCurrent(previousDir);
+    }
+};
+
+QTEST_MAIN(TestAlarmEndToEnd)
+#include "tst_alarm_e2e.moc"
