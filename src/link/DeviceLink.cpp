@@ -58,6 +58,13 @@ bool DeviceLink::byteWaitingAfterExchange()
     return m_port.waitForBytes(kLateByteGrace);
 }
 
+void DeviceLink::drainUntilQuiet()
+{
+    const Clock::Instant start = m_clock.now();
+    while (!m_port.readAll().isEmpty() && m_clock.now() - start <= kDrainLimit) {
+    }
+}
+
 void DeviceLink::drainBeforeQuery()
 {
     const Clock::Instant start = m_clock.now();

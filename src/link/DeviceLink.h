@@ -61,6 +61,9 @@ public:
     // "is a byte left waiting right after the exchange".
     bool byteWaitingAfterExchange();
 
+    // Throws away everything received until a read finds nothing (at most kDrainLimit, so a
+    // flooding device cannot hang it).
+    void drainUntilQuiet();
     // Throws away everything received until more than kDrainTime has passed and a read finds
     // nothing (at most kDrainLimit).
     void drainBeforeQuery();

@@ -1,5 +1,6 @@
 #include "ControllerSession.h"
 
+#include "AlarmDisplay.h"
 #include "MainWindow.h"
 #include "StateDownload.h"
 #include "map/LimitDrawing.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
@@ -120,7 +122,7 @@ bool ControllerSession::ApplySetup()
 
 void ControllerSession::createMainWindow()
 {
-    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs);
+    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this);
     m_download = std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this, &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &ControllerSession::closeRequest);
@@ -170,4 +172,41 @@ void ControllerSession::closeRequest()
         m_port.close();
     unloadSetupDialog();
     emit finished();
+}
+
+ServoLimits ControllerSession::workingLimits()
+{
+    return setupDialog().workingLimits();
+}
+
+void ControllerSession::setWorkingLimit(LimitField field, int value)
+{
+    SetupDialog& dialog = setupDialog();
+    QLineEdit* box = field == LimitField::PanMin   ? dialog.txtPanMin()
+                     : field == LimitField::PanMax ? dialog.txtPanMax()
+                     : field == LimitField::TiltMin ? dialog.txtTiltMin()
+                                                    : dialog.txtTiltMax();
+    box->setText(QString::number(value));
+}
+
+QString ControllerSession::commitSetup()
+{
+    return setupDialog().CommitSetup();
+}
+
+void ControllerSession::reportError(const QString& text)
+{
+    m_dialogs.showMessage(m_mainWindow.get(), ProductInfo::productName(), text, UserDialogs::Icon::Error);
+}
+
+void ControllerSession::showPosition(bool dragging)
+{
+    if (m_mainWindow)
+        m_mainWindow->showPosition(dragging);
+}
+
+void ControllerSession::raiseTestAlarm(int alarm)
+{
+    if (m_mainWindow)
+        m_mainWindow->alarmDisplay()->raiseTestAlarm(alarm);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/DeviceLink.h"
+#include "map/MapHost.h"
 #include "settings/SetupValues.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ class UserDialogs;
 // and brought back into use at later ones, the limits drawn, the board's state downloaded, the
 // dialog destroyed and the main window shown. The dialog is created again from setup.res at
 // its next use.
-class ControllerSession final : public QObject {
+class ControllerSession final : public QObject, public MapHost {
     Q_OBJECT
 
 public:
@@ -43,6 +44,15 @@ public:
     // File, Setup and Comms, Setup: the main window is disabled and the alarm poll stopped
     // until Done.
     void openSetupFromMenu();
+
+    // The map's and the pad's view of the setup dialog, the status bar and the alarms.
+    ServoLimits workingLimits() override;
+    void setWorkingLimit(LimitField field, int value) override;
+    QString commitSetup() override;
+    ServoLimits committedLimits() override { return m_setup.limits(); }
+    void reportError(const QString& text) override;
+    void showPosition(bool dragging) override;
+    void raiseTestAlarm(int alarm) override;
 
 signals:
     // The main window's close request was carried out: the port is closed, the program ends.

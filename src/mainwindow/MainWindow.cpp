@@ -3,6 +3,7 @@
 #include "AlarmDisplay.h"
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
+#include "DirectionPad.h"
 #include "NodeCountInput.h"
 #include "PirGrid.h"
 #include "StatusPanels.h"
@@ -13,6 +14,7 @@
 #include "link/PanAxis.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
+#include "map/MapDrag.h"
 #include "map/MapGeometry.h"
 #include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
@@ -45,10 +47,11 @@ Widget* placed(Widget* widget, const char* name, QRect twips)
 
 } // namespace
 
-MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QWidget* parent)
     : QMainWindow(parent)
     , m_link(link)
     , m_dialogs(dialogs)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("frmOrvane"));
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
@@ -72,6 +75,8 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, QWidget* parent)
     m_timArrowRepeat->setInterval(kArrowRepeatInterval);
     m_alarmDisplay = new AlarmDisplay(m_link, *m_alarmLamps, *m_map, *m_arrows, *m_pirGrid, *m_timer1, *m_timer2, this);
     m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, this, this);
+    m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host, PanPos, TiltPos, this);
+    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, PanPos, TiltPos, this);
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -189,10 +194,10 @@ void MainWindow::cmbModes_Click(int index)
     m_topBar->tilt()->setEnabled(DirectMode);
 }
 
-void MainWindow::showPosition()
+void MainWindow::showPosition(bool dragging)
 {
     m_status->setPanelText(1, QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(PanPos)));
-    m_status->setPanelText(2, QStringLiteral(" Tilt:%1").arg(TiltPos));
+    m_status->setPanelText(2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1")).arg(TiltPos));
 }
 
 void MainWindow::setNodeCount(const QString& count)

@@ -8,6 +8,9 @@ class AlarmDisplay;
 class AlarmLamps;
 class ArrowsPanel;
 class DeviceLink;
+class DirectionPad;
+class MapDrag;
+class MapHost;
 class LimitStrip;
 class MapWidget;
 class NodeCountInput;
@@ -31,7 +34,8 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
-    MainWindow(DeviceLink& link, UserDialogs& dialogs, QWidget* parent = nullptr);
+    // `host` gives the map and the pad the setup dialog's working limits.
+    MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
@@ -51,6 +55,8 @@ public:
     QAction* mnuCGetData() const { return m_mnuCGetData; }
     ViewOptions* viewOptions() const { return m_viewOptions; }
     AlarmDisplay* alarmDisplay() const { return m_alarmDisplay; }
+    MapDrag* mapDrag() const { return m_mapDrag; }
+    DirectionPad* directionPad() const { return m_directionPad; }
     QTimer* Timer1() const { return m_timer1; }
     QTimer* Timer2() const { return m_timer2; }
     QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
@@ -59,8 +65,9 @@ public:
     int TiltPos = 0;
     bool DirectMode = false;
 
-    // Status bar panels 1 and 2 from PanPos and TiltPos.
-    void showPosition();
+    // Status bar panels 1 and 2 from PanPos and TiltPos; while a marker is dragged over the map
+    // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
+    void showPosition(bool dragging = false);
     // NodeCount into panel 3's tag and text.
     void setNodeCount(const QString& count);
 
@@ -83,6 +90,7 @@ private:
 
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
+    MapHost& m_host;
     TopBar* m_topBar = nullptr;
     MapWidget* m_map = nullptr;
     LimitStrip* m_panStrip = nullptr;
@@ -96,6 +104,8 @@ private:
     ViewOptions* m_viewOptions = nullptr;
     AlarmDisplay* m_alarmDisplay = nullptr;
     NodeCountInput* m_nodeCountInput = nullptr;
+    MapDrag* m_mapDrag = nullptr;
+    DirectionPad* m_directionPad = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timArrowRepeat = nullptr;

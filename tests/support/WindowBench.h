@@ -3,9 +3,41 @@
 #include "FakeSerialPort.h"
 #include "ScriptedDialogs.h"
 #include "link/DeviceLink.h"
+#include "map/MapHost.h"
+#include "mainwindow/AlarmDisplay.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/VirtualClock.h"
 #include "sim/BoardModel.h"
+
+// Stands in for the setup dialog and the session: limits held here, commits counted.
+struct BenchHost final : MapHost {
+    ServoLimits working{30, 220, 30, 220};
+    ServoLimits committed{30, 220, 30, 220};
+    int commits = 0;
+    QString commitError;
+    QStringList errors;
+    MainWindow* window = nullptr;
+
+    ServoLimits workingLimits() override { return working; }
+    void setWorkingLimit(LimitField field, int value) override
+    {
+        int ServoLimits::*member = field == LimitField::PanMin   ? &ServoLimits::panMin
+                                   : field == LimitField::PanMax ? &ServoLimits::panMax
+                                   : field == LimitField::TiltMin ? &ServoLimits::tiltMin
+                                                                  : &ServoLimits::tiltMax;
+        working.*member = value;
+    }
+    QString commitSetup() override
+    {
+        ++commits;
+        committed = working;
+        return commitError;
+    }
+    ServoLimits committedLimits() override { return committed; }
+    void reportError(const QString& text) override { errors << text; }
+    void showPosition(bool dragging) override { window->showPosition(dragging); }
+    void raiseTestAlarm(int alarm) override { window->alarmDisplay()->raiseTestAlarm(alarm); }
+};
 
 // The main window alone, loaded, on COM1 with the simulated board, in virtual time.
 struct WindowBench {
@@ -14,11 +46,13 @@ struct WindowBench {
     FakeSerialPort port{board, clock};
     ScriptedDialogs dialogs;
     DeviceLink link{port, clock};
-    MainWindow window{link, dialogs};
+    BenchHost host;
+    MainWindow window{link, dialogs, host};
     int portSteps = 0;
 
     WindowBench()
     {
+        host.window = &window;
         port.setPortNumber(1);
         port.open();
         window.Form_Load([this] { ++portSteps; });

@@ -1,0 +1,234 @@
+#include "MapDrag.h"
+
+#include "DragTracker.h"
+#include "LimitStrip.h"
+#include "MapGeometry.h"
+#include "MapHost.h"
+#include "MapWidget.h"
+#include "link/Command.h"
+#include "link/DeviceLink.h"
+#include "LimitDrawing.h"
+#include "link/NodeTeaching.h"
+
+#include <QWidget>
+
+using MapGeometry::kTwipsPerUnit;
+using MapGeometry::nearest;
+
+namespace {
+
+QPointF toTwips(QPointF pixels)
+{
+    return pixels * Twips::kPerPixel;
+}
+
+} // namespace
+
+MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link, MapHost& host,
+                 int& panPos, int& tiltPos, QObject* parent)
+    : QObject(parent)
+    , m_map(map)
+    , m_pan(pan)
+    , m_tilt(tilt)
+    , m_link(link)
+    , m_host(host)
+    , m_panPos(panPos)
+    , m_tiltPos(tiltPos)
+    , m_tracker(new DragTracker(root, this))
+{
+    m_tracker->addTarget(&map);
+    m_tracker->addTarget(&pan);
+    m_tracker->addTarget(&tilt);
+    for (int i = 0; i < NodeTable::kNodes; ++i) {
+        m_tracker->watch(map.lblNode(i));
+        m_tracker->addTarget(map.lblNode(i));
+    }
+    for (LimitStrip* strip : {&pan, &tilt}) {
+        for (GlyphLabel* marker : {strip->minMarker(), strip->maxMarker()}) {
+            m_tracker->watch(marker);
+            m_tracker->addTarget(marker);
+        }
+    }
+    connect(m_tracker, &DragTracker::pressed, this, &MapDrag::onPressed);
+    connect(m_tracker, &DragTracker::dragOver, this, &MapDrag::onDragOver);
+    connect(m_tracker, &DragTracker::dropped, this, &MapDrag::onDropped);
+}
+
+int MapDrag::nodeIndexOf(const QWidget* widget) const
+{
+    for (int i = 0; i < NodeTable::kNodes; ++i) {
+        if (m_map.lblNode(i) == widget)
+            return i;
+    }
+    return -1;
+}
+
+LimitStrip* MapDrag::stripOfMarker(const QWidget* widget) const
+{
+    for (LimitStrip* strip : {&m_pan, &m_tilt}) {
+        if (widget == strip->minMarker() || widget == strip->maxMarker())
+            return strip;
+    }
+    return nullptr;
+}
+
+bool MapDrag::isLimitMarker(const QWidget* widget) const
+{
+    return stripOfMarker(widget) != nullptr;
+}
+
+void MapDrag::onPressed(QWidget* source, Qt::MouseButton button)
+{
+    if (const int index = nodeIndexOf(source); index >= 0)
+        lblNode_MouseDown(index, button);
+    else if (isLimitMarker(source))
+        limitMarker_MouseDown(static_cast<GlyphLabel*>(source));
+}
+
+void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels)
+{
+    const QPointF inTarget = toTwips(pixels);
+    if (target == &m_map) {
+        fmeNodes_DragOver(source, inTarget);
+    } else if (const int index = nodeIndexOf(target); index >= 0) {
+        // A marker takes part only while it is the one dragged.
+        if (index == DragNode)
+            fmeNodes_DragOver(source, m_map.lblNode(index)->twipsTopLeft() + inTarget);
+    } else if (target == &m_pan || target == &m_tilt) {
+        strip_DragOver(*static_cast<LimitStrip*>(target), source, inTarget);
+    } else if (LimitStrip* strip = stripOfMarker(target)) {
+        strip_DragOver(*strip, source, static_cast<GlyphLabel*>(target)->twipsTopLeft() + inTarget);
+    }
+}
+
+void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF)
+{
+    if (target == &m_map) {
+        fmeNodes_DragDrop(source);
+    } else if (const int index = nodeIndexOf(target); index >= 0) {
+        if (index == DragNode)
+            fmeNodes_DragDrop(source);
+    } else if (target == &m_pan || target == &m_tilt) {
+        strip_DragDrop(*static_cast<LimitStrip*>(target), source);
+    } else if (LimitStrip* strip = stripOfMarker(target)) {
+        strip_DragDrop(*strip, source);
+    }
+}
+
+void MapDrag::lblNode_MouseDown(int index, Qt::MouseButton button)
+{
+    if (NodeTable::isAlarmNode(index) && button == Qt::RightButton) {
+        m_host.raiseTestAlarm(index - NodeTable::kFirstAlarmNode + 1);
+    } else {
+        DragNode = index;
+        m_tracker->beginDrag(m_map.lblNode(index));
+        m_map.lblNode(index)->raise();
+    }
+    if (const auto goTo = Command::goToNode(index))
+        m_link.SendCommand(*goTo);
+}
+
+void MapDrag::fmeNodes_DragOver(QWidget* source, QPointF twips)
+{
+    if (isLimitMarker(source))
+        return;
+    QPoint point = MapGeometry::mapPointUnderPointer(twips);
+    const ServoLimits limits = m_host.workingLimits();
+    point.setX(std::max(std::min(point.x(), limits.panMax), limits.panMin));
+    point.setY(std::max(std::min(point.y(), limits.tiltMax), limits.tiltMin));
+    m_panPos = point.x();
+    m_tiltPos = point.y();
+    m_map.placeNode(DragNode, point);
+    m_host.showPosition(true);
+    if (!m_link.isDisconnected() && !NodeTeaching::driveHeadTo(m_link, m_panPos, m_tiltPos))
+        return;
+    const QPointF end(m_panPos * kTwipsPerUnit, m_tiltPos * kTwipsPerUnit);
+    if (DragNode == NodeTable::kSweepEnd1)
+        m_map.setLine(MapWidget::Line::Sweep, QLineF(end, m_map.line(MapWidget::Line::Sweep).p2()));
+    else if (DragNode == NodeTable::kSweepEnd2)
+        m_map.setLine(MapWidget::Line::Sweep, QLineF(m_map.line(MapWidget::Line::Sweep).p1(), end));
+}
+
+void MapDrag::fmeNodes_DragDrop(QWidget* source)
+{
+    if (isLimitMarker(source))
+        return;
+    GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
+    position->raise();
+    position->setTwipsTopLeft(m_map.lblNode(DragNode)->twipsTopLeft());
+    NodeTeaching::StoreNode(m_link, DragNode, m_panPos, m_tiltPos);
+}
+
+void MapDrag::limitMarker_MouseDown(GlyphLabel* marker)
+{
+    m_setupFailureReported = false;
+    m_tracker->beginDrag(marker);
+}
+
+void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips)
+{
+    GlyphLabel* minimum = strip.minMarker();
+    GlyphLabel* maximum = strip.maxMarker();
+    if (source != minimum && source != maximum)
+        return;
+    auto* marker = static_cast<GlyphLabel*>(source);
+    const bool pan = strip.axis() == LimitStrip::Axis::Pan;
+    // Along the strip: x on the pan strip, y on the tilt strip; the cross coordinate is fixed.
+    const auto along = [pan](const GlyphLabel* m) { return pan ? m->twipsTopLeft().x() : m->twipsTopLeft().y(); };
+    const auto length = [pan](const GlyphLabel* m) { return pan ? m->twipsSize().width() : m->twipsSize().height(); };
+    const auto setAlong = [pan](GlyphLabel* m, double value) {
+        pan ? m->setTwipsLeft(value) : m->setTwipsTop(value);
+    };
+    double position = pan ? twips.x() : twips.y();
+    const QSizeF size = marker->twipsSize();
+    marker->setTwipsTopLeft(pan ? QPointF(position - size.width() / 2, MapGeometry::kPanMarkerCentreY - size.height() / 2)
+                                : QPointF(MapGeometry::kTiltMarkerCentreX - size.width() / 2, position - size.height() / 2));
+
+    if (along(minimum) + length(minimum) > along(maximum)) {
+        if (marker == maximum)
+            setAlong(maximum, along(minimum) + length(minimum));
+        else
+            setAlong(minimum, along(maximum) - length(minimum));
+        position = along(marker) + length(marker) / 2;
+    }
+    const bool isMaximum = marker == maximum;
+    const MapHost::LimitField field = pan ? (isMaximum ? MapHost::LimitField::PanMax : MapHost::LimitField::PanMin)
+                                          : (isMaximum ? MapHost::LimitField::TiltMax : MapHost::LimitField::TiltMin);
+    m_host.setWorkingLimit(field, nearest(position / kTwipsPerUnit));
+    if (const QString error = m_host.commitSetup(); !error.isEmpty() && !m_setupFailureReported) {
+        m_setupFailureReported = true;
+        m_host.reportError(error);
+    }
+    LimitDrawing::DrawLimits(m_map, m_pan, m_tilt, m_host.workingLimits(), m_host.committedLimits());
+}
+
+void MapDrag::strip_DragDrop(LimitStrip& strip, QWidget* source)
+{
+    if (source == strip.maxMarker())
+        pullNodes(strip, strip.maxMarker(), true);
+    else if (source == strip.minMarker())
+        pullNodes(strip, strip.minMarker(), false);
+    m_map.joinSweepLine();
+    if (strip.axis() == LimitStrip::Axis::Pan)
+        m_host.showPosition(false);
+}
+
+void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaximum)
+{
+    const bool pan = strip.axis() == LimitStrip::Axis::Pan;
+    const double limit = pan ? limitMarker->twipsTopLeft().x() : limitMarker->twipsTopLeft().y();
+    for (int i = 0; i < NodeTable::kNodes; ++i) {
+        GlyphLabel* node = m_map.lblNode(i);
+        const double edge = pan ? node->twipsTopLeft().x() : node->twipsTopLeft().y();
+        if (isMaximum ? edge > limit : edge < limit) {
+            pan ? node->setTwipsLeft(limit) : node->setTwipsTop(limit);
+            const QPoint point = m_map.mapPointOfNode(i);
+            m_panPos = point.x();
+            m_tiltPos = point.y();
+            NodeTeaching::StoreNode(m_link, i, m_panPos, m_tiltPos);
+            m_link.commandPause(DeviceLink::PauseRule::Always);
+        }
+        if (NodeTable::isAlarmNode(i))
+            m_map.alignAlarmLabel(i);
+    }
+}
