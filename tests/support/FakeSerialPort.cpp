@@ -37,6 +37,8 @@ void FakeSerialPort::write(QByteArrayView bytes)
         return;
     m_wire.append(bytes.data(), bytes.size());
     m_board.receive(bytes, m_clock.now());
+    if (onWrite)
+        onWrite(bytes);
 }
 
 void FakeSerialPort::receiveDue()

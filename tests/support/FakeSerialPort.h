@@ -5,6 +5,7 @@
 #include "sim/BoardModel.h"
 
 #include <QMap>
+#include <functional>
 
 // The serial port of the tests: the board model at the far end, virtual time on the clock.
 // Waiting for a byte advances the clock to the board's next scheduled output, or to the end of
@@ -27,6 +28,9 @@ public:
     void setOpenResult(int number, PortOpenResult result) { m_openResults[number] = result; }
     // The device disappears: the port closes as a real one does on a fatal error.
     void hangUp() { m_open = false; }
+
+    // Called after every write, with the bytes written: lets a test change the board mid-way.
+    std::function<void(QByteArrayView)> onWrite;
 
     // Bytes that arrive at once, as if the board had sent them.
     void injectReceived(const QByteArray& bytes) { m_received += bytes; }
