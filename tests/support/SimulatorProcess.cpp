@@ -47,3 +47,11 @@ QString SimulatorProcess::readLine(int timeoutMs)
     }
     return QString::fromUtf8(m_process.readLine()).trimmed();
 }
+
+QStringList SimulatorProcess::state()
+{
+    QStringList lines{control(QStringLiteral("state"))};
+    while (!lines.last().startsWith(u"pir raised") && !lines.last().isEmpty())
+        lines << readLine(kReplyTimeoutMs);
+    return lines;
+}

@@ -19,6 +19,8 @@ public:
 
     // Sends one control line and returns the simulator's first reply line.
     QString control(const QString& line);
+    // The simulator's stored values ("state"), as "name value" lines.
+    QStringList state();
     // Ends the simulator ("quit"), or kills it if it does not go.
     void stop();
     bool waitForExit(int ms) { return m_process.waitForFinished(ms); }
