@@ -6,6 +6,7 @@
 #include "DirectionPad.h"
 #include "NodeCountInput.h"
 #include "PirGrid.h"
+#include "SettingsFileCommands.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
 #include "ViewOptions.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
     m_alarmDisplay = new AlarmDisplay(m_link, *m_alarmLamps, *m_map, *m_arrows, *m_pirGrid, *m_timer1, *m_timer2, this);
     m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, this, this);
     m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host, PanPos, TiltPos, this);
+    m_settingsFiles = new SettingsFileCommands(*this, m_link, m_dialogs, m_host, this);
     m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, PanPos, TiltPos, this);
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
@@ -114,8 +116,12 @@ void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    file->addAction(QStringLiteral("&Open"))->setObjectName(QStringLiteral("mnuFOpen"));
-    file->addAction(QStringLiteral("&Save"))->setObjectName(QStringLiteral("mnuFSave"));
+    QAction* open = file->addAction(QStringLiteral("&Open"));
+    open->setObjectName(QStringLiteral("mnuFOpen"));
+    connect(open, &QAction::triggered, this, [this] { m_settingsFiles->mnuFOpen_Click(); });
+    QAction* save = file->addAction(QStringLiteral("&Save"));
+    save->setObjectName(QStringLiteral("mnuFSave"));
+    connect(save, &QAction::triggered, this, [this] { m_settingsFiles->mnuFSave_Click(); });
     QAction* fileSetup = file->addAction(QStringLiteral("Se&tup"));
     fileSetup->setObjectName(QStringLiteral("mnuFSetup"));
     connect(fileSetup, &QAction::triggered, this, &MainWindow::setupRequested);

@@ -18,6 +18,7 @@ class PirGrid;
 class QAction;
 class QLabel;
 class QTimer;
+class SettingsFileCommands;
 class StatusPanels;
 class TopBar;
 class UserDialogs;
@@ -57,6 +58,7 @@ public:
     AlarmDisplay* alarmDisplay() const { return m_alarmDisplay; }
     MapDrag* mapDrag() const { return m_mapDrag; }
     DirectionPad* directionPad() const { return m_directionPad; }
+    SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
     QTimer* Timer1() const { return m_timer1; }
     QTimer* Timer2() const { return m_timer2; }
     QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
@@ -106,6 +108,7 @@ private:
     NodeCountInput* m_nodeCountInput = nullptr;
     MapDrag* m_mapDrag = nullptr;
     DirectionPad* m_directionPad = nullptr;
+    SettingsFileCommands* m_settingsFiles = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timArrowRepeat = nullptr;

@@ -20,6 +20,7 @@ public:
     QCheckBox* chkPIRResponse(int index) const { return m_boxes.at(index); }
     bool isChecked(int index) const;
     int responseMask() const { return m_responseMask; } // ResponseMask
+    void setResponseMask(int mask) { m_responseMask = mask; }
     // The state download: shows `mask` in the boxes without sending anything, and takes it as
     // the mask.
     void showDownloadedMask(int mask);

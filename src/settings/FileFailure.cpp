@@ -1,0 +1,24 @@
+#include "FileFailure.h"
+
+FileFailureText describe(FileFailure failure)
+{
+    switch (failure) {
+    case FileFailure::FileNotFound:
+        return {53, QStringLiteral("File not found")};
+    case FileFailure::PathNotFound:
+        return {76, QStringLiteral("Path not found")};
+    case FileFailure::AccessDenied:
+        return {75, QStringLiteral("Path/File access error")};
+    case FileFailure::DiskFull:
+        return {61, QStringLiteral("Disk full")};
+    case FileFailure::PastEndOfFile:
+        return {62, QStringLiteral("Input past end of file")};
+    case FileFailure::NotAnInteger:
+        return {13, QStringLiteral("Type mismatch: a value is not a whole number")};
+    case FileFailure::OutOfRange:
+        return {6, QStringLiteral("Overflow: a value is out of range")};
+    case FileFailure::NoSuchMode:
+        return {380, QStringLiteral("Invalid property value: there is no such mode")};
+    }
+    return {0, {}};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The failures of reading and writing settings files, each with the number and the words the
+// operator is shown ("Error 53 in opening file: File not found").
+enum class FileFailure {
+    FileNotFound,
+    PathNotFound,
+    AccessDenied,
+    DiskFull,
+    PastEndOfFile,
+    NotAnInteger,
+    OutOfRange,
+    NoSuchMode,
+};
+
+struct FileFailureText {
+    int number;
+    QString description;
+};
+
+FileFailureText describe(FileFailure failure);

@@ -1,0 +1,307 @@
+// Settings files: Save's 40 lines, Open's upload to the board, their failures, and a round
+// trip through both.
+
+#include "WindowBench.h"
+#include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapWidget.h"
+#include "mainwindow/PirGrid.h"
+#include "mainwindow/SettingsFileCommands.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/TopBar.h"
+#include "link/Command.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QList<int> linesOf(const QByteArray& content)
+{
+    QList<int> values;
+    for (const QByteArray& line : content.split('\n')) {
+        if (!line.isEmpty())
+            values << line.trimmed().toInt();
+    }
+    return values;
+}
+
+// A file with every node on its own place, pan 10 + 10n and tilt 20 + n.
+QByteArray settingsText(int mode, int panSpeed, int dwell, int mask, int count, int tiltSpeed,
+                        std::array<int, 4> limits = {220, 30, 210, 40})
+{
+    SettingsFile::Values values{};
+    const std::array<int, 6> head{mode, panSpeed, dwell, mask, count, tiltSpeed};
+    std::copy(head.begin(), head.end(), values.begin());
+    for (int n = 0; n < SettingsFile::kNodes; ++n) {
+        values[6 + 2 * n] = 10 + 10 * n;
+        values[7 + 2 * n] = 20 + n;
+    }
+    std::copy(limits.begin(), limits.end(), values.begin() + 36);
+    return SettingsFile::format(values);
+}
+
+} // namespace
+
+class TestSettingsFiles : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const char* name) const { return m_dir.filePath(QLatin1StringView(name)); }
+
+private slots:
+    void saveWritesTheWorkedExample()
+    {
+        WindowBench bench;
+        MainWindow& w = bench.window;
+        w.topBar()->cmbModes()->setCurrentIndex(1);
+        w.topBar()->dwell()->box()->setText(QStringLiteral("10"));
+        w.pirGrid()->chkPIRResponse(0)->setChecked(true);
+        w.setNodeCount(QStringLiteral("8"));
+        for (int n = 0; n < SettingsFile::kNodes; ++n)
+            w.map()->placeNode(n, {n * 17, 255 - n * 17});
+        w.map()->placeNode(0, {100, 40});
+        w.settingsFiles()->save(path("example.ovs"));
+        const QByteArray content = readAll(path("example.ovs"));
+        QVERIFY(content.startsWith("1\r\n127\r\n10\r\n1\r\n8\r\n127\r\n100\r\n40\r\n17\r\n238\r\n"));
+        QVERIFY(content.endsWith("\r\n220\r\n30\r\n220\r\n30\r\n"));
+        QCOMPARE(content.count("\r\n"), 40);
+        QCOMPARE(content.count('\n'), 40);
+        QVERIFY(bench.dialogs.messages.isEmpty());
+    }
+
+    void saveBeforeAnyChoiceWritesMinusOneAndZero()
+    {
+        WindowBench bench;
+        bench.window.settingsFiles()->save(path("fresh.ovs"));
+        const QList<int> lines = linesOf(readAll(path("fresh.ovs")));
+        QCOMPARE(lines.size(), 40);
+        QCOMPARE(lines[0], -1);
+        QCOMPARE(lines[4], 0);
+    }
+
+    void halfUnitCentresAreWrittenAsTheEvenNeighbour()
+    {
+        WindowBench bench;
+        MapWidget& map = *bench.window.map();
+        map.lblNode(1)->setTwipsTopLeft({2233 - 102, 2255 - 114}); // centre 2233, 2255
+        bench.window.settingsFiles()->save(path("halves.ovs"));
+        const QList<int> lines = linesOf(readAll(path("halves.ovs")));
+        QCOMPARE(lines[8], 102);
+        QCOMPARE(lines[9], 102);
+    }
+
+    void failedSaveLeavesTheEarlierFileUntouched()
+    {
+        WindowBench bench;
+        writeFile(path("kept.ovs"), "earlier content\r\n");
+        bench.window.topBar()->tilt()->box()->setText(QString());
+        bench.window.settingsFiles()->save(path("kept.ovs"));
+        QCOMPARE(readAll(path("kept.ovs")), QByteArray("earlier content\r\n"));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text, QStringLiteral("Error 13 in saving file: Type mismatch: a value is not a whole number"));
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::None);
+        QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
+
+        bench.window.settingsFiles()->save(m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
+        QCOMPARE(bench.dialogs.messages.last().text.left(32), QStringLiteral("Error 13 in saving file: Type mi"));
+        bench.window.topBar()->tilt()->box()->setText(QStringLiteral("5"));
+        bench.window.settingsFiles()->save(m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
+        QCOMPARE(bench.dialogs.messages.last().text, QStringLiteral("Error 76 in saving file: Path not found"));
+    }
+
+    void cancelledDialogsDoNothing()
+    {
+        WindowBench bench;
+        bench.window.settingsFiles()->mnuFSave_Click();
+        bench.window.settingsFiles()->mnuFOpen_Click();
+        QCOMPARE(bench.dialogs.filters, (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        QVERIFY(bench.wire().isEmpty());
+    }
+
+    void openUploadsInItsOrder()
+    {
+        WindowBench bench;
+        writeFile(path("upload.ovs"), settingsText(2, 40, 7, 5, 6, 50));
+        bench.window.settingsFiles()->open(path("upload.ovs"));
+        QList<QByteArray> expected{"S40", "U50", "W7", "M2", "M2", "S40", "W7", "N6", "U50",
+                                   "R1", "R5"};
+        for (int n = 0; n < SettingsFile::kNodes; ++n) {
+            expected << "A" + QByteArray::number(255 - (10 + 10 * n)) << "B" + QByteArray::number(20 + n)
+                     << *Command::storeNode(n);
+        }
+        expected << "G0";
+        QCOMPARE(bench.wire(), expected);
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        MainWindow& w = bench.window;
+        QCOMPARE(w.map()->mapPointOfNode(12), QPoint(130, 32));
+        QCOMPARE(w.map()->lblAlarmNo(12)->twipsTopLeft(), w.map()->lblNode(12)->twipsTopLeft());
+        QCOMPARE(w.map()->line(MapWidget::Line::Sweep), QLineF(w.map()->nodeCentre(13), w.map()->nodeCentre(14)));
+        QCOMPARE(w.map()->lblNode(15)->twipsTopLeft(), w.map()->lblNode(0)->twipsTopLeft());
+        QCOMPARE(w.statusBar()->panelText(1), QStringLiteral("Pan: 245"));
+        QCOMPARE(w.statusBar()->panelText(2), QStringLiteral(" Tilt:20"));
+        QCOMPARE(w.statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
+        QCOMPARE(bench.host.working, (ServoLimits{30, 220, 40, 210}));
+        QCOMPARE(bench.host.committed, (ServoLimits{30, 220, 40, 210}));
+        QCOMPARE(w.map()->line(MapWidget::Line::LimitTiltMax).y1(), 210.0 * 22);
+        QCOMPARE(w.tiltStrip()->maxValue()->text(), QStringLiteral("210"));
+    }
+
+    void openSendsPanEdgesInvertedAndBoundsTheSpeed()
+    {
+        WindowBench bench;
+        SettingsFile::Values values{};
+        const QList<int> head{0, 300, 7, 0, 4, 50};
+        std::copy(head.begin(), head.end(), values.begin());
+        values[6] = 0;   // home at the left edge
+        values[8] = 255; // step node 1 at the right edge
+        values[36] = 255;
+        values[38] = 255;
+        writeFile(path("edges.ovs"), SettingsFile::format(values));
+        bench.window.settingsFiles()->open(path("edges.ovs"));
+        const QList<QByteArray> wire = bench.wire();
+        QCOMPARE(wire.first(), QByteArray("S300"));
+        QCOMPARE(wire.mid(5, 3), (QList<QByteArray>{"S255", "S255", "W7"}));
+        QVERIFY(wire.contains("A255"));
+        QVERIFY(wire.contains("A0"));
+        QCOMPARE(bench.window.topBar()->pan()->box()->text(), QStringLiteral("255"));
+    }
+
+    void openStopsAtTheFirstFailure_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("lastSent");
+        const QByteArray whole = settingsText(0, 40, 7, 0, 6, 50);
+        QTest::newRow("last line missing") << whole.left(whole.lastIndexOf("40\r\n")) << "Error 62 in opening file: Input past end of file"
+                                           << QByteArray("L1");
+        QTest::newRow("mode 3") << settingsText(3, 40, 7, 0, 6, 50) << "Error 380 in opening file: Invalid property value: there is no such mode"
+                                << QByteArray("W7");
+        QTest::newRow("letters") << QByteArray("0\r\n40\r\nfast\r\n") << "Error 13 in opening file: Type mismatch: a value is not a whole number"
+                                 << QByteArray();
+        QTest::newRow("beyond 16 bits") << QByteArray("0\r\n70000\r\n") << "Error 6 in opening file: Overflow: a value is out of range"
+                                        << QByteArray();
+    }
+
+    void openStopsAtTheFirstFailure()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, lastSent);
+        WindowBench bench;
+        writeFile(path("broken.ovs"), content);
+        bench.window.settingsFiles()->open(path("broken.ovs"));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text, message);
+        QCOMPARE(bench.wire().value(bench.wire().size() - 1), lastSent);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void missingLastLineKeepsTheLimitsReadButDrawsNone()
+    {
+        WindowBench bench;
+        const QByteArray whole = settingsText(0, 40, 7, 0, 6, 50, {200, 10, 190, 20});
+        writeFile(path("short.ovs"), whole.left(whole.lastIndexOf("20\r\n")));
+        const QLineF tiltMax = bench.window.map()->line(MapWidget::Line::LimitTiltMax);
+        bench.window.settingsFiles()->open(path("short.ovs"));
+        QCOMPARE(bench.host.working, (ServoLimits{10, 200, 30, 190}));
+        QCOMPARE(bench.window.map()->line(MapWidget::Line::LimitTiltMax), tiltMax);
+        QCOMPARE(bench.host.commits, 0);
+    }
+
+    void missingFileIsReported()
+    {
+        WindowBench bench;
+        bench.window.settingsFiles()->open(path("nothing-here.ovs"));
+        QCOMPARE(bench.dialogs.messages.value(0).text, QStringLiteral("Error 53 in opening file: File not found"));
+        QVERIFY(bench.wire().isEmpty());
+    }
+
+    void openMakesNoPauseWhileDisconnected()
+    {
+        WindowBench bench;
+        bench.link.setDisconnected(true);
+        writeFile(path("quick.ovs"), settingsText(1, 40, 7, 255, 6, 50));
+        const Clock::Instant start = bench.clock.now();
+        bench.window.settingsFiles()->open(path("quick.ovs"));
+        QCOMPARE(bench.clock.now() - start, Clock::Duration(0));
+        QCOMPARE(bench.wire().last(), QByteArray("G0"));
+    }
+
+    void savedAndOpenedGivesTheSameConfiguration_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("pan");
+        QTest::addColumn<QString>("dwell");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("tilt");
+        QTest::newRow("direct, no responses") << 0 << "0" << "1" << 0 << "1" << "255";
+        QTest::newRow("stepping, all responses") << 1 << "127" << "10" << 255 << "8" << "127";
+        QTest::newRow("sweeping, some responses") << 2 << "255" << "255" << 0x5a << "3" << "0";
+    }
+
+    void savedAndOpenedGivesTheSameConfiguration()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, pan);
+        QFETCH(QString, dwell);
+        QFETCH(int, mask);
+        QFETCH(QString, count);
+        QFETCH(QString, tilt);
+        WindowBench first;
+        MainWindow& a = first.window;
+        a.topBar()->cmbModes()->setCurrentIndex(mode);
+        a.topBar()->pan()->box()->setText(pan);
+        a.topBar()->dwell()->box()->setText(dwell);
+        a.topBar()->tilt()->box()->setText(tilt);
+        for (int k = 0; k < PirGrid::kBoxes; ++k)
+            a.pirGrid()->chkPIRResponse(k)->setChecked(mask & (1 << k));
+        a.setNodeCount(count);
+        for (int n = 0; n < SettingsFile::kNodes; ++n)
+            a.map()->placeNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
+        first.host.committed = {5, 250, 15, 240};
+        a.settingsFiles()->save(path("trip.ovs"));
+
+        WindowBench second;
+        MainWindow& b = second.window;
+        b.settingsFiles()->open(path("trip.ovs"));
+        QVERIFY(second.dialogs.messages.isEmpty());
+        QCOMPARE(b.topBar()->cmbModes()->currentIndex(), mode);
+        QCOMPARE(b.topBar()->pan()->box()->text(), pan);
+        QCOMPARE(b.topBar()->dwell()->box()->text(), dwell);
+        QCOMPARE(b.topBar()->tilt()->box()->text(), tilt);
+        QCOMPARE(b.pirGrid()->responseMask(), mask);
+        for (int k = 0; k < PirGrid::kBoxes; ++k)
+            QCOMPARE(b.pirGrid()->isChecked(k), bool(mask & (1 << k)));
+        QCOMPARE(b.statusBar()->nodeCountTag(), count);
+        for (int n = 0; n < SettingsFile::kNodes; ++n)
+            QCOMPARE(b.map()->mapPointOfNode(n), a.map()->mapPointOfNode(n));
+        QCOMPARE(second.host.working, (ServoLimits{5, 250, 15, 240}));
+    }
+};
+
+QTEST_MAIN(TestSettingsFiles)
+#include "tst_settingsfiles.moc"
