@@ -15,20 +15,19 @@
 
 namespace {
 
-double secondsOf(Clock::Duration duration)
-{
+double secondsOf(Clock::Duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
 
-void cpuDuringReplyWait(SimulatorProcess& simulator)
-{
+void cpuDuringReplyWait(SimulatorProcess& simulator) {
     QtSerialPort port;
     SteadyClock clock;
     DeviceLink link(port, clock);
     qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
     port.setPortNumber(1);
     if (port.open() != PortOpenResult::Opened) {
-        std::printf("cpu during a silent reply wait: cannot open %s\n", qPrintable(simulator.devicePath()));
+        std::printf("cpu during a silent reply wait: cannot open %s\n",
+                    qPrintable(simulator.devicePath()));
         return;
     }
     simulator.control(QStringLiteral("silent on"));
@@ -38,14 +37,14 @@ void cpuDuringReplyWait(SimulatorProcess& simulator)
     link.SendCommand("A10");
     const double wall = secondsOf(clock.now() - wallStart);
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    std::printf("cpu during a silent reply wait: %.3f s cpu / %.3f s wall = %.4f (target < 0.01, busy wait 1.0)\n",
+    std::printf("cpu during a silent reply wait: %.3f s cpu / %.3f s wall = %.4f (target < 0.01, "
+                "busy wait 1.0)\n",
                 cpu, wall, cpu / wall);
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     SimulatorProcess simulator;
     if (!simulator.start()) {

@@ -5,26 +5,22 @@
 namespace {
 
 // Reads "on" or "off" into `on`; false for any other word.
-bool readOnOff(const QString& word, bool& on)
-{
+bool readOnOff(const QString& word, bool& on) {
     on = word == u"on";
     return on || word == u"off";
 }
 
-QString onOffText(bool on)
-{
+QString onOffText(bool on) {
     return on ? QStringLiteral("on") : QStringLiteral("off");
 }
 
-QString position(const BoardPosition& p)
-{
+QString position(const BoardPosition& p) {
     return QStringLiteral("%1,%2").arg(p.pan).arg(p.tilt);
 }
 
 } // namespace
 
-BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instant now)
-{
+BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instant now) {
     const QStringList words = line.toString().simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
@@ -67,7 +63,8 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
         const int field = words[1].toInt(&numeric);
         bool isValue = false;
         const int value = words[2].toInt(&isValue);
-        if (!numeric || field < 1 || field > BoardModel::kRecordBytes || (!isValue && words[2] != u"off"))
+        if (!numeric || field < 1 || field > BoardModel::kRecordBytes ||
+            (!isValue && words[2] != u"off"))
             return {bad};
         m_board.pinRecordField(field, isValue ? std::optional<int>(value) : std::nullopt);
         return {QStringLiteral("ok")};
@@ -83,14 +80,12 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
     return {bad};
 }
 
-QString BoardControl::usage()
-{
+QString BoardControl::usage() {
     return QStringLiteral("commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
                           "flood on|off, record-field N V|off, hangup, state, quit");
 }
 
-QString BoardControl::describe(const BoardModel& board)
-{
+QString BoardControl::describe(const BoardModel& board) {
     const BoardState& s = board.state();
     QStringList nodes;
     for (const BoardPosition& node : s.nodes)

@@ -24,9 +24,7 @@ public:
     };
 
     explicit BoardControl(BoardModel& board)
-        : m_board(board)
-    {
-    }
+        : m_board(board) {}
 
     Outcome execute(QStringView line, BoardModel::Instant now);
 

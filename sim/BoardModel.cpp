@@ -10,8 +10,7 @@ constexpr int kMaxByteValue = 255;
 
 // The argument of a command line: its leading decimal digits, as a small board's parser
 // reads them; none when the line has no digit after its letter.
-std::optional<int> leadingNumber(QByteArrayView digits)
-{
+std::optional<int> leadingNumber(QByteArrayView digits) {
     int value = 0;
     qsizetype count = 0;
     for (char c : digits) {
@@ -25,20 +24,16 @@ std::optional<int> leadingNumber(QByteArrayView digits)
     return value;
 }
 
-int toByte(int value)
-{
+int toByte(int value) {
     return std::clamp(value, 0, kMaxByteValue);
 }
 
 } // namespace
 
 BoardModel::BoardModel(BoardState initial)
-    : m_state(initial)
-{
-}
+    : m_state(initial) {}
 
-void BoardModel::receive(QByteArrayView bytes, Instant at)
-{
+void BoardModel::receive(QByteArrayView bytes, Instant at) {
     for (char c : bytes) {
         if (c == kCarriageReturn) {
             if (!m_lineOverflowed)
@@ -55,8 +50,7 @@ void BoardModel::receive(QByteArrayView bytes, Instant at)
     }
 }
 
-void BoardModel::execute(const QByteArray& line, Instant at)
-{
+void BoardModel::execute(const QByteArray& line, Instant at) {
     if (line.isEmpty())
         return;
     m_receivedLines.push_back(line);
@@ -80,8 +74,7 @@ void BoardModel::execute(const QByteArray& line, Instant at)
     }
 }
 
-void BoardModel::apply(char letter, std::optional<int> argument)
-{
+void BoardModel::apply(char letter, std::optional<int> argument) {
     BoardState& s = m_state;
     const bool has = argument.has_value();
     const int n = argument.value_or(0);
@@ -150,8 +143,7 @@ void BoardModel::apply(char letter, std::optional<int> argument)
     }
 }
 
-QByteArray BoardModel::stateRecord() const
-{
+QByteArray BoardModel::stateRecord() const {
     // Fields are numbered from 1, as the protocol's description counts them.
     QByteArray record(kRecordBytes, '\0');
     const auto put = [&record](int field, int value) {
@@ -176,14 +168,12 @@ QByteArray BoardModel::stateRecord() const
     return record;
 }
 
-void BoardModel::send(Instant at, QByteArray bytes)
-{
+void BoardModel::send(Instant at, QByteArray bytes) {
     if (!m_silent)
         m_outbox.emplace(at, std::move(bytes));
 }
 
-void BoardModel::setPirInput(int input, bool active, Instant now)
-{
+void BoardModel::setPirInput(int input, bool active, Instant now) {
     if (input < 1 || input > kPirInputs)
         return;
     if (active && m_pirActive.none())
@@ -191,13 +181,11 @@ void BoardModel::setPirInput(int input, bool active, Instant now)
     m_pirActive.set(input - 1, active);
 }
 
-bool BoardModel::isPirActive(int input) const
-{
+bool BoardModel::isPirActive(int input) const {
     return input >= 1 && input <= kPirInputs && m_pirActive.test(input - 1);
 }
 
-void BoardModel::pinRecordField(int field, std::optional<int> value)
-{
+void BoardModel::pinRecordField(int field, std::optional<int> value) {
     if (field < 1 || field > kRecordBytes)
         return;
     if (value)
@@ -206,16 +194,14 @@ void BoardModel::pinRecordField(int field, std::optional<int> value)
         m_pinnedFields.erase(field);
 }
 
-void BoardModel::setFlood(bool flood, Instant now)
-{
+void BoardModel::setFlood(bool flood, Instant now) {
     if (flood && !m_floodedUntil)
         m_floodedUntil = now;
     else if (!flood)
         m_floodedUntil.reset();
 }
 
-void BoardModel::generatePirReports(Instant upTo)
-{
+void BoardModel::generatePirReports(Instant upTo) {
     while (m_pirActive.any() && m_nextPirReportAt <= upTo) {
         QByteArray reports;
         for (int input = 1; input <= kPirInputs; ++input) {
@@ -227,8 +213,7 @@ void BoardModel::generatePirReports(Instant upTo)
     }
 }
 
-void BoardModel::generateFlood(Instant upTo)
-{
+void BoardModel::generateFlood(Instant upTo) {
     if (!m_floodedUntil || *m_floodedUntil + kByteTime > upTo)
         return;
     const auto count = (upTo - *m_floodedUntil) / kByteTime;
@@ -243,8 +228,7 @@ void BoardModel::generateFlood(Instant upTo)
     send(*m_floodedUntil, std::move(noise));
 }
 
-QByteArray BoardModel::takeOutput(Instant upTo)
-{
+QByteArray BoardModel::takeOutput(Instant upTo) {
     generatePirReports(upTo);
     generateFlood(upTo);
     QByteArray out;
@@ -256,8 +240,7 @@ QByteArray BoardModel::takeOutput(Instant upTo)
     return out;
 }
 
-std::optional<BoardModel::Instant> BoardModel::nextOutputAt() const
-{
+std::optional<BoardModel::Instant> BoardModel::nextOutputAt() const {
     std::optional<Instant> next;
     const auto consider = [&next](Instant at) {
         if (!next || at < *next)
@@ -272,7 +255,6 @@ std::optional<BoardModel::Instant> BoardModel::nextOutputAt() const
     return next;
 }
 
-QList<QByteArray> BoardModel::receivedLines() const
-{
+QList<QByteArray> BoardModel::receivedLines() const {
     return QList<QByteArray>(m_receivedLines.begin(), m_receivedLines.end());
 }

@@ -1,11 +1,17 @@
 #include "BoardState.h"
 
-BoardState BoardState::factoryDefaults()
-{
+BoardState BoardState::factoryDefaults() {
     BoardState state;
     state.nodes[0] = {128, 128};
     const std::array<BoardPosition, 8> ring{{
-        {128, 60}, {176, 80}, {196, 128}, {176, 176}, {128, 196}, {80, 176}, {60, 128}, {80, 80},
+        {128, 60},
+        {176, 80},
+        {196, 128},
+        {176, 176},
+        {128, 196},
+        {80, 176},
+        {60, 128},
+        {80, 80},
     }};
     for (int k = 0; k < 8; ++k)
         state.nodes[1 + k] = ring[k];

@@ -9,20 +9,18 @@
 
 namespace {
 
-QString lastError(const char* what)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1StringView(what), QString::fromLocal8Bit(std::strerror(errno)));
+QString lastError(const char* what) {
+    return QStringLiteral("%1: %2").arg(QLatin1StringView(what),
+                                        QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 } // namespace
 
-PseudoTerminal::~PseudoTerminal()
-{
+PseudoTerminal::~PseudoTerminal() {
     close();
 }
 
-QString PseudoTerminal::open()
-{
+QString PseudoTerminal::open() {
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_master < 0)
         return lastError("posix_openpt");
@@ -47,8 +45,7 @@ QString PseudoTerminal::open()
     return {};
 }
 
-void PseudoTerminal::close()
-{
+void PseudoTerminal::close() {
     if (m_deviceHandle >= 0)
         ::close(m_deviceHandle);
     if (m_master >= 0)
@@ -57,8 +54,7 @@ void PseudoTerminal::close()
     m_master = -1;
 }
 
-QByteArray PseudoTerminal::read(qsizetype maxBytes)
-{
+QByteArray PseudoTerminal::read(qsizetype maxBytes) {
     if (m_master < 0)
         return {};
     QByteArray bytes(maxBytes, Qt::Uninitialized);
@@ -67,11 +63,11 @@ QByteArray PseudoTerminal::read(qsizetype maxBytes)
     return bytes;
 }
 
-void PseudoTerminal::write(QByteArrayView bytes)
-{
+void PseudoTerminal::write(QByteArrayView bytes) {
     qsizetype sent = 0;
     while (m_master >= 0 && sent < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.data() + sent, static_cast<size_t>(bytes.size() - sent));
+        const ssize_t n =
+            ::write(m_master, bytes.data() + sent, static_cast<size_t>(bytes.size() - sent));
         if (n <= 0)
             return;
         sent += n;

@@ -17,18 +17,14 @@ SimulatorLoop::SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::F
     : m_board(board)
     , m_terminal(terminal)
     , m_control(board)
-    , m_replies(replies)
-{
-}
+    , m_replies(replies) {}
 
-BoardModel::Instant SimulatorLoop::now() const
-{
+BoardModel::Instant SimulatorLoop::now() const {
     return std::chrono::duration_cast<BoardModel::Instant>(
         std::chrono::steady_clock::now().time_since_epoch());
 }
 
-int SimulatorLoop::pollTimeoutMs() const
-{
+int SimulatorLoop::pollTimeoutMs() const {
     const auto next = m_board.nextOutputAt();
     if (!next)
         return kLongestSleepMs;
@@ -36,8 +32,7 @@ int SimulatorLoop::pollTimeoutMs() const
     return static_cast<int>(std::clamp<long long>(wait, 0, kLongestSleepMs));
 }
 
-BoardControl::Action SimulatorLoop::run()
-{
+BoardControl::Action SimulatorLoop::run() {
     for (;;) {
         pollfd fds[2] = {{m_terminal.controllerFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const nfds_t count = m_controlOpen ? 2 : 1;
@@ -53,15 +48,13 @@ BoardControl::Action SimulatorLoop::run()
     }
 }
 
-void SimulatorLoop::readController()
-{
+void SimulatorLoop::readController() {
     const QByteArray bytes = m_terminal.read();
     if (!bytes.isEmpty())
         m_board.receive(bytes, now());
 }
 
-BoardControl::Action SimulatorLoop::readControl()
-{
+BoardControl::Action SimulatorLoop::readControl() {
     char buffer[512];
     const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) {
@@ -90,8 +83,7 @@ BoardControl::Action SimulatorLoop::readControl()
     return last;
 }
 
-void SimulatorLoop::sendDue()
-{
+void SimulatorLoop::sendDue() {
     const QByteArray due = m_board.takeOutput(now());
     if (!due.isEmpty())
         m_terminal.write(due);

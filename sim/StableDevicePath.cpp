@@ -5,18 +5,14 @@
 
 StableDevicePath::StableDevicePath(QString linkPath, QString target)
     : m_linkPath(std::move(linkPath))
-    , m_target(std::move(target))
-{
-}
+    , m_target(std::move(target)) {}
 
-StableDevicePath::~StableDevicePath()
-{
+StableDevicePath::~StableDevicePath() {
     if (m_created && QFileInfo(m_linkPath).symLinkTarget() == m_target)
         QFile::remove(m_linkPath);
 }
 
-QString StableDevicePath::create()
-{
+QString StableDevicePath::create() {
     const QFileInfo existing(m_linkPath);
     if (existing.isSymLink())
         QFile::remove(m_linkPath);

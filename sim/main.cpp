@@ -13,17 +13,16 @@
 #include <cstdio>
 #include <memory>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-board-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Simulated Orvane controller board on a pseudo-terminal.\n"
-                       "Control commands on standard input: pir N on|off, silent on|off, "
-                       "slow MS, short-record on|off, flood on|off, record-field N V|off, hangup, state, quit."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated Orvane controller board on a pseudo-terminal.\n"
+        "Control commands on standard input: pir N on|off, silent on|off, "
+        "slow MS, short-record on|off, flood on|off, record-field N V|off, hangup, state, quit."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption linkOption(

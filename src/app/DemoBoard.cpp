@@ -11,8 +11,7 @@ constexpr int kStartTimeoutMs = 5000;
 
 } // namespace
 
-DemoBoard::~DemoBoard()
-{
+DemoBoard::~DemoBoard() {
     if (m_simulator.state() == QProcess::NotRunning)
         return;
     m_simulator.write("quit\n");
@@ -23,9 +22,9 @@ DemoBoard::~DemoBoard()
     }
 }
 
-QString DemoBoard::start()
-{
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orvane-board-sim"));
+QString DemoBoard::start() {
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orvane-board-sim"));
     m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_simulator.start(program, {});
     if (!m_simulator.waitForStarted(kStartTimeoutMs))

@@ -12,8 +12,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane-controller"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
@@ -22,8 +21,9 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(ProductInfo::productName());
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Run against the simulated board on every COM port."));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Run against the simulated board on every COM port."));
     parser.addOption(demo);
     parser.process(app);
 

@@ -4,13 +4,11 @@
 
 namespace {
 
-QByteArray withNumber(char letter, int argument)
-{
+QByteArray withNumber(char letter, int argument) {
     return QByteArray(1, letter) + QByteArray::number(argument);
 }
 
-QByteArray withText(char letter, QStringView text)
-{
+QByteArray withText(char letter, QStringView text) {
     return QByteArray(1, letter) + text.toLatin1();
 }
 
@@ -18,65 +16,53 @@ QByteArray withText(char letter, QStringView text)
 
 namespace Command {
 
-QByteArray panTo(int panPos)
-{
+QByteArray panTo(int panPos) {
     return withNumber('A', PanAxis::boardFromMap(panPos));
 }
 
-QByteArray tiltTo(int tiltPos)
-{
+QByteArray tiltTo(int tiltPos) {
     return withNumber('B', tiltPos);
 }
 
-QByteArray relay(int relay, bool on)
-{
+QByteArray relay(int relay, bool on) {
     return withNumber(relay == 1 ? 'C' : 'D', on ? 1 : 0);
 }
 
-std::optional<QByteArray> goToNode(int node)
-{
+std::optional<QByteArray> goToNode(int node) {
     if (node < kHomeNode || node > kLastAlarmNode)
         return std::nullopt;
     return withNumber('G', node);
 }
 
-QByteArray mode(int mode)
-{
+QByteArray mode(int mode) {
     return withNumber('M', mode);
 }
 
-QByteArray nodeCount(QStringView count)
-{
+QByteArray nodeCount(QStringView count) {
     return withText('N', count);
 }
 
-QByteArray query()
-{
+QByteArray query() {
     return QByteArrayLiteral("Q");
 }
 
-QByteArray responseMask(int mask)
-{
+QByteArray responseMask(int mask) {
     return withNumber('R', mask);
 }
 
-QByteArray panSpeed(QStringView text)
-{
+QByteArray panSpeed(QStringView text) {
     return withText('S', text);
 }
 
-QByteArray tiltSpeed(QStringView text)
-{
+QByteArray tiltSpeed(QStringView text) {
     return withText('U', text);
 }
 
-QByteArray dwell(QStringView text)
-{
+QByteArray dwell(QStringView text) {
     return withText('W', text);
 }
 
-std::optional<QByteArray> storeNode(int node)
-{
+std::optional<QByteArray> storeNode(int node) {
     if (node == kHomeNode)
         return QByteArrayLiteral("E");
     if (node >= kFirstStepNode && node <= kLastStepNode)

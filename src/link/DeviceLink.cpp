@@ -9,12 +9,9 @@ constexpr char kCarriageReturn = '\r';
 DeviceLink::DeviceLink(SerialPort& port, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_port(port)
-    , m_clock(clock)
-{
-}
+    , m_clock(clock) {}
 
-void DeviceLink::SendCommand(QByteArrayView text)
-{
+void DeviceLink::SendCommand(QByteArrayView text) {
     QByteArray line(text.data(), text.size());
     line.append(kCarriageReturn);
     m_port.write(line);
@@ -25,8 +22,7 @@ void DeviceLink::SendCommand(QByteArrayView text)
     m_port.readAll();
 }
 
-void DeviceLink::waitForReply()
-{
+void DeviceLink::waitForReply() {
     // "More than kReplyWait since T0": the last wait ends just past the limit.
     const Clock::Instant giveUpAt = m_clock.now() + kReplyWait + std::chrono::nanoseconds(1);
     while (m_port.bytesWaiting() == 0) {
@@ -37,36 +33,31 @@ void DeviceLink::waitForReply()
     }
 }
 
-void DeviceLink::commandPause(PauseRule rule)
-{
+void DeviceLink::commandPause(PauseRule rule) {
     const Clock::Instant start = m_clock.now();
     if (rule == PauseRule::SkipWhileDisconnected && m_disconnected)
         return;
     m_clock.sleepFor(start + kCommandPause - m_clock.now());
 }
 
-void DeviceLink::setDisconnected(bool disconnected)
-{
+void DeviceLink::setDisconnected(bool disconnected) {
     if (disconnected == m_disconnected)
         return;
     m_disconnected = disconnected;
     emit disconnectedChanged(disconnected);
 }
 
-bool DeviceLink::byteWaitingAfterExchange()
-{
+bool DeviceLink::byteWaitingAfterExchange() {
     return m_port.waitForBytes(kLateByteGrace);
 }
 
-void DeviceLink::drainUntilQuiet()
-{
+void DeviceLink::drainUntilQuiet() {
     const Clock::Instant start = m_clock.now();
     while (!m_port.readAll().isEmpty() && m_clock.now() - start <= kDrainLimit) {
     }
 }
 
-void DeviceLink::drainBeforeQuery()
-{
+void DeviceLink::drainBeforeQuery() {
     const Clock::Instant start = m_clock.now();
     const Clock::Instant drainEnd = start + kDrainTime + std::chrono::nanoseconds(1);
     for (;;) {
@@ -79,8 +70,7 @@ void DeviceLink::drainBeforeQuery()
     }
 }
 
-bool DeviceLink::waitForStateRecord(qint64 recordBytes)
-{
+bool DeviceLink::waitForStateRecord(qint64 recordBytes) {
     const Clock::Instant giveUpAt = m_clock.now() + kRecordWait + std::chrono::nanoseconds(1);
     while (m_port.bytesWaiting() < recordBytes) {
         const Clock::Duration left = giveUpAt - m_clock.now();

@@ -9,8 +9,7 @@ constexpr std::chrono::seconds kRepeatLimit{3};
 
 // Sends `command` until a reply byte is left waiting after the exchange. Returns false when
 // kRepeatLimit has passed since the first send.
-bool sendUntilAnswered(DeviceLink& link, const QByteArray& command)
-{
+bool sendUntilAnswered(DeviceLink& link, const QByteArray& command) {
     const Clock::Instant start = link.clock().now();
     bool answered = false;
     do {
@@ -24,17 +23,16 @@ bool sendUntilAnswered(DeviceLink& link, const QByteArray& command)
 
 namespace NodeTeaching {
 
-bool driveHeadTo(DeviceLink& link, int panPos, int tiltPos)
-{
-    if (!sendUntilAnswered(link, Command::panTo(panPos)) || !sendUntilAnswered(link, Command::tiltTo(tiltPos))) {
+bool driveHeadTo(DeviceLink& link, int panPos, int tiltPos) {
+    if (!sendUntilAnswered(link, Command::panTo(panPos)) ||
+        !sendUntilAnswered(link, Command::tiltTo(tiltPos))) {
         link.setDisconnected(true);
         return false;
     }
     return true;
 }
 
-void StoreNode(DeviceLink& link, int node, int panPos, int tiltPos)
-{
+void StoreNode(DeviceLink& link, int node, int panPos, int tiltPos) {
     link.drainUntilQuiet();
     if (!link.isDisconnected() && !driveHeadTo(link, panPos, tiltPos))
         return;

@@ -7,13 +7,11 @@ namespace PanAxis {
 
 inline constexpr int kMaxPosition = 255;
 
-constexpr int boardFromMap(int panPos)
-{
+constexpr int boardFromMap(int panPos) {
     return kMaxPosition - panPos;
 }
 
-constexpr int mapFromBoard(int boardPan)
-{
+constexpr int mapFromBoard(int boardPan) {
     return kMaxPosition - boardPan;
 }
 

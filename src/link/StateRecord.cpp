@@ -1,10 +1,11 @@
 #include "StateRecord.h"
 
-std::optional<StateRecord> StateRecord::parse(QByteArrayView bytes)
-{
+std::optional<StateRecord> StateRecord::parse(QByteArrayView bytes) {
     if (bytes.size() < kBytes)
         return std::nullopt;
-    const auto field = [bytes](int number) { return static_cast<int>(static_cast<unsigned char>(bytes[number - 1])); };
+    const auto field = [bytes](int number) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[number - 1]));
+    };
     StateRecord record;
     record.mode = field(2);
     record.panSpeed = field(4);

@@ -16,12 +16,12 @@ struct StateRecord {
         bool operator==(const BoardPoint&) const = default;
     };
 
-    int mode = 0;         // byte 2
-    int panSpeed = 0;     // byte 4
-    int dwell = 0;        // byte 5
-    int responseMask = 0; // byte 6
-    int nodeCount = 0;    // byte 7
-    int tiltSpeed = 0;    // byte 10
+    int mode = 0;                                 // byte 2
+    int panSpeed = 0;                             // byte 4
+    int dwell = 0;                                // byte 5
+    int responseMask = 0;                         // byte 6
+    int nodeCount = 0;                            // byte 7
+    int tiltSpeed = 0;                            // byte 10
     std::array<BoardPoint, 2> sweepEnds{};        // bytes 11..14
     std::array<BoardPoint, kStoredNodes> nodes{}; // bytes 21 + 2k, 22 + 2k
 

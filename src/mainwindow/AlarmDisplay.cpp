@@ -17,15 +17,13 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kMagenta(255, 0, 255);
 
-void setLampColour(QLabel* lamp, const QColor& colour)
-{
+void setLampColour(QLabel* lamp, const QColor& colour) {
     QPalette palette = lamp->palette();
     palette.setColor(QPalette::WindowText, colour);
     lamp->setPalette(palette);
 }
 
-int alarmNode(int alarm)
-{
+int alarmNode(int alarm) {
     return NodeTable::kFirstAlarmNode - 1 + alarm;
 }
 
@@ -40,19 +38,17 @@ AlarmDisplay::AlarmDisplay(DeviceLink& link, AlarmLamps& lamps, MapWidget& map, 
     , m_arrows(arrows)
     , m_responses(responses)
     , m_timer1(timer1)
-    , m_timer2(timer2)
-{
+    , m_timer2(timer2) {
     connect(&m_timer1, &QTimer::timeout, this, &AlarmDisplay::Timer1_Timer);
     connect(&m_timer2, &QTimer::timeout, this, &AlarmDisplay::Timer2_Timer);
 }
 
-void AlarmDisplay::saveRelays()
-{
-    SavedRelays = {m_arrows.chkRelayStatus(1)->isChecked(), m_arrows.chkRelayStatus(2)->isChecked()};
+void AlarmDisplay::saveRelays() {
+    SavedRelays = {m_arrows.chkRelayStatus(1)->isChecked(),
+                   m_arrows.chkRelayStatus(2)->isChecked()};
 }
 
-void AlarmDisplay::Timer1_Timer()
-{
+void AlarmDisplay::Timer1_Timer() {
     const QByteArray received = m_link.port().readAll();
     if (const auto alarm = AlarmReport::firstAlarmIn(received)) {
         if (m_arrows.alarmClear())
@@ -74,15 +70,13 @@ void AlarmDisplay::Timer1_Timer()
     m_map.setEnabled(true);
 }
 
-void AlarmDisplay::Timer2_Timer()
-{
+void AlarmDisplay::Timer2_Timer() {
     m_timer2.stop();
     m_arrows.setAlarmClear(false);
     m_timer1.start();
 }
 
-void AlarmDisplay::RaiseAlarm(int alarm, bool testAlarm)
-{
+void AlarmDisplay::RaiseAlarm(int alarm, bool testAlarm) {
     setLampColour(m_lamps.lblALARM(alarm), kRed);
     m_map.lblNode(alarmNode(alarm))->setColour(kMagenta);
     for (int relay = 1; relay <= 2; ++relay) {
@@ -94,8 +88,7 @@ void AlarmDisplay::RaiseAlarm(int alarm, bool testAlarm)
     }
 }
 
-void AlarmDisplay::raiseTestAlarm(int alarm)
-{
+void AlarmDisplay::raiseTestAlarm(int alarm) {
     saveRelays();
     m_timer1.stop();
     m_timer2.start();

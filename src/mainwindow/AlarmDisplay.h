@@ -22,8 +22,8 @@ class AlarmDisplay final : public QObject {
     Q_OBJECT
 
 public:
-    AlarmDisplay(DeviceLink& link, AlarmLamps& lamps, MapWidget& map, ArrowsPanel& arrows, PirGrid& responses,
-                 QTimer& timer1, QTimer& timer2, QObject* parent = nullptr);
+    AlarmDisplay(DeviceLink& link, AlarmLamps& lamps, MapWidget& map, ArrowsPanel& arrows,
+                 PirGrid& responses, QTimer& timer1, QTimer& timer2, QObject* parent = nullptr);
 
     // The alarm poll, at every tick of Timer1.
     void Timer1_Timer();

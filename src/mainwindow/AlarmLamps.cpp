@@ -5,8 +5,7 @@
 #include <QLabel>
 
 AlarmLamps::AlarmLamps(QWidget* parent)
-    : QFrame(parent)
-{
+    : QFrame(parent) {
     setObjectName(QStringLiteral("fmeAlarms"));
     setFrameShape(QFrame::Box);
     QFont big = font();

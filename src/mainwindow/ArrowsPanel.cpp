@@ -18,8 +18,7 @@ constexpr int kButtonTwips = 372;
 constexpr int kPicturePixels = 32;
 
 // The 32 x 32 picture of button `index`: an arrow pointing its way, or a dot for the centre.
-QPixmap pictureFor(int index)
-{
+QPixmap pictureFor(int index) {
     QPixmap picture(kPicturePixels, kPicturePixels);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
@@ -40,8 +39,7 @@ QPixmap pictureFor(int index)
 
 ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
     : QFrame(parent)
-    , m_link(link)
-{
+    , m_link(link) {
     setObjectName(QStringLiteral("fmeArrows"));
     setFrameShape(QFrame::Box);
     const std::array<DirectionButton, kDirections> buttons{{
@@ -54,10 +52,12 @@ ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
     for (int i = 0; i < kDirections; ++i) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("cmdDirection(%1)").arg(i));
-        button->setGeometry(Twips::rect(buttons[i].twips.x(), buttons[i].twips.y(), kButtonTwips, kButtonTwips));
+        button->setGeometry(
+            Twips::rect(buttons[i].twips.x(), buttons[i].twips.y(), kButtonTwips, kButtonTwips));
         button->setIcon(pictureFor(i));
         button->setIconSize(QSize(kPicturePixels - 12, kPicturePixels - 12));
-        button->setStyleSheet(QStringLiteral("background-color: %1").arg(buttons[i].background.name()));
+        button->setStyleSheet(
+            QStringLiteral("background-color: %1").arg(buttons[i].background.name()));
         button->setFocusPolicy(Qt::NoFocus);
         m_directions[i] = button;
     }
@@ -75,18 +75,18 @@ ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
     }
 }
 
-void ArrowsPanel::colourToggle(QPushButton* toggle, bool on)
-{
+void ArrowsPanel::colourToggle(QPushButton* toggle, bool on) {
     // Sunken while checked, in the colour of the last switching.
     const QString colour = on ? QStringLiteral("#00ff00") : QStringLiteral("#ff0000");
-    toggle->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 2px outset #808080; padding: 0px; }"
-                                         "QPushButton:checked { border-style: inset; }")
-                              .arg(colour));
+    toggle->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background-color: %1; border: 2px outset #808080; padding: 0px; }"
+            "QPushButton:checked { border-style: inset; }")
+            .arg(colour));
     toggle->setProperty("relayColour", colour);
 }
 
-void ArrowsPanel::onRelayChanged(int relay)
-{
+void ArrowsPanel::onRelayChanged(int relay) {
     if (!m_alarmClear)
         return;
     QPushButton* toggle = chkRelayStatus(relay);

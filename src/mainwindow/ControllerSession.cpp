@@ -19,53 +19,49 @@
 
 namespace {
 
-QString notPresentText()
-{
+QString notPresentText() {
     return QStringLiteral("COM Port not present or in use. Please select another.");
 }
 
-QString heldByOtherText()
-{
-    return QStringLiteral("Another piece of software is using that port. Please close the software or try another port.");
+QString heldByOtherText() {
+    return QStringLiteral("Another piece of software is using that port. Please close the software "
+                          "or try another port.");
 }
 
-QString noPermissionHint()
-{
-    return QStringLiteral("\n\nThis user is not allowed to use that serial device. On Linux, ask for membership "
-                          "of the group that owns it (usually \"dialout\") and log in again.");
+QString noPermissionHint() {
+    return QStringLiteral(
+        "\n\nThis user is not allowed to use that serial device. On Linux, ask for membership "
+        "of the group that owns it (usually \"dialout\") and log in again.");
 }
 
 } // namespace
 
-ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs, QObject* parent)
+ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs,
+                                     QObject* parent)
     : QObject(parent)
     , m_port(port)
     , m_dialogs(dialogs)
-    , m_link(port, clock)
-{
-}
+    , m_link(port, clock) {}
 
 ControllerSession::~ControllerSession() = default;
 
-void ControllerSession::start()
-{
+void ControllerSession::start() {
     SetupDialog& dialog = setupDialog();
     dialog.show();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog.move(screen->availableGeometry().center() - dialog.rect().center());
 }
 
-SetupDialog& ControllerSession::setupDialog()
-{
+SetupDialog& ControllerSession::setupDialog() {
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<SetupDialog>(m_setup);
-        connect(m_setupDialog.get(), &SetupDialog::doneRequested, this, &ControllerSession::cmdDone_Click);
+        connect(m_setupDialog.get(), &SetupDialog::doneRequested, this,
+                &ControllerSession::cmdDone_Click);
     }
     return *m_setupDialog;
 }
 
-void ControllerSession::cmdDone_Click()
-{
+void ControllerSession::cmdDone_Click() {
     if (const QString error = setupDialog().CommitSetup(); !error.isEmpty()) {
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
                               QStringLiteral("The setup could not be saved in %1: %2")
@@ -75,8 +71,7 @@ void ControllerSession::cmdDone_Click()
     ApplySetup();
 }
 
-bool ControllerSession::openPort()
-{
+bool ControllerSession::openPort() {
     switch (m_port.open()) {
     case PortOpenResult::Opened:
         return true;
@@ -85,18 +80,18 @@ bool ControllerSession::openPort()
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NoPermission:
-        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notPresentText() + noPermissionHint(),
-                              UserDialogs::Icon::Error);
+        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
+                              notPresentText() + noPermissionHint(), UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NotPresent:
         break;
     }
-    m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notPresentText(), UserDialogs::Icon::Error);
+    m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notPresentText(),
+                          UserDialogs::Icon::Error);
     return false;
 }
 
-bool ControllerSession::ApplySetup()
-{
+bool ControllerSession::ApplySetup() {
     if (m_port.isOpen())
         m_port.close();
     m_port.setPortNumber(m_setup.comPortNo);
@@ -109,10 +104,11 @@ bool ControllerSession::ApplySetup()
     m_mainWindow->Timer1()->start();
 
     const ServoLimits working = setupDialog().workingLimits();
-    LimitDrawing::DrawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), working,
-                             m_setup.limits());
+    LimitDrawing::DrawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(),
+                             *m_mainWindow->tiltStrip(), working, m_setup.limits());
     LimitDrawing::placeLimitMarkers(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), working);
-    LimitDrawing::ShowLimitValues(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), m_setup.limits());
+    LimitDrawing::ShowLimitValues(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(),
+                                  m_setup.limits());
     m_download->GetData();
 
     unloadSetupDialog();
@@ -120,19 +116,20 @@ bool ControllerSession::ApplySetup()
     return true;
 }
 
-void ControllerSession::createMainWindow()
-{
+void ControllerSession::createMainWindow() {
     m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this);
     m_download = std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs);
-    connect(m_mainWindow.get(), &MainWindow::setupRequested, this, &ControllerSession::openSetupFromMenu);
-    connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &ControllerSession::closeRequest);
+    connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
+            &ControllerSession::openSetupFromMenu);
+    connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
+            &ControllerSession::closeRequest);
     // The hidden Connected item downloads too; the operator cannot reach it.
-    connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this, [this] { m_download->GetData(); });
+    connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this,
+            [this] { m_download->GetData(); });
     m_mainWindow->Form_Load([this] { portStepOfLoad(); });
 }
 
-void ControllerSession::portStepOfLoad()
-{
+void ControllerSession::portStepOfLoad() {
     if (m_port.isOpen())
         m_port.close();
     if (const int selected = setupDialog().selectedPort(); selected != 0)
@@ -144,8 +141,7 @@ void ControllerSession::portStepOfLoad()
                               UserDialogs::Icon::Error);
 }
 
-void ControllerSession::unloadSetupDialog()
-{
+void ControllerSession::unloadSetupDialog() {
     if (!m_setupDialog)
         return;
     // Done runs inside the dialog's own button click: it goes once that click has returned.
@@ -153,8 +149,7 @@ void ControllerSession::unloadSetupDialog()
     m_setupDialog.release()->deleteLater();
 }
 
-void ControllerSession::openSetupFromMenu()
-{
+void ControllerSession::openSetupFromMenu() {
     if (!m_mainWindow)
         return;
     m_mainWindow->setConnectedMark(false);
@@ -166,47 +161,41 @@ void ControllerSession::openSetupFromMenu()
     dialog.activateWindow();
 }
 
-void ControllerSession::closeRequest()
-{
+void ControllerSession::closeRequest() {
     if (m_port.isOpen())
         m_port.close();
     unloadSetupDialog();
     emit finished();
 }
 
-ServoLimits ControllerSession::workingLimits()
-{
+ServoLimits ControllerSession::workingLimits() {
     return setupDialog().workingLimits();
 }
 
-void ControllerSession::setWorkingLimit(LimitField field, int value)
-{
+void ControllerSession::setWorkingLimit(LimitField field, int value) {
     SetupDialog& dialog = setupDialog();
-    QLineEdit* box = field == LimitField::PanMin   ? dialog.txtPanMin()
-                     : field == LimitField::PanMax ? dialog.txtPanMax()
+    QLineEdit* box = field == LimitField::PanMin    ? dialog.txtPanMin()
+                     : field == LimitField::PanMax  ? dialog.txtPanMax()
                      : field == LimitField::TiltMin ? dialog.txtTiltMin()
                                                     : dialog.txtTiltMax();
     box->setText(QString::number(value));
 }
 
-QString ControllerSession::commitSetup()
-{
+QString ControllerSession::commitSetup() {
     return setupDialog().CommitSetup();
 }
 
-void ControllerSession::reportError(const QString& text)
-{
-    m_dialogs.showMessage(m_mainWindow.get(), ProductInfo::productName(), text, UserDialogs::Icon::Error);
+void ControllerSession::reportError(const QString& text) {
+    m_dialogs.showMessage(m_mainWindow.get(), ProductInfo::productName(), text,
+                          UserDialogs::Icon::Error);
 }
 
-void ControllerSession::showPosition(bool dragging)
-{
+void ControllerSession::showPosition(bool dragging) {
     if (m_mainWindow)
         m_mainWindow->showPosition(dragging);
 }
 
-void ControllerSession::raiseTestAlarm(int alarm)
-{
+void ControllerSession::raiseTestAlarm(int alarm) {
     if (m_mainWindow)
         m_mainWindow->alarmDisplay()->raiseTestAlarm(alarm);
 }

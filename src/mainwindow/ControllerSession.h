@@ -23,7 +23,8 @@ class ControllerSession final : public QObject, public MapHost {
     Q_OBJECT
 
 public:
-    ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs, QObject* parent = nullptr);
+    ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs,
+                      QObject* parent = nullptr);
     ~ControllerSession() override;
 
     // Shows the setup dialog, centred.

@@ -19,8 +19,9 @@ constexpr int kCentre = 127;
 
 } // namespace
 
-DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link, MapWidget& map,
-                           MapHost& host, int& panPos, int& tiltPos, QObject* parent)
+DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link,
+                           MapWidget& map, MapHost& host, int& panPos, int& tiltPos,
+                           QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
     , m_timer(timArrowRepeat)
@@ -28,15 +29,13 @@ DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLi
     , m_map(map)
     , m_host(host)
     , m_panPos(panPos)
-    , m_tiltPos(tiltPos)
-{
+    , m_tiltPos(tiltPos) {
     for (int i = 0; i < ArrowsPanel::kDirections; ++i)
         m_arrows.cmdDirection(i)->installEventFilter(this);
     connect(&m_timer, &QTimer::timeout, this, &DirectionPad::timArrowRepeat_Timer);
 }
 
-bool DirectionPad::eventFilter(QObject* watched, QEvent* event)
-{
+bool DirectionPad::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;
     for (int i = 0; i < ArrowsPanel::kDirections; ++i) {
@@ -48,19 +47,16 @@ bool DirectionPad::eventFilter(QObject* watched, QEvent* event)
     return false; // the button still shows itself pressed and released
 }
 
-void DirectionPad::press(int button)
-{
+void DirectionPad::press(int button) {
     m_tag = button;
     m_timer.start();
 }
 
-void DirectionPad::release()
-{
+void DirectionPad::release() {
     m_timer.stop();
 }
 
-void DirectionPad::timArrowRepeat_Timer()
-{
+void DirectionPad::timArrowRepeat_Timer() {
     switch (m_tag) {
     case Up:
         m_tiltPos = m_tiltPos > 0 ? m_tiltPos - 1 : m_tiltPos;

@@ -16,8 +16,8 @@ class DirectionPad final : public QObject {
     Q_OBJECT
 
 public:
-    DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link, MapWidget& map, MapHost& host,
-                 int& panPos, int& tiltPos, QObject* parent = nullptr);
+    DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link, MapWidget& map,
+                 MapHost& host, int& panPos, int& tiltPos, QObject* parent = nullptr);
 
     void press(int button);
     void release();

@@ -38,9 +38,7 @@ constexpr std::chrono::milliseconds kAlarmPollInterval{500};
 constexpr std::chrono::milliseconds kTestAlarmTime{3000};
 constexpr std::chrono::milliseconds kArrowRepeatInterval{10};
 
-template <typename Widget>
-Widget* placed(Widget* widget, const char* name, QRect twips)
-{
+template <typename Widget> Widget* placed(Widget* widget, const char* name, QRect twips) {
     widget->setObjectName(QLatin1StringView(name));
     widget->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     return widget;
@@ -52,11 +50,11 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
     : QMainWindow(parent)
     , m_link(link)
     , m_dialogs(dialogs)
-    , m_host(host)
-{
+    , m_host(host) {
     setObjectName(QStringLiteral("frmOrvane"));
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     QFont bold = font();
     bold.setPointSizeF(8.25);
     bold.setBold(true);
@@ -74,11 +72,14 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
     m_timArrowRepeat = new QTimer(this);
     m_timArrowRepeat->setObjectName(QStringLiteral("timArrowRepeat"));
     m_timArrowRepeat->setInterval(kArrowRepeatInterval);
-    m_alarmDisplay = new AlarmDisplay(m_link, *m_alarmLamps, *m_map, *m_arrows, *m_pirGrid, *m_timer1, *m_timer2, this);
+    m_alarmDisplay = new AlarmDisplay(m_link, *m_alarmLamps, *m_map, *m_arrows, *m_pirGrid,
+                                      *m_timer1, *m_timer2, this);
     m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, this, this);
-    m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host, PanPos, TiltPos, this);
+    m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host,
+                            PanPos, TiltPos, this);
     m_settingsFiles = new SettingsFileCommands(*this, m_link, m_dialogs, m_host, this);
-    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, PanPos, TiltPos, this);
+    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, PanPos,
+                                      TiltPos, this);
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -86,8 +87,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::buildControls()
-{
+void MainWindow::buildControls() {
     auto* client = new QWidget(this);
     client->setFixedSize(Twips::toPixels(kClientWidthTwips), Twips::toPixels(kClientHeightTwips));
     setCentralWidget(client);
@@ -101,7 +101,8 @@ void MainWindow::buildControls()
     m_map = new MapWidget(client);
     m_map->setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips});
 
-    m_lblDisCon = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon", {6000, 720, 1455, 255});
+    m_lblDisCon = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon",
+                         {6000, 720, 1455, 255});
     m_lblDisCon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lblDisCon->setAutoFillBackground(true);
     m_lblDisCon->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
@@ -112,8 +113,7 @@ void MainWindow::buildControls()
     m_status = placed(new StatusPanels(client), "stbStatus", {0, 6630, 7575, 255});
 }
 
-void MainWindow::buildMenus()
-{
+void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* open = file->addAction(QStringLiteral("&Open"));
@@ -150,13 +150,14 @@ void MainWindow::buildMenus()
     connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
 }
 
-void MainWindow::Form_Load(const std::function<void()>& reopenPort)
-{
+void MainWindow::Form_Load(const std::function<void()>& reopenPort) {
     QLabel* tiltCaption = m_map->lblTiltLim();
     tiltCaption->setText(QStringLiteral("T\nI\nL\nT"));
     tiltCaption->adjustSize();
-    const QSizeF tiltSize(Twips::fromPixels(tiltCaption->width()), Twips::fromPixels(tiltCaption->height()));
-    m_map->lblTiltLim()->setTwipsRect({{120, m_map->twipsSize().height() / 2 - tiltSize.height() / 2}, tiltSize});
+    const QSizeF tiltSize(Twips::fromPixels(tiltCaption->width()),
+                          Twips::fromPixels(tiltCaption->height()));
+    m_map->lblTiltLim()->setTwipsRect(
+        {{120, m_map->twipsSize().height() / 2 - tiltSize.height() / 2}, tiltSize});
     const QSizeF panSize = m_map->lblPanLim()->twipsSize();
     m_map->lblPanLim()->setTwipsLeft(m_map->twipsSize().width() / 2 - panSize.width() / 2);
 
@@ -184,8 +185,7 @@ void MainWindow::Form_Load(const std::function<void()>& reopenPort)
     showPosition();
 }
 
-void MainWindow::cmbModes_Click(int index)
-{
+void MainWindow::cmbModes_Click(int index) {
     if (index < 0)
         return;
     m_link.SendCommand(Command::mode(index));
@@ -200,41 +200,38 @@ void MainWindow::cmbModes_Click(int index)
     m_topBar->tilt()->setEnabled(DirectMode);
 }
 
-void MainWindow::showPosition(bool dragging)
-{
+void MainWindow::showPosition(bool dragging) {
     m_status->setPanelText(1, QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(PanPos)));
-    m_status->setPanelText(2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1")).arg(TiltPos));
+    m_status->setPanelText(
+        2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1")).arg(TiltPos));
 }
 
-void MainWindow::setNodeCount(const QString& count)
-{
+void MainWindow::setNodeCount(const QString& count) {
     m_status->setNodeCountTag(count);
     m_status->setPanelText(3, QStringLiteral("Nodes: ") + count);
 }
 
-bool MainWindow::isConnectedMarkSet() const
-{
+bool MainWindow::isConnectedMarkSet() const {
     return m_mnuCGetData->isChecked();
 }
 
-void MainWindow::setConnectedMark(bool set)
-{
+void MainWindow::setConnectedMark(bool set) {
     m_mnuCGetData->setChecked(set);
 }
 
-void MainWindow::ShowAbout()
-{
+void MainWindow::ShowAbout() {
     const QString crlf = QStringLiteral("\r\n");
     const QString text = ProductInfo::productName() + crlf + ProductInfo::creditsLine() + crlf +
                          ProductInfo::fileDescription() +
-                         QStringLiteral(" Version %1.%2").arg(ProductInfo::kMajorVersion).arg(ProductInfo::kMinorVersion) +
+                         QStringLiteral(" Version %1.%2")
+                             .arg(ProductInfo::kMajorVersion)
+                             .arg(ProductInfo::kMinorVersion) +
                          ProductInfo::closingNotice();
     m_dialogs.showMessage(this, QStringLiteral("About") + ProductInfo::productName(), text,
                           UserDialogs::Icon::Information);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     // The close request is never refused; the session closes the port and ends the program.
     event->accept();
     emit closeRequested();

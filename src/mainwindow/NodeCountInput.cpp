@@ -14,26 +14,23 @@ namespace {
 constexpr int kNodesPanel = 3;
 
 // The answer rounded to a whole number, an exact half going to the even neighbour.
-double roundedCount(const QString& text)
-{
+double roundedCount(const QString& text) {
     return std::nearbyint(NumericText::parse(text).value_or(0));
 }
 
 } // namespace
 
-NodeCountInput::NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs, QWidget* dialogParent,
-                               QObject* parent)
+NodeCountInput::NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs,
+                               QWidget* dialogParent, QObject* parent)
     : QObject(parent)
     , m_panels(panels)
     , m_link(link)
     , m_dialogs(dialogs)
-    , m_dialogParent(dialogParent)
-{
+    , m_dialogParent(dialogParent) {
     connect(&m_panels, &StatusPanels::panelClicked, this, &NodeCountInput::onPanelClicked);
 }
 
-void NodeCountInput::onPanelClicked(int panel)
-{
+void NodeCountInput::onPanelClicked(int panel) {
     if (panel != kNodesPanel)
         return;
     const auto answer = m_dialogs.askText(m_dialogParent, ProductInfo::productName(),

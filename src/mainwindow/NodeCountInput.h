@@ -18,8 +18,8 @@ public:
     static constexpr int kFewest = 1;
     static constexpr int kMost = 8;
 
-    NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs, QWidget* dialogParent,
-                   QObject* parent = nullptr);
+    NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs,
+                   QWidget* dialogParent, QObject* parent = nullptr);
 
     void onPanelClicked(int panel);
 

@@ -4,8 +4,7 @@
 
 namespace NumericText {
 
-std::optional<double> parse(QStringView text)
-{
+std::optional<double> parse(QStringView text) {
     static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)\s*$)"));
     // A text longer than any sane number is not one; this also bounds the work done.
     if (text.size() > 64 || !number.match(text.toString()).hasMatch())

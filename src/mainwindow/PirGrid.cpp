@@ -11,8 +11,7 @@ namespace {
 
 constexpr std::array<int, 4> kRowY{720, 1116, 1524, 1920};
 
-void addLabel(QWidget* parent, const QString& name, const QString& text, QRect twips, bool wrap)
-{
+void addLabel(QWidget* parent, const QString& name, const QString& text, QRect twips, bool wrap) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
@@ -24,13 +23,15 @@ void addLabel(QWidget* parent, const QString& name, const QString& text, QRect t
 
 PirGrid::PirGrid(DeviceLink& link, QWidget* parent)
     : QGroupBox(QStringLiteral("PIRs"), parent)
-    , m_link(link)
-{
+    , m_link(link) {
     setObjectName(QStringLiteral("fmePIRs"));
-    addLabel(this, QStringLiteral("lblRelay(1)"), QStringLiteral("Relay 1"), {324, 240, 540, 384}, true);
-    addLabel(this, QStringLiteral("lblRelay(2)"), QStringLiteral("Relay 2"), {888, 240, 528, 384}, true);
+    addLabel(this, QStringLiteral("lblRelay(1)"), QStringLiteral("Relay 1"), {324, 240, 540, 384},
+             true);
+    addLabel(this, QStringLiteral("lblRelay(2)"), QStringLiteral("Relay 2"), {888, 240, 528, 384},
+             true);
     for (int p = 1; p <= 4; ++p)
-        addLabel(this, QStringLiteral("lblPIR(%1)").arg(p), QString::number(p), {120, kRowY[p - 1], 108, 192}, false);
+        addLabel(this, QStringLiteral("lblPIR(%1)").arg(p), QString::number(p),
+                 {120, kRowY[p - 1], 108, 192}, false);
     for (int k = 0; k < kBoxes; ++k) {
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("chkPIRResponse(%1)").arg(k));
@@ -40,13 +41,11 @@ PirGrid::PirGrid(DeviceLink& link, QWidget* parent)
     }
 }
 
-bool PirGrid::isChecked(int index) const
-{
+bool PirGrid::isChecked(int index) const {
     return m_boxes.at(index)->isChecked();
 }
 
-void PirGrid::showDownloadedMask(int mask)
-{
+void PirGrid::showDownloadedMask(int mask) {
     m_updating = true;
     for (int k = 0; k < kBoxes; ++k) {
         m_boxes[k]->setChecked(true);
@@ -57,8 +56,7 @@ void PirGrid::showDownloadedMask(int mask)
     m_responseMask = mask;
 }
 
-void PirGrid::onBoxChanged()
-{
+void PirGrid::onBoxChanged() {
     if (m_updating)
         return;
     m_responseMask = 0;

@@ -16,9 +16,9 @@
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <cmath>
 
@@ -36,8 +36,8 @@ struct BusyPointer {
 
 // The whole number a box's text stands for, rounded half to even; empty text counts as
 // `ifEmpty` when given.
-std::variant<int, FileFailure> integerOf(const QString& text, std::optional<int> ifEmpty = std::nullopt)
-{
+std::variant<int, FileFailure> integerOf(const QString& text,
+                                         std::optional<int> ifEmpty = std::nullopt) {
     if (text.trimmed().isEmpty() && ifEmpty)
         return *ifEmpty;
     const auto number = NumericText::parse(text);
@@ -51,38 +51,35 @@ std::variant<int, FileFailure> integerOf(const QString& text, std::optional<int>
 
 } // namespace
 
-SettingsFileCommands::SettingsFileCommands(MainWindow& window, DeviceLink& link, UserDialogs& dialogs,
-                                           MapHost& host, QObject* parent)
+SettingsFileCommands::SettingsFileCommands(MainWindow& window, DeviceLink& link,
+                                           UserDialogs& dialogs, MapHost& host, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_link(link)
     , m_dialogs(dialogs)
-    , m_host(host)
-{
-}
+    , m_host(host) {}
 
-void SettingsFileCommands::report(const char* action, FileFailure failure)
-{
+void SettingsFileCommands::report(const char* action, FileFailure failure) {
     const FileFailureText text = describe(failure);
     m_dialogs.showMessage(&m_window, ProductInfo::productName(),
-                          QStringLiteral("Error %1 in %2 file: %3").arg(text.number).arg(QLatin1StringView(action), text.description),
+                          QStringLiteral("Error %1 in %2 file: %3")
+                              .arg(text.number)
+                              .arg(QLatin1StringView(action), text.description),
                           UserDialogs::Icon::None);
 }
 
-void SettingsFileCommands::pause()
-{
+void SettingsFileCommands::pause() {
     m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
 }
 
-void SettingsFileCommands::mnuFSave_Click()
-{
-    const auto path = m_dialogs.saveFileName(&m_window, QCoreApplication::applicationDirPath(), SettingsFile::filter());
+void SettingsFileCommands::mnuFSave_Click() {
+    const auto path = m_dialogs.saveFileName(&m_window, QCoreApplication::applicationDirPath(),
+                                             SettingsFile::filter());
     if (path && !path->isEmpty())
         save(*path);
 }
 
-void SettingsFileCommands::save(const QString& path)
-{
+void SettingsFileCommands::save(const QString& path) {
     // Every value is gathered and checked before the file is touched.
     SettingsFile::Values values{};
     TopBar& bar = *m_window.topBar();
@@ -115,15 +112,14 @@ void SettingsFileCommands::save(const QString& path)
         report("saving", *failure);
 }
 
-void SettingsFileCommands::mnuFOpen_Click()
-{
-    const auto path = m_dialogs.openFileName(&m_window, QCoreApplication::applicationDirPath(), SettingsFile::filter());
+void SettingsFileCommands::mnuFOpen_Click() {
+    const auto path = m_dialogs.openFileName(&m_window, QCoreApplication::applicationDirPath(),
+                                             SettingsFile::filter());
     if (path && !path->isEmpty())
         open(*path);
 }
 
-void SettingsFileCommands::open(const QString& path)
-{
+void SettingsFileCommands::open(const QString& path) {
     SettingsFile::Reader file;
     if (const auto failure = file.open(path)) {
         report("opening", *failure);
@@ -217,11 +213,14 @@ void SettingsFileCommands::open(const QString& path)
     if (const QString error = m_host.commitSetup(); !error.isEmpty())
         m_host.reportError(error);
     const ServoLimits limits = m_host.workingLimits();
-    LimitDrawing::DrawLimits(map, *m_window.panStrip(), *m_window.tiltStrip(), limits, m_host.committedLimits());
+    LimitDrawing::DrawLimits(map, *m_window.panStrip(), *m_window.tiltStrip(), limits,
+                             m_host.committedLimits());
     LimitDrawing::placeLimitMarkers(*m_window.panStrip(), *m_window.tiltStrip(), limits);
-    LimitDrawing::ShowLimitValues(*m_window.panStrip(), *m_window.tiltStrip(), m_host.committedLimits());
+    LimitDrawing::ShowLimitValues(*m_window.panStrip(), *m_window.tiltStrip(),
+                                  m_host.committedLimits());
 
     m_link.SendCommand(*Command::goToNode(NodeTable::kHome));
-    map.lblNode(NodeTable::kPositionMarker)->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
+    map.lblNode(NodeTable::kPositionMarker)
+        ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
     m_window.showPosition();
 }

@@ -8,27 +8,24 @@
 #include <algorithm>
 #include <cmath>
 
-SpeedInput::SpeedInput(QLineEdit* box, UpDown* spinner, CommandBuilder command, int lowerBound, DeviceLink& link,
-                       QObject* parent)
+SpeedInput::SpeedInput(QLineEdit* box, UpDown* spinner, CommandBuilder command, int lowerBound,
+                       DeviceLink& link, QObject* parent)
     : QObject(parent)
     , m_box(box)
     , m_spinner(spinner)
     , m_command(command)
     , m_lowerBound(lowerBound)
-    , m_link(link)
-{
+    , m_link(link) {
     connect(m_box, &QLineEdit::textChanged, this, &SpeedInput::onTextChanged);
     connect(m_spinner, &UpDown::stepped, this, &SpeedInput::onStepped);
 }
 
-void SpeedInput::setEnabled(bool enabled)
-{
+void SpeedInput::setEnabled(bool enabled) {
     m_box->setEnabled(enabled);
     m_spinner->setEnabled(enabled);
 }
 
-void SpeedInput::onTextChanged()
-{
+void SpeedInput::onTextChanged() {
     if (m_box->text().isEmpty())
         return;
     const auto value = NumericText::parse(m_box->text());
@@ -44,11 +41,11 @@ void SpeedInput::onTextChanged()
     m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
 }
 
-void SpeedInput::onStepped(int delta)
-{
+void SpeedInput::onStepped(int delta) {
     // A step starts from the number in the box when it holds one, and never leaves the bounds.
     if (const auto value = NumericText::parse(m_box->text()))
-        m_spinnerValue = static_cast<int>(std::clamp<double>(std::round(*value), m_lowerBound, kUpperBound));
+        m_spinnerValue =
+            static_cast<int>(std::clamp<double>(std::round(*value), m_lowerBound, kUpperBound));
     const int next = std::clamp(m_spinnerValue + delta, m_lowerBound, kUpperBound);
     m_spinnerValue = next;
     m_box->setText(QString::number(next));

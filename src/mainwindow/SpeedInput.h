@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -23,8 +23,8 @@ public:
 
     using CommandBuilder = QByteArray (*)(QStringView text);
 
-    SpeedInput(QLineEdit* box, UpDown* spinner, CommandBuilder command, int lowerBound, DeviceLink& link,
-               QObject* parent = nullptr);
+    SpeedInput(QLineEdit* box, UpDown* spinner, CommandBuilder command, int lowerBound,
+               DeviceLink& link, QObject* parent = nullptr);
 
     QLineEdit* box() const { return m_box; }
     UpDown* spinner() const { return m_spinner; }

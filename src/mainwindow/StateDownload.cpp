@@ -20,8 +20,7 @@ namespace {
 
 constexpr int kModes = 3;
 
-QPoint mapPointOf(const StateRecord::BoardPoint& point)
-{
+QPoint mapPointOf(const StateRecord::BoardPoint& point) {
     return {PanAxis::mapFromBoard(point.pan), point.tilt};
 }
 
@@ -30,12 +29,9 @@ QPoint mapPointOf(const StateRecord::BoardPoint& point)
 StateDownload::StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs)
     : m_window(window)
     , m_link(link)
-    , m_dialogs(dialogs)
-{
-}
+    , m_dialogs(dialogs) {}
 
-bool StateDownload::GetData()
-{
+bool StateDownload::GetData() {
     m_window.Timer1()->stop();
     if (m_window.isConnectedMarkSet()) {
         finish(false);
@@ -46,10 +42,11 @@ bool StateDownload::GetData()
     m_link.drainBeforeQuery();
     m_link.SendCommand(Command::query());
     if (!m_link.waitForStateRecord(StateRecord::kBytes)) {
-        m_dialogs.showMessage(&m_window, ProductInfo::productName(),
-                              QStringLiteral("There is no response from the Orvane Module\r"
-                                             "Please check the connection and that the COM Port is set correctly"),
-                              UserDialogs::Icon::Error);
+        m_dialogs.showMessage(
+            &m_window, ProductInfo::productName(),
+            QStringLiteral("There is no response from the Orvane Module\r"
+                           "Please check the connection and that the COM Port is set correctly"),
+            UserDialogs::Icon::Error);
         m_window.setConnectedMark(false);
         for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i)
             m_window.map()->alignAlarmLabel(i);
@@ -67,8 +64,7 @@ bool StateDownload::GetData()
     return true;
 }
 
-void StateDownload::showRecord(const StateRecord& record)
-{
+void StateDownload::showRecord(const StateRecord& record) {
     // A mode the list does not have leaves "Direct Control" selected: the download ends with
     // "M0", so the list then shows what the board runs.
     if (record.mode < kModes)
@@ -80,8 +76,7 @@ void StateDownload::showRecord(const StateRecord& record)
     m_window.setNodeCount(QString::number(record.nodeCount));
 }
 
-void StateDownload::placeNodes(const StateRecord& record)
-{
+void StateDownload::placeNodes(const StateRecord& record) {
     MapWidget& map = *m_window.map();
     for (int k = 0; k < StateRecord::kStoredNodes; ++k)
         map.placeNode(k, mapPointOf(record.nodes[k]));
@@ -91,11 +86,11 @@ void StateDownload::placeNodes(const StateRecord& record)
     map.placeNode(NodeTable::kSweepEnd1, mapPointOf(record.sweepEnds[0]));
     map.placeNode(NodeTable::kSweepEnd2, mapPointOf(record.sweepEnds[1]));
     map.joinSweepLine();
-    map.lblNode(NodeTable::kPositionMarker)->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
+    map.lblNode(NodeTable::kPositionMarker)
+        ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
 }
 
-void StateDownload::finish(bool success)
-{
+void StateDownload::finish(bool success) {
     m_window.setConnectedMark(success);
     m_window.pirGrid()->setEnabled(success);
     m_window.topBar()->setEnabled(success);

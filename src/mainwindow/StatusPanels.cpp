@@ -12,10 +12,10 @@ constexpr int kPositionPanelTwips = 1000;
 } // namespace
 
 StatusPanels::StatusPanels(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setObjectName(QStringLiteral("stbStatus"));
-    const std::array<QString, 3> designTexts{QStringLiteral("Pan:"), QStringLiteral("Tilt:"), QStringLiteral("Nodes:")};
+    const std::array<QString, 3> designTexts{QStringLiteral("Pan:"), QStringLiteral("Tilt:"),
+                                             QStringLiteral("Nodes:")};
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(designTexts[i], this);
         panel->setObjectName(QStringLiteral("stbStatus.Panel(%1)").arg(i + 1));
@@ -26,26 +26,22 @@ StatusPanels::StatusPanels(QWidget* parent)
     }
 }
 
-QString StatusPanels::panelText(int panel) const
-{
+QString StatusPanels::panelText(int panel) const {
     return m_panels.at(panel - 1)->text();
 }
 
-void StatusPanels::setPanelText(int panel, const QString& text)
-{
+void StatusPanels::setPanelText(int panel, const QString& text) {
     m_panels.at(panel - 1)->setText(text);
 }
 
-void StatusPanels::resizeEvent(QResizeEvent*)
-{
+void StatusPanels::resizeEvent(QResizeEvent*) {
     const int fixed = Twips::toPixels(kPositionPanelTwips);
     m_panels[0]->setGeometry(0, 0, fixed, height());
     m_panels[1]->setGeometry(fixed, 0, fixed, height());
     m_panels[2]->setGeometry(2 * fixed, 0, std::max(0, width() - 2 * fixed), height());
 }
 
-void StatusPanels::mousePressEvent(QMouseEvent* event)
-{
+void StatusPanels::mousePressEvent(QMouseEvent* event) {
     for (int i = 0; i < 3; ++i) {
         if (m_panels[i]->geometry().contains(event->position().toPoint())) {
             emit panelClicked(i + 1);

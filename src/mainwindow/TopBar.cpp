@@ -10,9 +10,8 @@
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect twips, Qt::Alignment alignment,
-                  QWidget* buddy)
-{
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect twips,
+                  Qt::Alignment alignment, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1StringView(name));
     label->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
@@ -25,33 +24,37 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 } // namespace
 
 TopBar::TopBar(DeviceLink& link, QWidget* parent)
-    : QFrame(parent)
-{
+    : QFrame(parent) {
     setObjectName(QStringLiteral("fmeTopBar"));
     setFrameShape(QFrame::Box);
     QFont regular = font();
     regular.setBold(false);
     setFont(regular);
 
-    m_pan = makeInput("txtPan", "udPan", {960, 240, 516, 288}, {1470, 210, 240, 285}, &Command::panSpeed, 0, link);
-    m_tilt = makeInput("txtTilt", "udTilt", {2520, 240, 516, 288}, {3000, 240, 240, 285}, &Command::tiltSpeed, 0, link);
-    m_dwell = makeInput("txtDwell", "udDwell", {3840, 240, 756, 288}, {4560, 240, 240, 285}, &Command::dwell, 1, link);
+    m_pan = makeInput("txtPan", "udPan", {960, 240, 516, 288}, {1470, 210, 240, 285},
+                      &Command::panSpeed, 0, link);
+    m_tilt = makeInput("txtTilt", "udTilt", {2520, 240, 516, 288}, {3000, 240, 240, 285},
+                       &Command::tiltSpeed, 0, link);
+    m_dwell = makeInput("txtDwell", "udDwell", {3840, 240, 756, 288}, {4560, 240, 240, 285},
+                        &Command::dwell, 1, link);
 
     m_cmbModes = new QComboBox(this);
     m_cmbModes->setObjectName(QStringLiteral("cmbModes"));
     m_cmbModes->setGeometry(Twips::rect(5520, 240, 1812, 315));
 
-    makeLabel(this, "lblPan", QStringLiteral("&Pan Speed"), {120, 150, 735, 390}, Qt::AlignCenter, m_pan->box());
-    makeLabel(this, "lblTilt", QStringLiteral("&Tilt Speed"), {1800, 150, 675, 390}, Qt::AlignCenter, m_tilt->box());
-    makeLabel(this, "Label1", QStringLiteral("&Dwell"), {3345, 270, 480, 195}, Qt::AlignRight | Qt::AlignVCenter,
-              m_dwell->box());
-    makeLabel(this, "lblMode", QStringLiteral("&Mode:"), {4920, 264, 516, 192}, Qt::AlignLeft | Qt::AlignVCenter,
-              m_cmbModes);
+    makeLabel(this, "lblPan", QStringLiteral("&Pan Speed"), {120, 150, 735, 390}, Qt::AlignCenter,
+              m_pan->box());
+    makeLabel(this, "lblTilt", QStringLiteral("&Tilt Speed"), {1800, 150, 675, 390},
+              Qt::AlignCenter, m_tilt->box());
+    makeLabel(this, "Label1", QStringLiteral("&Dwell"), {3345, 270, 480, 195},
+              Qt::AlignRight | Qt::AlignVCenter, m_dwell->box());
+    makeLabel(this, "lblMode", QStringLiteral("&Mode:"), {4920, 264, 516, 192},
+              Qt::AlignLeft | Qt::AlignVCenter, m_cmbModes);
 }
 
-SpeedInput* TopBar::makeInput(const char* boxName, const char* spinnerName, QRect box, QRect spinner,
-                              SpeedInput::CommandBuilder command, int lowerBound, DeviceLink& link)
-{
+SpeedInput* TopBar::makeInput(const char* boxName, const char* spinnerName, QRect box,
+                              QRect spinner, SpeedInput::CommandBuilder command, int lowerBound,
+                              DeviceLink& link) {
     auto* text = new QLineEdit(QStringLiteral("127"), this);
     text->setObjectName(QLatin1StringView(boxName));
     text->setGeometry(Twips::rect(box.x(), box.y(), box.width(), box.height()));

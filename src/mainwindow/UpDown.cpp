@@ -6,8 +6,7 @@
 UpDown::UpDown(QWidget* parent)
     : QWidget(parent)
     , m_up(new QToolButton(this))
-    , m_down(new QToolButton(this))
-{
+    , m_down(new QToolButton(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

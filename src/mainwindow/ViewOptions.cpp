@@ -8,36 +8,38 @@
 
 namespace {
 
-void flip(QWidget* item)
-{
+void flip(QWidget* item) {
     item->setHidden(!item->isHidden());
 }
 
-void flip(MapWidget& map, MapWidget::Line line)
-{
+void flip(MapWidget& map, MapWidget::Line line) {
     map.setLineVisible(line, !map.isLineVisible(line));
 }
 
 } // namespace
 
-ViewOptions::ViewOptions(QMenu& menu, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, QObject* parent)
+ViewOptions::ViewOptions(QMenu& menu, MapWidget& map, LimitStrip& pan, LimitStrip& tilt,
+                         QObject* parent)
     : QObject(parent)
     , m_map(map)
     , m_pan(pan)
     , m_tilt(tilt)
-    , m_stepNodes(addEntry(menu, "mnuVStepNodes", QStringLiteral("&Step Nodes"), &ViewOptions::flipStepNodes))
-    , m_alarmNodes(addEntry(menu, "mnuVAlarmNodes", QStringLiteral("&Alarm Nodes"), &ViewOptions::flipAlarmNodes))
-    , m_sweepLine(addEntry(menu, "mnuVSweepLine", QStringLiteral("S&weep Line"), &ViewOptions::flipSweepLine))
+    , m_stepNodes(addEntry(menu, "mnuVStepNodes", QStringLiteral("&Step Nodes"),
+                           &ViewOptions::flipStepNodes))
+    , m_alarmNodes(addEntry(menu, "mnuVAlarmNodes", QStringLiteral("&Alarm Nodes"),
+                            &ViewOptions::flipAlarmNodes))
+    , m_sweepLine(addEntry(menu, "mnuVSweepLine", QStringLiteral("S&weep Line"),
+                           &ViewOptions::flipSweepLine))
     , m_centreLines(nullptr)
-    , m_limits(nullptr)
-{
+    , m_limits(nullptr) {
     menu.addSeparator()->setObjectName(QStringLiteral("mnuVSep"));
-    m_centreLines = addEntry(menu, "mnuVCLines", QStringLiteral("Centre &Lines"), &ViewOptions::flipCentreLines);
+    m_centreLines = addEntry(menu, "mnuVCLines", QStringLiteral("Centre &Lines"),
+                             &ViewOptions::flipCentreLines);
     m_limits = addEntry(menu, "mnuVLimits", QStringLiteral("&Limits"), &ViewOptions::flipLimits);
 }
 
-QAction* ViewOptions::addEntry(QMenu& menu, const char* name, const QString& caption, void (ViewOptions::*flipGroup)())
-{
+QAction* ViewOptions::addEntry(QMenu& menu, const char* name, const QString& caption,
+                               void (ViewOptions::*flipGroup)()) {
     QAction* entry = menu.addAction(caption);
     entry->setObjectName(QLatin1StringView(name));
     entry->setCheckable(true);
@@ -48,35 +50,30 @@ QAction* ViewOptions::addEntry(QMenu& menu, const char* name, const QString& cap
     return entry;
 }
 
-void ViewOptions::flipStepNodes()
-{
+void ViewOptions::flipStepNodes() {
     for (int i = 0; i <= 8; ++i)
         flip(m_map.lblNode(i));
 }
 
-void ViewOptions::flipAlarmNodes()
-{
+void ViewOptions::flipAlarmNodes() {
     for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i) {
         flip(m_map.lblNode(i));
         flip(m_map.lblAlarmNo(i));
     }
 }
 
-void ViewOptions::flipSweepLine()
-{
+void ViewOptions::flipSweepLine() {
     flip(m_map.lblNode(NodeTable::kSweepEnd1));
     flip(m_map.lblNode(NodeTable::kSweepEnd2));
     flip(m_map, MapWidget::Line::Sweep);
 }
 
-void ViewOptions::flipCentreLines()
-{
+void ViewOptions::flipCentreLines() {
     flip(m_map, MapWidget::Line::DeadCentre1);
     flip(m_map, MapWidget::Line::DeadCentre2);
 }
 
-void ViewOptions::flipLimits()
-{
+void ViewOptions::flipLimits() {
     flip(m_map, MapWidget::Line::LimitPanMin);
     flip(m_map, MapWidget::Line::LimitTiltMin);
     flip(m_map, MapWidget::Line::LimitPanMax);

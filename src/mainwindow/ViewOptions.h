@@ -13,7 +13,8 @@ class ViewOptions final : public QObject {
     Q_OBJECT
 
 public:
-    ViewOptions(QMenu& menu, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, QObject* parent = nullptr);
+    ViewOptions(QMenu& menu, MapWidget& map, LimitStrip& pan, LimitStrip& tilt,
+                QObject* parent = nullptr);
 
     QAction* mnuVStepNodes() const { return m_stepNodes; }
     QAction* mnuVAlarmNodes() const { return m_alarmNodes; }
@@ -22,7 +23,8 @@ public:
     QAction* mnuVLimits() const { return m_limits; }
 
 private:
-    QAction* addEntry(QMenu& menu, const char* name, const QString& caption, void (ViewOptions::*flip)());
+    QAction* addEntry(QMenu& menu, const char* name, const QString& caption,
+                      void (ViewOptions::*flip)());
     void flipStepNodes();
     void flipAlarmNodes();
     void flipSweepLine();

@@ -5,27 +5,21 @@
 
 DragTracker::DragTracker(QWidget& root, QObject* parent)
     : QObject(parent)
-    , m_root(root)
-{
-}
+    , m_root(root) {}
 
-void DragTracker::watch(QWidget* source)
-{
+void DragTracker::watch(QWidget* source) {
     source->installEventFilter(this);
 }
 
-void DragTracker::addTarget(QWidget* target)
-{
+void DragTracker::addTarget(QWidget* target) {
     m_targets.insert(target);
 }
 
-void DragTracker::beginDrag(QWidget* source)
-{
+void DragTracker::beginDrag(QWidget* source) {
     m_source = source;
 }
 
-QWidget* DragTracker::targetAt(QPoint globalPos, QPointF* localPos) const
-{
+QWidget* DragTracker::targetAt(QPoint globalPos, QPointF* localPos) const {
     QWidget* widget = m_root.childAt(m_root.mapFromGlobal(globalPos));
     while (widget != nullptr && !m_targets.contains(widget))
         widget = widget->parentWidget();
@@ -36,8 +30,7 @@ QWidget* DragTracker::targetAt(QPoint globalPos, QPointF* localPos) const
     return widget;
 }
 
-void DragTracker::deliver(QPoint globalPos, bool drop)
-{
+void DragTracker::deliver(QPoint globalPos, bool drop) {
     QWidget* source = m_source;
     if (drop)
         m_source = nullptr;
@@ -51,8 +44,7 @@ void DragTracker::deliver(QPoint globalPos, bool drop)
         emit dragOver(target, source, local);
 }
 
-bool DragTracker::eventFilter(QObject* watched, QEvent* event)
-{
+bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

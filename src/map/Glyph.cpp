@@ -7,8 +7,7 @@
 
 namespace {
 
-QPolygonF star(QPointF centre, double outer, double inner, int points)
-{
+QPolygonF star(QPointF centre, double outer, double inner, int points) {
     QPolygonF polygon;
     for (int i = 0; i < 2 * points; ++i) {
         const double radius = i % 2 == 0 ? outer : inner;
@@ -18,8 +17,7 @@ QPolygonF star(QPointF centre, double outer, double inner, int points)
     return polygon;
 }
 
-void paintBell(QPainter& p, const QRectF& r)
-{
+void paintBell(QPainter& p, const QRectF& r) {
     const double w = r.width();
     const double h = r.height();
     QPainterPath bell;
@@ -35,8 +33,8 @@ void paintBell(QPainter& p, const QRectF& r)
 
 } // namespace
 
-void paintGlyph(QPainter& p, const QRectF& box, const Glyph& glyph, const QColor& colour, bool bold)
-{
+void paintGlyph(QPainter& p, const QRectF& box, const Glyph& glyph, const QColor& colour,
+                bool bold) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const double side = std::min(box.width(), box.height());

@@ -23,4 +23,5 @@ struct Glyph {
 };
 
 // Paints `glyph` in `colour`, fitted into `box` (device pixels).
-void paintGlyph(QPainter& painter, const QRectF& box, const Glyph& glyph, const QColor& colour, bool bold);
+void paintGlyph(QPainter& painter, const QRectF& box, const Glyph& glyph, const QColor& colour,
+                bool bold);

@@ -6,21 +6,18 @@ GlyphLabel::GlyphLabel(const Glyph& glyph, const QColor& colour, bool bold, QWid
     : TwipsPlaced<QWidget>(parent)
     , m_glyph(glyph)
     , m_colour(colour)
-    , m_bold(bold)
-{
+    , m_bold(bold) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-void GlyphLabel::setColour(const QColor& colour)
-{
+void GlyphLabel::setColour(const QColor& colour) {
     if (colour == m_colour)
         return;
     m_colour = colour;
     update();
 }
 
-void GlyphLabel::paintEvent(QPaintEvent*)
-{
+void GlyphLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor colour = m_colour;
     if (!isEnabled())

@@ -9,8 +9,7 @@ using MapGeometry::kTwipsPerUnit;
 namespace LimitDrawing {
 
 void DrawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
-                const ServoLimits& committed)
-{
+                const ServoLimits& committed) {
     const double height = map.twipsSize().height();
     const double width = map.twipsSize().width();
     const double panMin = working.panMin * kTwipsPerUnit;
@@ -25,8 +24,7 @@ void DrawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLi
     ShowLimitValues(pan, tilt, committed);
 }
 
-void ShowLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed)
-{
+void ShowLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed) {
     using MapGeometry::kLimitValueOffset;
     pan.maxValue()->setTwipsLeft(pan.maxMarker()->twipsTopLeft().x() + kLimitValueOffset);
     pan.maxValue()->setText(QString::number(committed.panMax));
@@ -38,8 +36,7 @@ void ShowLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& commi
     tilt.minValue()->setText(QString::number(committed.tiltMin));
 }
 
-void placeLimitMarkers(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working)
-{
+void placeLimitMarkers(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working) {
     tilt.placeMarker(tilt.minMarker(), working.tiltMin);
     tilt.placeMarker(tilt.maxMarker(), working.tiltMax);
     pan.placeMarker(pan.minMarker(), working.panMin);

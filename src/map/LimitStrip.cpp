@@ -4,10 +4,9 @@
 
 namespace {
 
-QString nameFor(LimitStrip::Axis axis, const char* suffix)
-{
-    return (axis == LimitStrip::Axis::Pan ? QStringLiteral("lblPan") : QStringLiteral("lblTilt"))
-           + QLatin1StringView(suffix);
+QString nameFor(LimitStrip::Axis axis, const char* suffix) {
+    return (axis == LimitStrip::Axis::Pan ? QStringLiteral("lblPan") : QStringLiteral("lblTilt")) +
+           QLatin1StringView(suffix);
 }
 
 } // namespace
@@ -18,13 +17,12 @@ LimitStrip::LimitStrip(Axis axis, QWidget* parent)
     , m_minMarker(makeMarker("MinDrag"))
     , m_maxMarker(makeMarker("MaxDrag"))
     , m_minValue(makeValue("MinVal"))
-    , m_maxValue(makeValue("MaxVal"))
-{
-    setObjectName(axis == Axis::Pan ? QStringLiteral("fmePanAlter") : QStringLiteral("fmeTiltAlter"));
+    , m_maxValue(makeValue("MaxVal")) {
+    setObjectName(axis == Axis::Pan ? QStringLiteral("fmePanAlter")
+                                    : QStringLiteral("fmeTiltAlter"));
 }
 
-GlyphLabel* LimitStrip::makeMarker(const char* name)
-{
+GlyphLabel* LimitStrip::makeMarker(const char* name) {
     const bool pan = m_axis == Axis::Pan;
     const Glyph glyph{pan ? GlyphShape::DownArrowhead : GlyphShape::RightArrowhead, 0};
     auto* marker = new GlyphLabel(glyph, Qt::black, true, this);
@@ -33,8 +31,7 @@ GlyphLabel* LimitStrip::makeMarker(const char* name)
     return marker;
 }
 
-TwipsPlaced<QLabel>* LimitStrip::makeValue(const char* name)
-{
+TwipsPlaced<QLabel>* LimitStrip::makeValue(const char* name) {
     auto* label = new TwipsPlaced<QLabel>(this);
     label->setObjectName(nameFor(m_axis, name));
     QFont small = font();
@@ -45,8 +42,8 @@ TwipsPlaced<QLabel>* LimitStrip::makeValue(const char* name)
     return label;
 }
 
-void LimitStrip::placeMarker(GlyphLabel* marker, int value)
-{
-    marker->setTwipsTopLeft(m_axis == Axis::Pan ? MapGeometry::panLimitMarkerTopLeft(value, marker->twipsSize())
-                                                : MapGeometry::tiltLimitMarkerTopLeft(value, marker->twipsSize()));
+void LimitStrip::placeMarker(GlyphLabel* marker, int value) {
+    marker->setTwipsTopLeft(m_axis == Axis::Pan
+                                ? MapGeometry::panLimitMarkerTopLeft(value, marker->twipsSize())
+                                : MapGeometry::tiltLimitMarkerTopLeft(value, marker->twipsSize()));
 }

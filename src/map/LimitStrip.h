@@ -17,8 +17,8 @@ public:
     LimitStrip(Axis axis, QWidget* parent = nullptr);
 
     Axis axis() const { return m_axis; }
-    GlyphLabel* minMarker() const { return m_minMarker; } // lblPanMinDrag / lblTiltMinDrag
-    GlyphLabel* maxMarker() const { return m_maxMarker; } // lblPanMaxDrag / lblTiltMaxDrag
+    GlyphLabel* minMarker() const { return m_minMarker; }        // lblPanMinDrag / lblTiltMinDrag
+    GlyphLabel* maxMarker() const { return m_maxMarker; }        // lblPanMaxDrag / lblTiltMaxDrag
     TwipsPlaced<QLabel>* minValue() const { return m_minValue; } // lblPanMinVal / lblTiltMinVal
     TwipsPlaced<QLabel>* maxValue() const { return m_maxValue; } // lblPanMaxVal / lblTiltMaxVal
 

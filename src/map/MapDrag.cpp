@@ -1,13 +1,13 @@
 #include "MapDrag.h"
 
 #include "DragTracker.h"
+#include "LimitDrawing.h"
 #include "LimitStrip.h"
 #include "MapGeometry.h"
 #include "MapHost.h"
 #include "MapWidget.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
-#include "LimitDrawing.h"
 #include "link/NodeTeaching.h"
 
 #include <QWidget>
@@ -17,15 +17,14 @@ using MapGeometry::nearest;
 
 namespace {
 
-QPointF toTwips(QPointF pixels)
-{
+QPointF toTwips(QPointF pixels) {
     return pixels * Twips::kPerPixel;
 }
 
 } // namespace
 
-MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link, MapHost& host,
-                 int& panPos, int& tiltPos, QObject* parent)
+MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
+                 MapHost& host, int& panPos, int& tiltPos, QObject* parent)
     : QObject(parent)
     , m_map(map)
     , m_pan(pan)
@@ -34,8 +33,7 @@ MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& til
     , m_host(host)
     , m_panPos(panPos)
     , m_tiltPos(tiltPos)
-    , m_tracker(new DragTracker(root, this))
-{
+    , m_tracker(new DragTracker(root, this)) {
     m_tracker->addTarget(&map);
     m_tracker->addTarget(&pan);
     m_tracker->addTarget(&tilt);
@@ -54,8 +52,7 @@ MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& til
     connect(m_tracker, &DragTracker::dropped, this, &MapDrag::onDropped);
 }
 
-int MapDrag::nodeIndexOf(const QWidget* widget) const
-{
+int MapDrag::nodeIndexOf(const QWidget* widget) const {
     for (int i = 0; i < NodeTable::kNodes; ++i) {
         if (m_map.lblNode(i) == widget)
             return i;
@@ -63,8 +60,7 @@ int MapDrag::nodeIndexOf(const QWidget* widget) const
     return -1;
 }
 
-LimitStrip* MapDrag::stripOfMarker(const QWidget* widget) const
-{
+LimitStrip* MapDrag::stripOfMarker(const QWidget* widget) const {
     for (LimitStrip* strip : {&m_pan, &m_tilt}) {
         if (widget == strip->minMarker() || widget == strip->maxMarker())
             return strip;
@@ -72,21 +68,18 @@ LimitStrip* MapDrag::stripOfMarker(const QWidget* widget) const
     return nullptr;
 }
 
-bool MapDrag::isLimitMarker(const QWidget* widget) const
-{
+bool MapDrag::isLimitMarker(const QWidget* widget) const {
     return stripOfMarker(widget) != nullptr;
 }
 
-void MapDrag::onPressed(QWidget* source, Qt::MouseButton button)
-{
+void MapDrag::onPressed(QWidget* source, Qt::MouseButton button) {
     if (const int index = nodeIndexOf(source); index >= 0)
         lblNode_MouseDown(index, button);
     else if (isLimitMarker(source))
         limitMarker_MouseDown(static_cast<GlyphLabel*>(source));
 }
 
-void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels)
-{
+void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels) {
     const QPointF inTarget = toTwips(pixels);
     if (target == &m_map) {
         fmeNodes_DragOver(source, inTarget);
@@ -101,8 +94,7 @@ void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels)
     }
 }
 
-void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF)
-{
+void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF) {
     if (target == &m_map) {
         fmeNodes_DragDrop(source);
     } else if (const int index = nodeIndexOf(target); index >= 0) {
@@ -115,8 +107,7 @@ void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF)
     }
 }
 
-void MapDrag::lblNode_MouseDown(int index, Qt::MouseButton button)
-{
+void MapDrag::lblNode_MouseDown(int index, Qt::MouseButton button) {
     if (NodeTable::isAlarmNode(index) && button == Qt::RightButton) {
         m_host.raiseTestAlarm(index - NodeTable::kFirstAlarmNode + 1);
     } else {
@@ -128,8 +119,7 @@ void MapDrag::lblNode_MouseDown(int index, Qt::MouseButton button)
         m_link.SendCommand(*goTo);
 }
 
-void MapDrag::fmeNodes_DragOver(QWidget* source, QPointF twips)
-{
+void MapDrag::fmeNodes_DragOver(QWidget* source, QPointF twips) {
     if (isLimitMarker(source))
         return;
     QPoint point = MapGeometry::mapPointUnderPointer(twips);
@@ -149,8 +139,7 @@ void MapDrag::fmeNodes_DragOver(QWidget* source, QPointF twips)
         m_map.setLine(MapWidget::Line::Sweep, QLineF(m_map.line(MapWidget::Line::Sweep).p1(), end));
 }
 
-void MapDrag::fmeNodes_DragDrop(QWidget* source)
-{
+void MapDrag::fmeNodes_DragDrop(QWidget* source) {
     if (isLimitMarker(source))
         return;
     GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
@@ -159,14 +148,12 @@ void MapDrag::fmeNodes_DragDrop(QWidget* source)
     NodeTeaching::StoreNode(m_link, DragNode, m_panPos, m_tiltPos);
 }
 
-void MapDrag::limitMarker_MouseDown(GlyphLabel* marker)
-{
+void MapDrag::limitMarker_MouseDown(GlyphLabel* marker) {
     m_setupFailureReported = false;
     m_tracker->beginDrag(marker);
 }
 
-void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips)
-{
+void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips) {
     GlyphLabel* minimum = strip.minMarker();
     GlyphLabel* maximum = strip.maxMarker();
     if (source != minimum && source != maximum)
@@ -174,15 +161,21 @@ void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips)
     auto* marker = static_cast<GlyphLabel*>(source);
     const bool pan = strip.axis() == LimitStrip::Axis::Pan;
     // Along the strip: x on the pan strip, y on the tilt strip; the cross coordinate is fixed.
-    const auto along = [pan](const GlyphLabel* m) { return pan ? m->twipsTopLeft().x() : m->twipsTopLeft().y(); };
-    const auto length = [pan](const GlyphLabel* m) { return pan ? m->twipsSize().width() : m->twipsSize().height(); };
+    const auto along = [pan](const GlyphLabel* m) {
+        return pan ? m->twipsTopLeft().x() : m->twipsTopLeft().y();
+    };
+    const auto length = [pan](const GlyphLabel* m) {
+        return pan ? m->twipsSize().width() : m->twipsSize().height();
+    };
     const auto setAlong = [pan](GlyphLabel* m, double value) {
         pan ? m->setTwipsLeft(value) : m->setTwipsTop(value);
     };
     double position = pan ? twips.x() : twips.y();
     const QSizeF size = marker->twipsSize();
-    marker->setTwipsTopLeft(pan ? QPointF(position - size.width() / 2, MapGeometry::kPanMarkerCentreY - size.height() / 2)
-                                : QPointF(MapGeometry::kTiltMarkerCentreX - size.width() / 2, position - size.height() / 2));
+    marker->setTwipsTopLeft(pan ? QPointF(position - size.width() / 2,
+                                          MapGeometry::kPanMarkerCentreY - size.height() / 2)
+                                : QPointF(MapGeometry::kTiltMarkerCentreX - size.width() / 2,
+                                          position - size.height() / 2));
 
     if (along(minimum) + length(minimum) > along(maximum)) {
         if (marker == maximum)
@@ -192,18 +185,19 @@ void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips)
         position = along(marker) + length(marker) / 2;
     }
     const bool isMaximum = marker == maximum;
-    const MapHost::LimitField field = pan ? (isMaximum ? MapHost::LimitField::PanMax : MapHost::LimitField::PanMin)
-                                          : (isMaximum ? MapHost::LimitField::TiltMax : MapHost::LimitField::TiltMin);
+    const MapHost::LimitField field =
+        pan ? (isMaximum ? MapHost::LimitField::PanMax : MapHost::LimitField::PanMin)
+            : (isMaximum ? MapHost::LimitField::TiltMax : MapHost::LimitField::TiltMin);
     m_host.setWorkingLimit(field, nearest(position / kTwipsPerUnit));
     if (const QString error = m_host.commitSetup(); !error.isEmpty() && !m_setupFailureReported) {
         m_setupFailureReported = true;
         m_host.reportError(error);
     }
-    LimitDrawing::DrawLimits(m_map, m_pan, m_tilt, m_host.workingLimits(), m_host.committedLimits());
+    LimitDrawing::DrawLimits(m_map, m_pan, m_tilt, m_host.workingLimits(),
+                             m_host.committedLimits());
 }
 
-void MapDrag::strip_DragDrop(LimitStrip& strip, QWidget* source)
-{
+void MapDrag::strip_DragDrop(LimitStrip& strip, QWidget* source) {
     if (source == strip.maxMarker())
         pullNodes(strip, strip.maxMarker(), true);
     else if (source == strip.minMarker())
@@ -213,8 +207,7 @@ void MapDrag::strip_DragDrop(LimitStrip& strip, QWidget* source)
         m_host.showPosition(false);
 }
 
-void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaximum)
-{
+void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaximum) {
     const bool pan = strip.axis() == LimitStrip::Axis::Pan;
     const double limit = pan ? limitMarker->twipsTopLeft().x() : limitMarker->twipsTopLeft().y();
     for (int i = 0; i < NodeTable::kNodes; ++i) {

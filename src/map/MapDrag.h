@@ -19,8 +19,8 @@ class MapDrag final : public QObject {
     Q_OBJECT
 
 public:
-    MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link, MapHost& host,
-            int& panPos, int& tiltPos, QObject* parent = nullptr);
+    MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
+            MapHost& host, int& panPos, int& tiltPos, QObject* parent = nullptr);
 
     int DragNode = 0;
 

@@ -7,8 +7,7 @@
 namespace {
 
 // Where the markers stand in the window design, before anything places them.
-QPointF designTopLeft(int index)
-{
+QPointF designTopLeft(int index) {
     constexpr double kColumn = 240;
     if (index <= 8)
         return {kColumn + 300 * index, 240};
@@ -17,8 +16,7 @@ QPointF designTopLeft(int index)
     return {kColumn + 300 * (index - 13), 960};
 }
 
-QFont fontOf(const QWidget* widget, double points, bool bold)
-{
+QFont fontOf(const QWidget* widget, double points, bool bold) {
     QFont font = widget->font();
     font.setPointSizeF(points);
     font.setBold(bold);
@@ -28,8 +26,7 @@ QFont fontOf(const QWidget* widget, double points, bool bold)
 } // namespace
 
 MapWidget::MapWidget(QWidget* parent)
-    : TwipsPlaced<QWidget>(parent)
-{
+    : TwipsPlaced<QWidget>(parent) {
     setObjectName(QStringLiteral("fmeNodes"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -40,7 +37,8 @@ MapWidget::MapWidget(QWidget* parent)
     m_lblPanLim->setFont(captionFont);
     m_lblPanLim->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_lblPanLim->adjustSize();
-    m_lblPanLim->setTwipsRect({0, 120, Twips::fromPixels(m_lblPanLim->width()), Twips::fromPixels(m_lblPanLim->height())});
+    m_lblPanLim->setTwipsRect({0, 120, Twips::fromPixels(m_lblPanLim->width()),
+                               Twips::fromPixels(m_lblPanLim->height())});
     m_lblTiltLim = new TwipsPlaced<QLabel>(QStringLiteral("T I L T"), this);
     m_lblTiltLim->setObjectName(QStringLiteral("lblTiltLim"));
     m_lblTiltLim->setFont(captionFont);
@@ -69,69 +67,59 @@ MapWidget::MapWidget(QWidget* parent)
     joinSweepLine();
 }
 
-void MapWidget::setLine(Line id, const QLineF& twips)
-{
+void MapWidget::setLine(Line id, const QLineF& twips) {
     m_lines[index(id)].twips = twips;
     update();
 }
 
-void MapWidget::setLineVisible(Line id, bool visible)
-{
+void MapWidget::setLineVisible(Line id, bool visible) {
     m_lines[index(id)].visible = visible;
     update();
 }
 
-void MapWidget::setOutline(const QRectF& twips)
-{
+void MapWidget::setOutline(const QRectF& twips) {
     m_outline = twips;
     update();
 }
 
-void MapWidget::setWorkArea(const QRectF& twips)
-{
+void MapWidget::setWorkArea(const QRectF& twips) {
     m_workArea = twips;
     update();
 }
 
-void MapWidget::setWorkAreaVisible(bool visible)
-{
+void MapWidget::setWorkAreaVisible(bool visible) {
     m_workAreaVisible = visible;
     update();
 }
 
-void MapWidget::placeNode(int index, QPoint mapPoint)
-{
+void MapWidget::placeNode(int index, QPoint mapPoint) {
     GlyphLabel* marker = m_lblNode.at(index);
     marker->setTwipsTopLeft(MapGeometry::markerTopLeft(mapPoint, marker->twipsSize()));
     if (NodeTable::isAlarmNode(index))
         alignAlarmLabel(index);
 }
 
-QPoint MapWidget::mapPointOfNode(int index) const
-{
+QPoint MapWidget::mapPointOfNode(int index) const {
     const GlyphLabel* marker = m_lblNode.at(index);
     return MapGeometry::mapPointOfMarker(marker->twipsTopLeft(), marker->twipsSize());
 }
 
-void MapWidget::alignAlarmLabel(int index)
-{
+void MapWidget::alignAlarmLabel(int index) {
     lblAlarmNo(index)->setTwipsTopLeft(m_lblNode.at(index)->twipsTopLeft());
     lblAlarmNo(index)->raise();
 }
 
-QPointF MapWidget::nodeCentre(int index) const
-{
+QPointF MapWidget::nodeCentre(int index) const {
     const GlyphLabel* marker = m_lblNode.at(index);
     return MapGeometry::markerCentre(marker->twipsTopLeft(), marker->twipsSize());
 }
 
-void MapWidget::joinSweepLine()
-{
-    setLine(Line::Sweep, QLineF(nodeCentre(NodeTable::kSweepEnd1), nodeCentre(NodeTable::kSweepEnd2)));
+void MapWidget::joinSweepLine() {
+    setLine(Line::Sweep,
+            QLineF(nodeCentre(NodeTable::kSweepEnd1), nodeCentre(NodeTable::kSweepEnd2)));
 }
 
-void MapWidget::paintEvent(QPaintEvent*)
-{
+void MapWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const auto toPixels = [](const QLineF& twips) {
         return QLineF(twips.p1() / Twips::kPerPixel, twips.p2() / Twips::kPerPixel);

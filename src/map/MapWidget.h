@@ -15,14 +15,24 @@ class MapWidget final : public TwipsPlaced<QWidget> {
     Q_OBJECT
 
 public:
-    enum class Line { DeadCentre1, DeadCentre2, LimitPanMin, LimitTiltMin, LimitPanMax, LimitTiltMax, Sweep };
+    enum class Line {
+        DeadCentre1,
+        DeadCentre2,
+        LimitPanMin,
+        LimitTiltMin,
+        LimitPanMax,
+        LimitTiltMax,
+        Sweep
+    };
     static constexpr int kLines = 7;
 
     explicit MapWidget(QWidget* parent = nullptr);
 
     GlyphLabel* lblNode(int index) const { return m_lblNode.at(index); }
     // The alarm-number label of alarm node `index` (9..12).
-    TwipsPlaced<QLabel>* lblAlarmNo(int index) const { return m_lblAlarmNo.at(index - NodeTable::kFirstAlarmNode); }
+    TwipsPlaced<QLabel>* lblAlarmNo(int index) const {
+        return m_lblAlarmNo.at(index - NodeTable::kFirstAlarmNode);
+    }
     TwipsPlaced<QLabel>* lblPanLim() const { return m_lblPanLim; }
     TwipsPlaced<QLabel>* lblTiltLim() const { return m_lblTiltLim; }
 

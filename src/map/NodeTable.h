@@ -28,8 +28,7 @@ struct NodeStyle {
 
 NodeStyle styleOf(int index);
 
-inline bool isAlarmNode(int index)
-{
+inline bool isAlarmNode(int index) {
     return index >= kFirstAlarmNode && index <= kLastAlarmNode;
 }
 

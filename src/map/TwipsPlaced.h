@@ -7,8 +7,7 @@
 
 // A control placed in twips, as the window design places it. The exact twips are kept, so the
 // placement rules read back what they wrote; the widget mirrors them in pixels.
-template <typename Base>
-class TwipsPlaced : public Base {
+template <typename Base> class TwipsPlaced : public Base {
 public:
     using Base::Base;
 
@@ -16,8 +15,7 @@ public:
     QPointF twipsTopLeft() const { return m_twips.topLeft(); }
     QSizeF twipsSize() const { return m_twips.size(); }
 
-    void setTwipsRect(const QRectF& rect)
-    {
+    void setTwipsRect(const QRectF& rect) {
         m_twips = rect;
         this->setGeometry(Twips::rect(rect.left(), rect.top(), rect.width(), rect.height()));
     }

@@ -7,27 +7,22 @@
 namespace ProductInfo {
 
 // Title of every message and input box.
-inline QString productName()
-{
+inline QString productName() {
     return QStringLiteral("Orvane Controller");
 }
 inline constexpr int kMajorVersion = 1;
 inline constexpr int kMinorVersion = 1;
-inline QString fileDescription()
-{
+inline QString fileDescription() {
     return {};
 }
-inline QString creditsLine()
-{
+inline QString creditsLine() {
     return QStringLiteral("Written by the Orvane Controller developers");
 }
-inline QString closingNotice()
-{
+inline QString closingNotice() {
     return QStringLiteral(" - free software, provided as is, without warranty");
 }
 // The address at the end of the main window's caption.
-inline QString webAddress()
-{
+inline QString webAddress() {
     return QStringLiteral("www.orvane.example");
 }
 

@@ -19,13 +19,11 @@ constexpr int kWriteFlushMs = 1000;
 // loop ends well before it, this only guards against a driver that never runs dry.
 constexpr int kMaxPullsPerRead = 64;
 
-bool isDeviceLost(QSerialPort::SerialPortError error)
-{
+bool isDeviceLost(QSerialPort::SerialPortError error) {
     return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
 }
 
-int ceilMilliseconds(std::chrono::nanoseconds duration)
-{
+int ceilMilliseconds(std::chrono::nanoseconds duration) {
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
     return static_cast<int>(std::clamp<long long>(ms, 0, std::numeric_limits<int>::max()));
 }
@@ -33,24 +31,20 @@ int ceilMilliseconds(std::chrono::nanoseconds duration)
 } // namespace
 
 QtSerialPort::QtSerialPort(QObject* parent)
-    : QObject(parent)
-{
+    : QObject(parent) {
     m_port.setReadBufferSize(kReadBufferBytes);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onErrorOccurred);
 }
 
-QtSerialPort::~QtSerialPort()
-{
+QtSerialPort::~QtSerialPort() {
     close();
 }
 
-void QtSerialPort::setPortNumber(int number)
-{
+void QtSerialPort::setPortNumber(int number) {
     m_number = number;
 }
 
-PortOpenResult QtSerialPort::open()
-{
+PortOpenResult QtSerialPort::open() {
     if (isOpen())
         return PortOpenResult::Opened;
     const QString device = serialDeviceForPort(m_number);
@@ -74,8 +68,7 @@ PortOpenResult QtSerialPort::open()
     return PortOpenResult::Opened;
 }
 
-PortOpenResult QtSerialPort::classifyOpenFailure(const QString& device) const
-{
+PortOpenResult QtSerialPort::classifyOpenFailure(const QString& device) const {
     switch (m_port.error()) {
     case QSerialPort::PermissionError: {
         // Qt reports both a lock held by another program and missing access rights as a
@@ -90,19 +83,16 @@ PortOpenResult QtSerialPort::classifyOpenFailure(const QString& device) const
     }
 }
 
-void QtSerialPort::close()
-{
+void QtSerialPort::close() {
     if (m_port.isOpen())
         m_port.close();
 }
 
-bool QtSerialPort::isOpen() const
-{
+bool QtSerialPort::isOpen() const {
     return m_port.isOpen();
 }
 
-void QtSerialPort::write(QByteArrayView bytes)
-{
+void QtSerialPort::write(QByteArrayView bytes) {
     if (!isOpen())
         return;
     m_port.clearError();
@@ -119,24 +109,21 @@ void QtSerialPort::write(QByteArrayView bytes)
         m_port.clear(QSerialPort::Output);
 }
 
-qint64 QtSerialPort::bytesWaiting()
-{
+qint64 QtSerialPort::bytesWaiting() {
     if (!isOpen())
         return 0;
     pullPendingInput();
     return m_port.isOpen() ? m_port.bytesAvailable() : 0;
 }
 
-QByteArray QtSerialPort::readAll()
-{
+QByteArray QtSerialPort::readAll() {
     if (!isOpen())
         return {};
     pullPendingInput();
     return m_port.isOpen() ? m_port.readAll() : QByteArray();
 }
 
-bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count)
-{
+bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count) {
     const QDeadlineTimer deadline(std::max(timeout, std::chrono::nanoseconds::zero()));
     if (bytesWaiting() >= count)
         return true;
@@ -154,23 +141,20 @@ bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count)
     return false;
 }
 
-void QtSerialPort::pullPendingInput()
-{
+void QtSerialPort::pullPendingInput() {
     m_port.clearError();
     for (int pulls = 0; pulls < kMaxPullsPerRead && m_port.waitForReadyRead(0); ++pulls) {
     }
     survivedLastOperation();
 }
 
-bool QtSerialPort::survivedLastOperation()
-{
+bool QtSerialPort::survivedLastOperation() {
     if (isDeviceLost(m_port.error()))
         close();
     return m_port.isOpen();
 }
 
-void QtSerialPort::onErrorOccurred(QSerialPort::SerialPortError error)
-{
+void QtSerialPort::onErrorOccurred(QSerialPort::SerialPortError error) {
     // With the event loop running, a vanished device reports its error over and over at full
     // speed; closing at the first report stops that.
     if (isDeviceLost(error))

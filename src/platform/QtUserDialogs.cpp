@@ -6,8 +6,7 @@
 
 namespace {
 
-QMessageBox::Icon toQt(UserDialogs::Icon icon)
-{
+QMessageBox::Icon toQt(UserDialogs::Icon icon) {
     switch (icon) {
     case UserDialogs::Icon::Information:
         return QMessageBox::Information;
@@ -19,8 +18,7 @@ QMessageBox::Icon toQt(UserDialogs::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-std::optional<QString> chosen(const QString& path)
-{
+std::optional<QString> chosen(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -28,28 +26,28 @@ std::optional<QString> chosen(const QString& path)
 
 } // namespace
 
-void QtUserDialogs::showMessage(QWidget* parent, const QString& title, const QString& text, Icon icon)
-{
+void QtUserDialogs::showMessage(QWidget* parent, const QString& title, const QString& text,
+                                Icon icon) {
     QMessageBox box(toQt(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
-std::optional<QString> QtUserDialogs::askText(QWidget* parent, const QString& title, const QString& prompt,
-                                              const QString& proposal)
-{
+std::optional<QString> QtUserDialogs::askText(QWidget* parent, const QString& title,
+                                              const QString& prompt, const QString& proposal) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, proposal, &ok);
+    const QString answer =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, proposal, &ok);
     if (!ok)
         return std::nullopt;
     return answer;
 }
 
-std::optional<QString> QtUserDialogs::openFileName(QWidget* parent, const QString& folder, const QString& filter)
-{
+std::optional<QString> QtUserDialogs::openFileName(QWidget* parent, const QString& folder,
+                                                   const QString& filter) {
     return chosen(QFileDialog::getOpenFileName(parent, QString(), folder, filter));
 }
 
-std::optional<QString> QtUserDialogs::saveFileName(QWidget* parent, const QString& folder, const QString& filter)
-{
+std::optional<QString> QtUserDialogs::saveFileName(QWidget* parent, const QString& folder,
+                                                   const QString& filter) {
     return chosen(QFileDialog::getSaveFileName(parent, QString(), folder, filter));
 }

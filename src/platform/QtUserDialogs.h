@@ -5,9 +5,12 @@
 // The dialogs on Qt Widgets.
 class QtUserDialogs final : public UserDialogs {
 public:
-    void showMessage(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
+    void showMessage(QWidget* parent, const QString& title, const QString& text,
+                     Icon icon) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt,
                                    const QString& proposal) override;
-    std::optional<QString> openFileName(QWidget* parent, const QString& folder, const QString& filter) override;
-    std::optional<QString> saveFileName(QWidget* parent, const QString& folder, const QString& filter) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& folder,
+                                        const QString& filter) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& folder,
+                                        const QString& filter) override;
 };

@@ -2,11 +2,11 @@
 
 #include <QtGlobal>
 
-QString serialDeviceForPort(int number)
-{
+QString serialDeviceForPort(int number) {
     if (number < kFirstPortNumber || number > kLastPortNumber)
         return {};
-    const QString configured = qEnvironmentVariable(qPrintable(QStringLiteral("ORVANE_COM%1").arg(number)));
+    const QString configured =
+        qEnvironmentVariable(qPrintable(QStringLiteral("ORVANE_COM%1").arg(number)));
     if (!configured.isEmpty())
         return configured;
 #ifdef Q_OS_WIN

@@ -2,14 +2,11 @@
 
 #include <thread>
 
-Clock::Instant SteadyClock::now() const
-{
-    return std::chrono::duration_cast<Instant>(
-        std::chrono::steady_clock::now().time_since_epoch());
+Clock::Instant SteadyClock::now() const {
+    return std::chrono::duration_cast<Instant>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-void SteadyClock::sleepFor(Duration duration)
-{
+void SteadyClock::sleepFor(Duration duration) {
     if (duration > Duration::zero())
         std::this_thread::sleep_for(duration);
 }

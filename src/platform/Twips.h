@@ -9,18 +9,15 @@ namespace Twips {
 
 inline constexpr double kPerPixel = 15.0;
 
-inline int toPixels(double twips)
-{
+inline int toPixels(double twips) {
     return static_cast<int>(std::lround(twips / kPerPixel));
 }
 
-inline double fromPixels(double pixels)
-{
+inline double fromPixels(double pixels) {
     return pixels * kPerPixel;
 }
 
-inline QRect rect(double left, double top, double width, double height)
-{
+inline QRect rect(double left, double top, double width, double height) {
     return QRect(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
 

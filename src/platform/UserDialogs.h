@@ -14,12 +14,15 @@ public:
     virtual ~UserDialogs() = default;
 
     // A message box with an OK button; blocks until it is closed.
-    virtual void showMessage(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
+    virtual void showMessage(QWidget* parent, const QString& title, const QString& text,
+                             Icon icon) = 0;
     // An input box with OK and Cancel; the answer, or nothing for Cancel.
-    virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt,
-                                           const QString& proposal) = 0;
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title,
+                                           const QString& prompt, const QString& proposal) = 0;
     // File dialogs starting in `folder`, offering `filter` (Qt's "Name (*.ext)" form); the
     // chosen path, or nothing for Cancel.
-    virtual std::optional<QString> openFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
-    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& folder, const QString& filter) = 0;
+    virtual std::optional<QString> openFileName(QWidget* parent, const QString& folder,
+                                                const QString& filter) = 0;
+    virtual std::optional<QString> saveFileName(QWidget* parent, const QString& folder,
+                                                const QString& filter) = 0;
 };

@@ -10,14 +10,12 @@ public:
     Instant now() const override { return m_now; }
     void sleepFor(Duration duration) override { advance(duration); }
 
-    void advance(Duration duration)
-    {
+    void advance(Duration duration) {
         if (duration > Duration::zero())
             m_now += duration;
     }
     // Moves time forward to `instant`; time never runs backwards.
-    void advanceTo(Instant instant)
-    {
+    void advanceTo(Instant instant) {
         if (instant > m_now)
             m_now = instant;
     }

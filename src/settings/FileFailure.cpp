@@ -1,7 +1,6 @@
 #include "FileFailure.h"
 
-FileFailureText describe(FileFailure failure)
-{
+FileFailureText describe(FileFailure failure) {
     switch (failure) {
     case FileFailure::FileNotFound:
         return {53, QStringLiteral("File not found")};

@@ -10,8 +10,7 @@ namespace {
 // A settings file is a few hundred bytes; a file far larger is not one, and is not read whole.
 constexpr qint64 kLongestFile = 64 * 1024;
 
-FileFailure failureOf(const QFileDevice& file, const QString& path)
-{
+FileFailure failureOf(const QFileDevice& file, const QString& path) {
     if (!QFileInfo(path).absoluteDir().exists())
         return FileFailure::PathNotFound;
     switch (file.error()) {
@@ -27,16 +26,14 @@ FileFailure failureOf(const QFileDevice& file, const QString& path)
 
 } // namespace
 
-QByteArray SettingsFile::format(const Values& values)
-{
+QByteArray SettingsFile::format(const Values& values) {
     QByteArray text;
     for (int value : values)
         text += QByteArray::number(value) + "\r\n";
     return text;
 }
 
-std::optional<FileFailure> SettingsFile::save(const QString& path, const Values& values)
-{
+std::optional<FileFailure> SettingsFile::save(const QString& path, const Values& values) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failureOf(file, path);
@@ -46,11 +43,11 @@ std::optional<FileFailure> SettingsFile::save(const QString& path, const Values&
     return std::nullopt;
 }
 
-std::optional<FileFailure> SettingsFile::Reader::open(const QString& path)
-{
+std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {
     QFile file(path);
     if (!file.exists())
-        return QFileInfo(path).absoluteDir().exists() ? FileFailure::FileNotFound : FileFailure::PathNotFound;
+        return QFileInfo(path).absoluteDir().exists() ? FileFailure::FileNotFound
+                                                      : FileFailure::PathNotFound;
     if (!file.open(QIODevice::ReadOnly))
         return FileFailure::AccessDenied;
     QByteArray content = file.read(kLongestFile);
@@ -63,8 +60,7 @@ std::optional<FileFailure> SettingsFile::Reader::open(const QString& path)
     return std::nullopt;
 }
 
-std::variant<int, FileFailure> SettingsFile::Reader::next()
-{
+std::variant<int, FileFailure> SettingsFile::Reader::next() {
     if (m_next >= m_lines.size())
         return FileFailure::PastEndOfFile;
     const QByteArray text = m_lines[m_next++].trimmed();

@@ -16,8 +16,7 @@ namespace {
 constexpr int kLowestLimit = 0;
 constexpr int kHighestLimit = 255;
 
-std::optional<int> integerIn(const QString& text)
-{
+std::optional<int> integerIn(const QString& text) {
     bool ok = false;
     const short value = text.trimmed().toShort(&ok);
     if (!ok)
@@ -25,8 +24,7 @@ std::optional<int> integerIn(const QString& text)
     return value;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
-{
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1StringView(name));
     label->move(Twips::toPixels(left), Twips::toPixels(top));
@@ -38,14 +36,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 SetupDialog::SetupDialog(SetupValues& shared, QWidget* parent)
     : QDialog(parent)
-    , m_shared(shared)
-{
+    , m_shared(shared) {
     buildLayout();
     LoadSetupFile();
 }
 
-void SetupDialog::buildLayout()
-{
+void SetupDialog::buildLayout() {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Orvane Setup"));
     // A title bar without close, minimise or maximise buttons: only Done leaves the dialog.
@@ -88,8 +84,7 @@ void SetupDialog::buildLayout()
     connect(m_cmdDone, &QPushButton::clicked, this, &SetupDialog::cmdDone_Click);
 }
 
-QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int top, int value)
-{
+QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int top, int value) {
     auto* box = new QLineEdit(QString::number(value), parent);
     box->setObjectName(QLatin1StringView(name));
     box->setGeometry(Twips::rect(left, top, 495, 288));
@@ -98,8 +93,7 @@ QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int
     return box;
 }
 
-void SetupDialog::LoadSetupFile()
-{
+void SetupDialog::LoadSetupFile() {
     const SetupFile::ReadOutcome read = SetupFile::read(SetupFile::fileName(), m_shared);
     if (!read.found)
         return;
@@ -107,8 +101,8 @@ void SetupDialog::LoadSetupFile()
     // box holds an integer.
     const std::array<int SetupValues::*, 4> limits{&SetupValues::panMin, &SetupValues::panMax,
                                                    &SetupValues::tiltMin, &SetupValues::tiltMax};
-    const std::array<int, 4> builtIn{kBuiltInLimits.panMin, kBuiltInLimits.panMax, kBuiltInLimits.tiltMin,
-                                     kBuiltInLimits.tiltMax};
+    const std::array<int, 4> builtIn{kBuiltInLimits.panMin, kBuiltInLimits.panMax,
+                                     kBuiltInLimits.tiltMin, kBuiltInLimits.tiltMax};
     for (int i = 0; i < 4; ++i) {
         if (read.fieldsRead < 2 + i)
             m_shared.*limits[i] = builtIn[i];
@@ -127,8 +121,7 @@ void SetupDialog::LoadSetupFile()
     setWorkingLimits({m_shared.panMin, m_shared.panMax, m_shared.tiltMin, m_shared.tiltMax});
 }
 
-QString SetupDialog::CommitSetup()
-{
+QString SetupDialog::CommitSetup() {
     if (const int port = selectedPort(); port != 0)
         m_shared.comPortNo = port;
     const ServoLimits limits = workingLimits();
@@ -139,21 +132,19 @@ QString SetupDialog::CommitSetup()
     return SetupFile::write(SetupFile::fileName(), m_shared);
 }
 
-ServoLimits SetupDialog::workingLimits() const
-{
-    return {boxValue(m_txtPanMin), boxValue(m_txtPanMax), boxValue(m_txtTiltMin), boxValue(m_txtTiltMax)};
+ServoLimits SetupDialog::workingLimits() const {
+    return {boxValue(m_txtPanMin), boxValue(m_txtPanMax), boxValue(m_txtTiltMin),
+            boxValue(m_txtTiltMax)};
 }
 
-void SetupDialog::setWorkingLimits(const ServoLimits& limits)
-{
+void SetupDialog::setWorkingLimits(const ServoLimits& limits) {
     m_txtPanMin->setText(QString::number(limits.panMin));
     m_txtPanMax->setText(QString::number(limits.panMax));
     m_txtTiltMin->setText(QString::number(limits.tiltMin));
     m_txtTiltMax->setText(QString::number(limits.tiltMax));
 }
 
-int SetupDialog::selectedPort() const
-{
+int SetupDialog::selectedPort() const {
     for (int i = 0; i < kPortButtons; ++i) {
         if (m_optCOMPort[i]->isChecked())
             return i + 1;
@@ -161,8 +152,7 @@ int SetupDialog::selectedPort() const
     return 0;
 }
 
-int SetupDialog::builtInValueOf(const QLineEdit* box) const
-{
+int SetupDialog::builtInValueOf(const QLineEdit* box) const {
     if (box == m_txtPanMin)
         return kBuiltInLimits.panMin;
     if (box == m_txtPanMax)
@@ -172,13 +162,11 @@ int SetupDialog::builtInValueOf(const QLineEdit* box) const
     return kBuiltInLimits.tiltMax;
 }
 
-int SetupDialog::boxValue(const QLineEdit* box) const
-{
+int SetupDialog::boxValue(const QLineEdit* box) const {
     return integerIn(box->text()).value_or(builtInValueOf(box));
 }
 
-void SetupDialog::testBox(QLineEdit* box)
-{
+void SetupDialog::testBox(QLineEdit* box) {
     if (!integerIn(box->text()))
         box->setText(QString::number(builtInValueOf(box)));
     if (box == m_txtPanMin)
@@ -191,24 +179,21 @@ void SetupDialog::testBox(QLineEdit* box)
         testMaximumBox(box, m_txtTiltMin);
 }
 
-void SetupDialog::testMinimumBox(QLineEdit* box, QLineEdit* maximum)
-{
+void SetupDialog::testMinimumBox(QLineEdit* box, QLineEdit* maximum) {
     if (boxValue(box) < kLowestLimit)
         box->setText(QString::number(kLowestLimit));
     if (boxValue(maximum) < boxValue(box))
         box->setText(maximum->text());
 }
 
-void SetupDialog::testMaximumBox(QLineEdit* box, QLineEdit* minimum)
-{
+void SetupDialog::testMaximumBox(QLineEdit* box, QLineEdit* minimum) {
     if (boxValue(box) > kHighestLimit)
         box->setText(QString::number(kHighestLimit));
     if (boxValue(box) < boxValue(minimum))
         box->setText(minimum->text());
 }
 
-bool SetupDialog::eventFilter(QObject* watched, QEvent* event)
-{
+bool SetupDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (auto* box = qobject_cast<QLineEdit*>(watched))
             testBox(box);
@@ -216,8 +201,7 @@ bool SetupDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void SetupDialog::cmdDone_Click()
-{
+void SetupDialog::cmdDone_Click() {
     // Enter in a box confirms the dialog without the box losing the focus: its test runs
     // here, so that no untested value is committed.
     if (auto* box = qobject_cast<QLineEdit*>(focusWidget()))
@@ -225,12 +209,10 @@ void SetupDialog::cmdDone_Click()
     emit doneRequested();
 }
 
-void SetupDialog::reject()
-{
+void SetupDialog::reject() {
     // Escape and every other way of cancelling: the dialog is left only through Done.
 }
 
-void SetupDialog::closeEvent(QCloseEvent* event)
-{
+void SetupDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
 }

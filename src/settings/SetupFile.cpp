@@ -7,15 +7,13 @@
 
 namespace {
 
-std::array<int*, SetupFile::kFields> fieldsOf(SetupValues& v)
-{
+std::array<int*, SetupFile::kFields> fieldsOf(SetupValues& v) {
     return {&v.comPortNo, &v.panMin, &v.panMax, &v.tiltMin, &v.tiltMax};
 }
 
 } // namespace
 
-SetupFile::ReadOutcome SetupFile::read(const QString& path, SetupValues& values)
-{
+SetupFile::ReadOutcome SetupFile::read(const QString& path, SetupValues& values) {
     QFile file(path);
     if (!file.exists())
         return {};
@@ -25,8 +23,7 @@ SetupFile::ReadOutcome SetupFile::read(const QString& path, SetupValues& values)
     return parse(file.read(512), values);
 }
 
-SetupFile::ReadOutcome SetupFile::parse(const QByteArray& content, SetupValues& values)
-{
+SetupFile::ReadOutcome SetupFile::parse(const QByteArray& content, SetupValues& values) {
     // A field ends at a comma or at a line end; blanks round a field do not count.
     static const QRegularExpression separators(QStringLiteral("\r\n|[,\r\n]"));
     const QStringList fields = QString::fromLatin1(content).split(separators);
@@ -43,8 +40,7 @@ SetupFile::ReadOutcome SetupFile::parse(const QByteArray& content, SetupValues& 
     return outcome;
 }
 
-QByteArray SetupFile::format(const SetupValues& values)
-{
+QByteArray SetupFile::format(const SetupValues& values) {
     return QStringLiteral("%1,%2,%3,%4,%5\r\n")
         .arg(values.comPortNo)
         .arg(values.panMin)
@@ -54,8 +50,7 @@ QByteArray SetupFile::format(const SetupValues& values)
         .toLatin1();
 }
 
-QString SetupFile::write(const QString& path, const SetupValues& values)
-{
+QString SetupFile::write(const QString& path, const SetupValues& values) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();

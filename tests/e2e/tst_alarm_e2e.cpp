@@ -3,13 +3,13 @@
 
 #include "ScriptedDialogs.h"
 #include "SimulatorProcess.h"
-#include "map/GlyphLabel.h"
-#include "map/MapWidget.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PirGrid.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "settings/SetupDialog.h"
@@ -25,8 +25,7 @@ class TestAlarmEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    void raisedPirShowsAndClearsItsAlarm()
-    {
+    void raisedPirShowsAndClearsItsAlarm() {
         QTemporaryDir workDir;
         const QString previousDir = QDir::currentPath();
         QDir::setCurrent(workDir.path());
@@ -48,13 +47,15 @@ private slots:
         QLabel* lamp = window->alarmLamps()->lblALARM(2);
         GlyphLabel* bell = window->map()->lblNode(10);
         QCOMPARE(simulator.control(QStringLiteral("pir 2 on")), QStringLiteral("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0),
+                                  1000);
         QCOMPARE(bell->colour(), QColor(255, 0, 255));
         QVERIFY(window->arrows()->chkRelayStatus(2)->isChecked());
         QVERIFY(!window->map()->isEnabled());
 
         QCOMPARE(simulator.control(QStringLiteral("pir 2 off")), QStringLiteral("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black),
+                                  1000);
         QCOMPARE(bell->colour(), QColor(255, 0, 0));
         QVERIFY(!window->arrows()->chkRelayStatus(2)->isChecked());
         QVERIFY(window->map()->isEnabled());

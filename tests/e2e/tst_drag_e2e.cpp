@@ -3,10 +3,10 @@
 
 #include "ScriptedDialogs.h"
 #include "SimulatorProcess.h"
-#include "map/GlyphLabel.h"
-#include "map/MapWidget.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "settings/SetupDialog.h"
@@ -19,8 +19,7 @@
 namespace {
 
 // "head 10,20" or the k-th pair of "nodes ..." from the simulator's state.
-QString field(const QStringList& state, const QString& name, int index = 0)
-{
+QString field(const QStringList& state, const QString& name, int index = 0) {
     for (const QString& line : state) {
         for (const QString& part : line.split(QStringLiteral(", "))) {
             if (part.startsWith(name + u' '))
@@ -36,8 +35,7 @@ class TestDragEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    void dragAndDropTeachesStepNode3()
-    {
+    void dragAndDropTeachesStepNode3() {
         QTemporaryDir workDir;
         const QString previousDir = QDir::currentPath();
         QDir::setCurrent(workDir.path());
@@ -56,7 +54,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         GlyphLabel* node3 = window->map()->lblNode(3);
-        const auto onNode3 = [node3](QPoint mapPixels) { return mapPixels - node3->pos(); };
+        const auto onNode3 = [node3](QPoint mapPixels) {
+            return mapPixels - node3->pos();
+        };
         const QPoint start = node3->geometry().center();
         // Map point (100, 150) is twips (2200, 3300), pixels (146.67, 220).
         const QPoint target(147, 220);

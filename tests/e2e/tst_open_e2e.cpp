@@ -19,8 +19,7 @@ class TestOpenEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
-    void openedFileIsStoredByTheBoard()
-    {
+    void openedFileIsStoredByTheBoard() {
         QTemporaryDir workDir;
         const QString previousDir = QDir::currentPath();
         QDir::setCurrent(workDir.path());
@@ -52,11 +51,13 @@ private slots:
         QVERIFY(dialogs.messages.isEmpty());
 
         const QStringList state = simulator.state();
-        QVERIFY2(state.value(0).startsWith(QStringLiteral("mode 1, pan speed 33, tilt speed 44, dwell 9, mask 33, node count 5")),
+        QVERIFY2(state.value(0).startsWith(QStringLiteral(
+                     "mode 1, pan speed 33, tilt speed 44, dwell 9, mask 33, node count 5")),
                  qPrintable(state.value(0)));
         QCOMPARE(state.value(2), QStringLiteral("nodes ") + expectedNodes.mid(0, 13).join(u' '));
         QCOMPARE(state.value(3), QStringLiteral("sweep ") + expectedNodes.mid(13).join(u' '));
-        QVERIFY2(state.value(1).endsWith(QStringLiteral("head ") + expectedNodes[0]), qPrintable(state.value(1)));
+        QVERIFY2(state.value(1).endsWith(QStringLiteral("head ") + expectedNodes[0]),
+                 qPrintable(state.value(1)));
         QDir::setCurrent(previousDir);
     }
 };

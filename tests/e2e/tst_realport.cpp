@@ -18,8 +18,7 @@ namespace {
 constexpr int kRecordBytes = 46;
 
 // Collects what arrives on `port` for `duration`.
-QByteArray collect(SerialPort& port, std::chrono::milliseconds duration)
-{
+QByteArray collect(SerialPort& port, std::chrono::milliseconds duration) {
     QByteArray received;
     const QDeadlineTimer deadline(duration);
     while (!deadline.hasExpired()) {
@@ -29,8 +28,7 @@ QByteArray collect(SerialPort& port, std::chrono::milliseconds duration)
     return received;
 }
 
-QByteArray readRecord(SerialPort& port)
-{
+QByteArray readRecord(SerialPort& port) {
     const QDeadlineTimer deadline(3s);
     while (port.bytesWaiting() < kRecordBytes && !deadline.hasExpired())
         port.waitForBytes(deadline.remainingTimeAsDuration());
@@ -48,16 +46,14 @@ private:
     void mapCom1ToSimulator() { qputenv("ORVANE_COM1", m_simulator.devicePath().toLocal8Bit()); }
 
 private slots:
-    void init()
-    {
+    void init() {
         QVERIFY(m_simulator.start());
         mapCom1ToSimulator();
     }
 
     void cleanup() { m_simulator.stop(); }
 
-    void commandsReachTheBoardAndAreAnswered()
-    {
+    void commandsReachTheBoardAndAreAnswered() {
         QtSerialPort port;
         SteadyClock clock;
         DeviceLink link(port, clock);
@@ -79,8 +75,7 @@ private slots:
         QCOMPARE(static_cast<unsigned char>(record.at(21)), 20); // home tilt
     }
 
-    void raisedPirInputArrivesUnasked()
-    {
+    void raisedPirInputArrivesUnasked() {
         QtSerialPort port;
         port.setPortNumber(1);
         QCOMPARE(port.open(), PortOpenResult::Opened);
@@ -90,8 +85,7 @@ private slots:
         QCOMPARE(received.count("A2") * 2, received.size());
     }
 
-    void openingFailuresAreToldApart()
-    {
+    void openingFailuresAreToldApart() {
         QtSerialPort first;
         first.setPortNumber(1);
         QCOMPARE(first.open(), PortOpenResult::Opened);
@@ -112,8 +106,7 @@ private slots:
         QCOMPARE(second.open(), PortOpenResult::Opened);
     }
 
-    void vanishedDeviceClosesThePort()
-    {
+    void vanishedDeviceClosesThePort() {
         QtSerialPort port;
         port.setPortNumber(1);
         QCOMPARE(port.open(), PortOpenResult::Opened);

@@ -12,16 +12,13 @@ struct LinkBench {
     FakeSerialPort port{board, clock};
     DeviceLink link{port, clock};
 
-    LinkBench()
-    {
+    LinkBench() {
         port.setPortNumber(1);
         port.open();
     }
 
     // Virtual time spent by `action`.
-    template <typename Action>
-    Clock::Duration timed(Action&& action)
-    {
+    template <typename Action> Clock::Duration timed(Action&& action) {
         const Clock::Instant start = clock.now();
         action();
         return clock.now() - start;

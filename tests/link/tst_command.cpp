@@ -8,8 +8,7 @@ class TestCommand : public QObject {
     Q_OBJECT
 
 private slots:
-    void buildsTheBoardsCommandLines_data()
-    {
+    void buildsTheBoardsCommandLines_data() {
         QTest::addColumn<QByteArray>("built");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("pan left edge is board 255") << Command::panTo(0) << QByteArray("A255");
@@ -31,15 +30,13 @@ private slots:
         QTest::newRow("dwell") << Command::dwell(u"1") << QByteArray("W1");
     }
 
-    void buildsTheBoardsCommandLines()
-    {
+    void buildsTheBoardsCommandLines() {
         QFETCH(QByteArray, built);
         QFETCH(QByteArray, expected);
         QCOMPARE(built, expected);
     }
 
-    void storeAndGoToCommandsFollowTheNodeTable_data()
-    {
+    void storeAndGoToCommandsFollowTheNodeTable_data() {
         QTest::addColumn<int>("node");
         QTest::addColumn<QByteArray>("store");
         QTest::addColumn<QByteArray>("goTo");
@@ -54,8 +51,7 @@ private slots:
         QTest::newRow("outside the table") << -1 << QByteArray() << QByteArray();
     }
 
-    void storeAndGoToCommandsFollowTheNodeTable()
-    {
+    void storeAndGoToCommandsFollowTheNodeTable() {
         QFETCH(int, node);
         QFETCH(QByteArray, store);
         QFETCH(QByteArray, goTo);

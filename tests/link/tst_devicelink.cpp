@@ -20,23 +20,26 @@ class TestDeviceLink : public QObject {
     Q_OBJECT
 
 private slots:
-    void sendCommandWaitsAsTheCommandRequires_data()
-    {
+    void sendCommandWaitsAsTheCommandRequires_data() {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<bool>("silent");
         QTest::addColumn<bool>("disconnected");
         QTest::addColumn<Clock::Duration>("expectedWait");
-        QTest::newRow("Q to a board returns at once") << QByteArray("Q") << false << false << Clock::Duration(0);
-        QTest::newRow("Q to a silent board returns at once") << QByteArray("Q") << true << false << Clock::Duration(0);
-        QTest::newRow("lower-case q is waited for") << QByteArray("q") << true << false << kTimedOut;
-        QTest::newRow("silent board costs the whole wait") << QByteArray("A10") << true << false << kTimedOut;
-        QTest::newRow("answer ends the wait at its first byte") << QByteArray("M1") << false << false
-                                                                << Clock::Duration(BoardModel::kReplyLatency);
-        QTest::newRow("disconnected is not waited for") << QByteArray("A10") << true << true << Clock::Duration(0);
+        QTest::newRow("Q to a board returns at once")
+            << QByteArray("Q") << false << false << Clock::Duration(0);
+        QTest::newRow("Q to a silent board returns at once")
+            << QByteArray("Q") << true << false << Clock::Duration(0);
+        QTest::newRow("lower-case q is waited for")
+            << QByteArray("q") << true << false << kTimedOut;
+        QTest::newRow("silent board costs the whole wait")
+            << QByteArray("A10") << true << false << kTimedOut;
+        QTest::newRow("answer ends the wait at its first byte")
+            << QByteArray("M1") << false << false << Clock::Duration(BoardModel::kReplyLatency);
+        QTest::newRow("disconnected is not waited for")
+            << QByteArray("A10") << true << true << Clock::Duration(0);
     }
 
-    void sendCommandWaitsAsTheCommandRequires()
-    {
+    void sendCommandWaitsAsTheCommandRequires() {
         QFETCH(QByteArray, command);
         QFETCH(bool, silent);
         QFETCH(bool, disconnected);
@@ -49,8 +52,7 @@ private slots:
         QCOMPARE(bench.port.wire(), command + '\r');
     }
 
-    void queryLeavesTheRecordForItsCaller()
-    {
+    void queryLeavesTheRecordForItsCaller() {
         LinkBench bench;
         bench.link.SendCommand("Q");
         QCOMPARE(bench.port.bytesWaiting(), 0);
@@ -58,8 +60,7 @@ private slots:
         QCOMPARE(bench.port.readAll(), bench.board.stateRecord());
     }
 
-    void restOfAReplyIsLeftForTheNextReader()
-    {
+    void restOfAReplyIsLeftForTheNextReader() {
         LinkBench bench;
         bench.link.SendCommand("A10");
         QVERIFY(bench.link.byteWaitingAfterExchange());
@@ -71,8 +72,7 @@ private slots:
         QCOMPARE(bench.port.readAll(), QByteArray("OK\r\n"));
     }
 
-    void replyAfterTheWaitStaysWaiting()
-    {
+    void replyAfterTheWaitStaysWaiting() {
         LinkBench bench;
         bench.board.setReplyDelay(6000ms);
         QCOMPARE(bench.timed([&] { bench.link.SendCommand("M1"); }), kTimedOut);
@@ -81,8 +81,7 @@ private slots:
         QCOMPARE(bench.port.readAll(), QByteArray("OK\r\n"));
     }
 
-    void disconnectedStateStillWritesEveryCommand()
-    {
+    void disconnectedStateStillWritesEveryCommand() {
         LinkBench bench;
         bench.link.setDisconnected(true);
         const auto spent = bench.timed([&] {
@@ -95,8 +94,7 @@ private slots:
         QCOMPARE(bench.board.state().nodes[0], (BoardPosition{10, 20}));
     }
 
-    void closedPortBehavesAsASilentBoard()
-    {
+    void closedPortBehavesAsASilentBoard() {
         LinkBench bench;
         bench.port.close();
         QCOMPARE(bench.timed([&] { bench.link.SendCommand("A10"); }), kTimedOut);
@@ -104,21 +102,20 @@ private slots:
         QVERIFY(!bench.link.byteWaitingAfterExchange());
     }
 
-    void commandPauseFollowsItsSkipRule_data()
-    {
+    void commandPauseFollowsItsSkipRule_data() {
         QTest::addColumn<DeviceLink::PauseRule>("rule");
         QTest::addColumn<bool>("disconnected");
         QTest::addColumn<Clock::Duration>("expectedPause");
         const Clock::Duration pause = DeviceLink::kCommandPause;
         QTest::newRow("always, connected") << DeviceLink::PauseRule::Always << false << pause;
         QTest::newRow("always, disconnected") << DeviceLink::PauseRule::Always << true << pause;
-        QTest::newRow("skippable, connected") << DeviceLink::PauseRule::SkipWhileDisconnected << false << pause;
+        QTest::newRow("skippable, connected")
+            << DeviceLink::PauseRule::SkipWhileDisconnected << false << pause;
         QTest::newRow("skippable, disconnected")
             << DeviceLink::PauseRule::SkipWhileDisconnected << true << Clock::Duration(0);
     }
 
-    void commandPauseFollowsItsSkipRule()
-    {
+    void commandPauseFollowsItsSkipRule() {
         QFETCH(DeviceLink::PauseRule, rule);
         QFETCH(bool, disconnected);
         QFETCH(Clock::Duration, expectedPause);
@@ -127,8 +124,7 @@ private slots:
         QCOMPARE(bench.timed([&] { bench.link.commandPause(rule); }), expectedPause);
     }
 
-    void disconnectedStateSignalsOnlyItsChanges()
-    {
+    void disconnectedStateSignalsOnlyItsChanges() {
         LinkBench bench;
         QSignalSpy spy(&bench.link, &DeviceLink::disconnectedChanged);
         bench.link.setDisconnected(false);

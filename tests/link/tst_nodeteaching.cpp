@@ -12,8 +12,7 @@ class TestNodeTeaching : public QObject {
     Q_OBJECT
 
 private slots:
-    void storeNodeSendsPositionThenItsStoreCommand_data()
-    {
+    void storeNodeSendsPositionThenItsStoreCommand_data() {
         QTest::addColumn<int>("node");
         QTest::addColumn<QByteArrayList>("sent");
         QTest::newRow("home") << 0 << QByteArrayList{"A225", "B40", "E"};
@@ -25,8 +24,7 @@ private slots:
         QTest::newRow("position marker") << 15 << QByteArrayList{"A225", "B40"};
     }
 
-    void storeNodeSendsPositionThenItsStoreCommand()
-    {
+    void storeNodeSendsPositionThenItsStoreCommand() {
         QFETCH(int, node);
         QFETCH(QByteArrayList, sent);
         LinkBench bench;
@@ -35,8 +33,7 @@ private slots:
         QVERIFY(!bench.link.isDisconnected());
     }
 
-    void silentBoardShowsDisconnectedAfterOneA()
-    {
+    void silentBoardShowsDisconnectedAfterOneA() {
         LinkBench bench;
         bench.board.setSilent(true);
         const auto spent = bench.timed([&] { NodeTeaching::StoreNode(bench.link, 3, 30, 40); });
@@ -45,8 +42,7 @@ private slots:
         QVERIFY(spent > 5s && spent < 5s + 10ms);
     }
 
-    void replyAfterThreeSecondsCountsAsSilent()
-    {
+    void replyAfterThreeSecondsCountsAsSilent() {
         LinkBench bench;
         bench.board.setReplyDelay(3500ms);
         NodeTeaching::StoreNode(bench.link, 3, 30, 40);
@@ -54,8 +50,7 @@ private slots:
         QVERIFY(bench.link.isDisconnected());
     }
 
-    void boardFallingSilentAfterAEndsTheBRepetition()
-    {
+    void boardFallingSilentAfterAEndsTheBRepetition() {
         LinkBench bench;
         bench.port.onWrite = [&](QByteArrayView bytes) {
             if (bytes.startsWith("A")) // its reply is on its way already
@@ -68,16 +63,14 @@ private slots:
         QVERIFY(spent > 5s && spent < 6s);
     }
 
-    void disconnectedStateStillSendsTheStoreCommand()
-    {
+    void disconnectedStateStillSendsTheStoreCommand() {
         LinkBench bench;
         bench.link.setDisconnected(true);
         NodeTeaching::StoreNode(bench.link, 5, 30, 40);
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"P5"});
     }
 
-    void waitingInputIsDrainedFirst()
-    {
+    void waitingInputIsDrainedFirst() {
         LinkBench bench;
         bench.port.injectReceived("A3");
         NodeTeaching::StoreNode(bench.link, 1, 30, 40);

@@ -2,12 +2,12 @@
 // test alarms, unusable reports and the start-up tick of Timer2.
 
 #include "WindowBench.h"
-#include "map/GlyphLabel.h"
-#include "map/MapWidget.h"
 #include "mainwindow/AlarmDisplay.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/PirGrid.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,18 +19,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QColor lampColour(const MainWindow& w, int alarm)
-{
+QColor lampColour(const MainWindow& w, int alarm) {
     return w.alarmLamps()->lblALARM(alarm)->palette().color(QPalette::WindowText);
 }
 
-QColor nodeColour(const MainWindow& w, int alarm)
-{
+QColor nodeColour(const MainWindow& w, int alarm) {
     return w.map()->lblNode(8 + alarm)->colour();
 }
 
-bool relayOn(const MainWindow& w, int relay)
-{
+bool relayOn(const MainWindow& w, int relay) {
     return w.arrows()->chkRelayStatus(relay)->isChecked();
 }
 
@@ -38,8 +35,7 @@ const QColor kRed(255, 0, 0);
 const QColor kMagenta(255, 0, 255);
 
 // Delivers `text` as if the board had sent it, then runs one poll.
-void pollWith(WindowBench& bench, const QByteArray& text)
-{
+void pollWith(WindowBench& bench, const QByteArray& text) {
     bench.port.readAll();
     bench.board.clearReceivedLines();
     bench.port.injectReceived(text);
@@ -52,8 +48,7 @@ class TestAlarms : public QObject {
     Q_OBJECT
 
 private slots:
-    void reportedAlarmShowsItsResponsesAndSendsNothing()
-    {
+    void reportedAlarmShowsItsResponsesAndSendsNothing() {
         WindowBench bench;
         bench.window.pirGrid()->chkPIRResponse(4)->setChecked(true); // PIR 3 switches relay 1
         pollWith(bench, "xxA3yy");
@@ -62,21 +57,20 @@ private slots:
         QCOMPARE(lampColour(bench.window, 1), QColor(Qt::black));
         QVERIFY(relayOn(bench.window, 1));
         QVERIFY(!relayOn(bench.window, 2));
-        QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(), QStringLiteral("#00ff00"));
+        QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(),
+                 QStringLiteral("#00ff00"));
         QVERIFY(!bench.window.map()->isEnabled());
         QVERIFY(bench.wire().isEmpty());
     }
 
-    void twoReportsInOneReadRaiseTheFirst()
-    {
+    void twoReportsInOneReadRaiseTheFirst() {
         WindowBench bench;
         pollWith(bench, "A1A2");
         QCOMPARE(lampColour(bench.window, 1), kRed);
         QCOMPARE(lampColour(bench.window, 2), QColor(Qt::black));
     }
 
-    void unusableReportsRaiseNothing_data()
-    {
+    void unusableReportsRaiseNothing_data() {
         QTest::addColumn<QByteArray>("received");
         QTest::newRow("A last") << QByteArray("OK\r\nA");
         QTest::newRow("A then letter") << QByteArray("AK");
@@ -86,8 +80,7 @@ private slots:
         QTest::newRow("lower case") << QByteArray("a2");
     }
 
-    void unusableReportsRaiseNothing()
-    {
+    void unusableReportsRaiseNothing() {
         QFETCH(QByteArray, received);
         WindowBench bench;
         pollWith(bench, received);
@@ -97,10 +90,9 @@ private slots:
             QCOMPARE(lampColour(bench.window, alarm), QColor(Qt::black));
     }
 
-    void secondAlarmKeepsTheRelaysSavedBeforeTheFirst()
-    {
+    void secondAlarmKeepsTheRelaysSavedBeforeTheFirst() {
         WindowBench bench;
-        bench.window.arrows()->chkRelayStatus(1)->setChecked(true); // the operator's setting
+        bench.window.arrows()->chkRelayStatus(1)->setChecked(true);  // the operator's setting
         bench.window.pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2: relay 2
         pollWith(bench, "A1");
         QVERIFY(!relayOn(bench.window, 1) && !relayOn(bench.window, 2));
@@ -121,8 +113,7 @@ private slots:
         QVERIFY(bench.window.arrows()->alarmClear());
     }
 
-    void testAlarmDrivesTheRelaysForThreeSeconds()
-    {
+    void testAlarmDrivesTheRelaysForThreeSeconds() {
         WindowBench bench;
         MainWindow& w = bench.window;
         w.pirGrid()->chkPIRResponse(5)->setChecked(true); // PIR 3: relay 2
@@ -143,8 +134,7 @@ private slots:
         QVERIFY(!relayOn(w, 2));
     }
 
-    void relaySwitchedBeforeTheStartupTickIsSwitchedOffAgain()
-    {
+    void relaySwitchedBeforeTheStartupTickIsSwitchedOffAgain() {
         WindowBench bench;
         bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
         bench.window.alarmDisplay()->Timer2_Timer(); // 3 s after the window was created
@@ -153,8 +143,7 @@ private slots:
         QVERIFY(!relayOn(bench.window, 1));
     }
 
-    void pollReadsThroughTheDisconnectedState()
-    {
+    void pollReadsThroughTheDisconnectedState() {
         WindowBench bench;
         bench.link.setDisconnected(true);
         bench.board.setPirInput(4, true, bench.clock.now());

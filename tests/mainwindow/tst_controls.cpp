@@ -2,14 +2,14 @@
 // Nodes panel, the PIR grid and the relay toggles.
 
 #include "WindowBench.h"
-#include "map/GlyphLabel.h"
-#include "map/LimitStrip.h"
-#include "map/MapWidget.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "mainwindow/UpDown.h"
+#include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,21 +26,26 @@ class TestControls : public QObject {
     Q_OBJECT
 
 private slots:
-    void steppingActionLocksExactlyTheHeadControls()
-    {
+    void steppingActionLocksExactlyTheHeadControls() {
         WindowBench bench;
         MainWindow& w = bench.window;
         w.topBar()->cmbModes()->setCurrentIndex(1);
         QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
-        const QList<QWidget*> locked{w.map(), w.pirGrid(), w.arrows(), w.topBar()->pan()->box(),
-                                     w.topBar()->pan()->spinner(), w.topBar()->tilt()->box(),
-                                     w.topBar()->tilt()->spinner(), w.topBar()->dwell()->box(),
+        const QList<QWidget*> locked{w.map(),
+                                     w.pirGrid(),
+                                     w.arrows(),
+                                     w.topBar()->pan()->box(),
+                                     w.topBar()->pan()->spinner(),
+                                     w.topBar()->tilt()->box(),
+                                     w.topBar()->tilt()->spinner(),
+                                     w.topBar()->dwell()->box(),
                                      w.topBar()->dwell()->spinner()};
         for (QWidget* control : locked)
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
         for (int i = 0; i < NodeTable::kNodes; ++i)
             QVERIFY(!w.map()->lblNode(i)->isEnabled());
-        const QList<QWidget*> free{w.topBar()->cmbModes(), w.panStrip(), w.tiltStrip(), w.statusBar(), w.menuBar()};
+        const QList<QWidget*> free{w.topBar()->cmbModes(), w.panStrip(), w.tiltStrip(),
+                                   w.statusBar(), w.menuBar()};
         for (QWidget* control : free)
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 
@@ -51,31 +56,31 @@ private slots:
             QVERIFY(control->isEnabled());
     }
 
-    void speedInputsCheckAndSendWhatIsTyped_data()
-    {
+    void speedInputsCheckAndSendWhatIsTyped_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<bool>("disconnected");
         QTest::addColumn<QString>("finalText");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("200 key by key") << "pan" << QStringList{"", "2", "20", "200"} << false << "200"
-                                        << QByteArrayList{"S2", "S20", "S200"};
-        QTest::newRow("300 goes to 255, sent twice") << "pan" << QStringList{"300"} << false << "255"
-                                                     << QByteArrayList{"S255", "S255"};
-        QTest::newRow("cleared box sends nothing") << "tilt" << QStringList{""} << false << "" << QByteArrayList{};
-        QTest::newRow("-5 goes to 0, sent twice") << "tilt" << QStringList{"-5"} << false << "0"
-                                                  << QByteArrayList{"U0", "U0"};
-        QTest::newRow("dwell 0 goes to 1") << "dwell" << QStringList{"0"} << false << "1" << QByteArrayList{"W1", "W1"};
+        QTest::newRow("200 key by key") << "pan" << QStringList{"", "2", "20", "200"} << false
+                                        << "200" << QByteArrayList{"S2", "S20", "S200"};
+        QTest::newRow("300 goes to 255, sent twice")
+            << "pan" << QStringList{"300"} << false << "255" << QByteArrayList{"S255", "S255"};
+        QTest::newRow("cleared box sends nothing")
+            << "tilt" << QStringList{""} << false << "" << QByteArrayList{};
+        QTest::newRow("-5 goes to 0, sent twice")
+            << "tilt" << QStringList{"-5"} << false << "0" << QByteArrayList{"U0", "U0"};
+        QTest::newRow("dwell 0 goes to 1")
+            << "dwell" << QStringList{"0"} << false << "1" << QByteArrayList{"W1", "W1"};
         QTest::newRow("letters in dwell end at 1, three times")
             << "dwell" << QStringList{"abc"} << false << "1" << QByteArrayList{"W1", "W1", "W1"};
-        QTest::newRow("fraction sent as typed") << "pan" << QStringList{"12.5"} << false << "12.5"
-                                                << QByteArrayList{"S12.5"};
-        QTest::newRow("disconnected still sends") << "pan" << QStringList{"300"} << true << "255"
-                                                  << QByteArrayList{"S255", "S255"};
+        QTest::newRow("fraction sent as typed")
+            << "pan" << QStringList{"12.5"} << false << "12.5" << QByteArrayList{"S12.5"};
+        QTest::newRow("disconnected still sends")
+            << "pan" << QStringList{"300"} << true << "255" << QByteArrayList{"S255", "S255"};
     }
 
-    void speedInputsCheckAndSendWhatIsTyped()
-    {
+    void speedInputsCheckAndSendWhatIsTyped() {
         QFETCH(QString, input);
         QFETCH(QStringList, typed);
         QFETCH(bool, disconnected);
@@ -83,7 +88,9 @@ private slots:
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
         TopBar* bar = bench.window.topBar();
-        QLineEdit* box = input == u"pan" ? bar->pan()->box() : input == u"tilt" ? bar->tilt()->box() : bar->dwell()->box();
+        QLineEdit* box = input == u"pan"    ? bar->pan()->box()
+                         : input == u"tilt" ? bar->tilt()->box()
+                                            : bar->dwell()->box();
         bench.link.setDisconnected(disconnected);
         const Clock::Instant start = bench.clock.now();
         for (const QString& text : typed)
@@ -92,12 +99,13 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
         // Each send is followed by the pause unless disconnected (replies cost a millisecond).
         const Clock::Duration spent = bench.clock.now() - start;
-        const Clock::Duration pauses = disconnected ? Clock::Duration(0) : Clock::Duration(sent.size() * DeviceLink::kCommandPause);
+        const Clock::Duration pauses =
+            disconnected ? Clock::Duration(0)
+                         : Clock::Duration(sent.size() * DeviceLink::kCommandPause);
         QVERIFY(spent >= pauses && spent < pauses + 50ms);
     }
 
-    void spinnerStepsWithinTheBounds()
-    {
+    void spinnerStepsWithinTheBounds() {
         WindowBench bench;
         SpeedInput* dwell = bench.window.topBar()->dwell();
         dwell->box()->setText(QStringLiteral("1"));
@@ -109,8 +117,7 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>{"W2"});
     }
 
-    void nodesPanelTakesAnswersWithinOneToEight_data()
-    {
+    void nodesPanelTakesAnswersWithinOneToEight_data() {
         QTest::addColumn<std::optional<QString>>("answer");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QByteArrayList>("sent");
@@ -118,15 +125,16 @@ private slots:
         QTest::newRow("0") << std::optional<QString>("0") << "1" << QByteArrayList{"N1"};
         QTest::newRow("-3") << std::optional<QString>("-3") << "1" << QByteArrayList{"N1"};
         QTest::newRow("4") << std::optional<QString>("4") << "4" << QByteArrayList{"N4"};
-        QTest::newRow("8.4 as typed") << std::optional<QString>("8.4") << "8.4" << QByteArrayList{"N8.4"};
-        QTest::newRow("8.5 rounds to even 8") << std::optional<QString>("8.5") << "8.5" << QByteArrayList{"N8.5"};
+        QTest::newRow("8.4 as typed")
+            << std::optional<QString>("8.4") << "8.4" << QByteArrayList{"N8.4"};
+        QTest::newRow("8.5 rounds to even 8")
+            << std::optional<QString>("8.5") << "8.5" << QByteArrayList{"N8.5"};
         QTest::newRow("8.6") << std::optional<QString>("8.6") << "8" << QByteArrayList{"N8"};
         QTest::newRow("not a number") << std::optional<QString>("many") << "5" << QByteArrayList{};
         QTest::newRow("Cancel") << std::optional<QString>() << "5" << QByteArrayList{};
     }
 
-    void nodesPanelTakesAnswersWithinOneToEight()
-    {
+    void nodesPanelTakesAnswersWithinOneToEight() {
         QFETCH(std::optional<QString>, answer);
         QFETCH(QString, count);
         QFETCH(QByteArrayList, sent);
@@ -142,8 +150,7 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
     }
 
-    void positionPanelsAskNothing()
-    {
+    void positionPanelsAskNothing() {
         WindowBench bench;
         emit bench.window.statusBar()->panelClicked(1);
         emit bench.window.statusBar()->panelClicked(2);
@@ -151,13 +158,13 @@ private slots:
         QVERIFY(bench.wire().isEmpty());
     }
 
-    void checkingEveryPirBoxSendsTheGrowingMask()
-    {
+    void checkingEveryPirBoxSendsTheGrowingMask() {
         WindowBench bench;
         const Clock::Instant start = bench.clock.now();
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             bench.window.pirGrid()->chkPIRResponse(k)->setChecked(true);
-        QCOMPARE(bench.wire(), (QList<QByteArray>{"R1", "R3", "R7", "R15", "R31", "R63", "R127", "R255"}));
+        QCOMPARE(bench.wire(),
+                 (QList<QByteArray>{"R1", "R3", "R7", "R15", "R31", "R63", "R127", "R255"}));
         QVERIFY(bench.clock.now() - start >= 8 * DeviceLink::kCommandPause);
         QCOMPARE(bench.window.pirGrid()->responseMask(), 255);
 
@@ -166,8 +173,7 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>{"R223"});
     }
 
-    void relayTogglesSwitchAndShowTheirState()
-    {
+    void relayTogglesSwitchAndShowTheirState() {
         WindowBench bench;
         QPushButton* relay2 = bench.window.arrows()->chkRelayStatus(2);
         relay2->setChecked(true);

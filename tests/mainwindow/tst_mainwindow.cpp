@@ -1,12 +1,12 @@
 // The main window on its own: the load, the View menu and the About box.
 
 #include "WindowBench.h"
-#include "map/LimitStrip.h"
-#include "map/MapWidget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "mainwindow/ViewOptions.h"
+#include "map/LimitStrip.h"
+#include "map/MapWidget.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,8 +18,7 @@
 
 namespace {
 
-bool shown(const QWidget* widget)
-{
+bool shown(const QWidget* widget) {
     return !widget->isHidden();
 }
 
@@ -29,8 +28,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void loadPlacesAndCaptionsWithoutSendingAnything()
-    {
+    void loadPlacesAndCaptionsWithoutSendingAnything() {
         WindowBench bench;
         QCOMPARE(bench.portSteps, 1);
         QVERIFY(bench.board.receivedLines().isEmpty());
@@ -54,8 +52,7 @@ private slots:
         QVERIFY(bench.window.windowTitle().startsWith(QStringLiteral("Orvane Controller - ")));
     }
 
-    void pickingAModeSendsItAndLocksTheControls()
-    {
+    void pickingAModeSendsItAndLocksTheControls() {
         WindowBench bench;
         bench.window.topBar()->cmbModes()->setCurrentIndex(1);
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"M1"});
@@ -68,8 +65,7 @@ private slots:
         QVERIFY(bench.window.map()->lblNode(15)->isEnabled());
     }
 
-    void viewEntriesHideAndShowTheirGroups()
-    {
+    void viewEntriesHideAndShowTheirGroups() {
         WindowBench bench;
         ViewOptions* view = bench.window.viewOptions();
         MapWidget* map = bench.window.map();
@@ -99,8 +95,7 @@ private slots:
         QVERIFY(!map->isLineVisible(MapWidget::Line::DeadCentre1));
     }
 
-    void aboutRunsTitleAndProductNameTogether()
-    {
+    void aboutRunsTitleAndProductNameTogether() {
         WindowBench bench;
         QAction* about = bench.window.findChild<QAction*>(QStringLiteral("mnuAbout"));
         QVERIFY(about);

@@ -2,16 +2,16 @@
 // alarm, limit markers dragged on their strips, and the direction pad.
 
 #include "WindowBench.h"
+#include "mainwindow/AlarmLamps.h"
+#include "mainwindow/ArrowsPanel.h"
+#include "mainwindow/DirectionPad.h"
+#include "mainwindow/StatusPanels.h"
 #include "map/DragTracker.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitDrawing.h"
 #include "map/LimitStrip.h"
 #include "map/MapDrag.h"
 #include "map/MapWidget.h"
-#include "mainwindow/AlarmLamps.h"
-#include "mainwindow/ArrowsPanel.h"
-#include "mainwindow/DirectionPad.h"
-#include "mainwindow/StatusPanels.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,23 +20,21 @@
 
 namespace {
 
-QPoint pixelsOf(QPointF twips)
-{
+QPoint pixelsOf(QPointF twips) {
     return (twips / Twips::kPerPixel).toPoint();
 }
 
 // Mouse events go to the pressed marker, which keeps the mouse: positions are given on the map
 // and turned into the marker's own coordinates.
-QPoint onMarker(const QWidget* marker, QPoint mapPixels)
-{
+QPoint onMarker(const QWidget* marker, QPoint mapPixels) {
     return mapPixels - marker->pos();
 }
 
 // The limits drawn and the limit markers placed, as after a Done.
-void drawLimits(WindowBench& bench)
-{
+void drawLimits(WindowBench& bench) {
     MainWindow& w = bench.window;
-    LimitDrawing::DrawLimits(*w.map(), *w.panStrip(), *w.tiltStrip(), bench.host.working, bench.host.committed);
+    LimitDrawing::DrawLimits(*w.map(), *w.panStrip(), *w.tiltStrip(), bench.host.working,
+                             bench.host.committed);
     LimitDrawing::placeLimitMarkers(*w.panStrip(), *w.tiltStrip(), bench.host.working);
     LimitDrawing::ShowLimitValues(*w.panStrip(), *w.tiltStrip(), bench.host.committed);
 }
@@ -47,21 +45,23 @@ class TestMapDrag : public QObject {
     Q_OBJECT
 
 private slots:
-    void dragOverSnapsClampsAndSendsThePosition_data()
-    {
+    void dragOverSnapsClampsAndSendsThePosition_data() {
         QTest::addColumn<QPointF>("pointer");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("beyond pan max holds on the line") << QPointF(4829, 1000) << QPoint(220, 45)
-                                                           << QByteArrayList{"A35", "B45"};
-        QTest::newRow("far beyond") << QPointF(5600, 1000) << QPoint(220, 45) << QByteArrayList{"A35", "B45"};
-        QTest::newRow("126.5 to even 126") << QPointF(2783, 2783) << QPoint(126, 126) << QByteArrayList{"A129", "B126"};
-        QTest::newRow("127.5 to even 128") << QPointF(2805, 2805) << QPoint(128, 128) << QByteArrayList{"A127", "B128"};
-        QTest::newRow("above tilt min") << QPointF(2200, 0) << QPoint(100, 30) << QByteArrayList{"A155", "B30"};
+        QTest::newRow("beyond pan max holds on the line")
+            << QPointF(4829, 1000) << QPoint(220, 45) << QByteArrayList{"A35", "B45"};
+        QTest::newRow("far beyond")
+            << QPointF(5600, 1000) << QPoint(220, 45) << QByteArrayList{"A35", "B45"};
+        QTest::newRow("126.5 to even 126")
+            << QPointF(2783, 2783) << QPoint(126, 126) << QByteArrayList{"A129", "B126"};
+        QTest::newRow("127.5 to even 128")
+            << QPointF(2805, 2805) << QPoint(128, 128) << QByteArrayList{"A127", "B128"};
+        QTest::newRow("above tilt min")
+            << QPointF(2200, 0) << QPoint(100, 30) << QByteArrayList{"A155", "B30"};
     }
 
-    void dragOverSnapsClampsAndSendsThePosition()
-    {
+    void dragOverSnapsClampsAndSendsThePosition() {
         QFETCH(QPointF, pointer);
         QFETCH(QPoint, point);
         QFETCH(QByteArrayList, sent);
@@ -72,11 +72,11 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
         QCOMPARE(bench.window.map()->mapPointOfNode(15), point);
         QCOMPARE(bench.window.map()->nodeCentre(15), QPointF(point * 22));
-        QCOMPARE(bench.window.statusBar()->panelText(2), QStringLiteral(" Tilt: %1").arg(point.y()));
+        QCOMPARE(bench.window.statusBar()->panelText(2),
+                 QStringLiteral(" Tilt: %1").arg(point.y()));
     }
 
-    void draggedAlarmNodeTakesItsNumberAlong()
-    {
+    void draggedAlarmNodeTakesItsNumberAlong() {
         WindowBench bench;
         MapWidget& map = *bench.window.map();
         const QPointF label10 = map.lblAlarmNo(10)->twipsTopLeft();
@@ -88,8 +88,7 @@ private slots:
         QCOMPARE(map.lblAlarmNo(10)->twipsTopLeft(), label10);
     }
 
-    void draggedSweepEndMovesItsEndOfTheLine()
-    {
+    void draggedSweepEndMovesItsEndOfTheLine() {
         WindowBench bench;
         MapWidget& map = *bench.window.map();
         const QPointF otherEnd = map.line(MapWidget::Line::Sweep).p2();
@@ -98,8 +97,7 @@ private slots:
         QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(QPointF(2200, 1100), otherEnd));
     }
 
-    void disconnectedDragMovesButSendsNothing()
-    {
+    void disconnectedDragMovesButSendsNothing() {
         WindowBench bench;
         bench.link.setDisconnected(true);
         bench.window.mapDrag()->DragNode = 2;
@@ -109,8 +107,7 @@ private slots:
         QCOMPARE(bench.window.statusBar()->panelText(1), QStringLiteral("Pan: 155"));
     }
 
-    void pressAndReleaseTeachesThePressPosition()
-    {
+    void pressAndReleaseTeachesThePressPosition() {
         WindowBench bench;
         bench.host.working = {0, 255, 0, 255};
         bench.window.show();
@@ -125,13 +122,13 @@ private slots:
         const int pan = map.mapPointOfNode(3).x();
         QVERIFY(pan > 100);
         const QByteArray boardPan = QByteArray::number(255 - pan);
-        QCOMPARE(bench.wire(), (QList<QByteArray>{"G3", "A" + boardPan, "B100", "A" + boardPan, "B100", "P3"}));
+        QCOMPARE(bench.wire(),
+                 (QList<QByteArray>{"G3", "A" + boardPan, "B100", "A" + boardPan, "B100", "P3"}));
         QCOMPARE(bench.board.state().nodes[3], (BoardPosition{255 - pan, 100}));
         QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(3)->twipsTopLeft());
     }
 
-    void dropOverAnotherMarkerTeachesNothing()
-    {
+    void dropOverAnotherMarkerTeachesNothing() {
         WindowBench bench;
         bench.host.working = {0, 255, 0, 255};
         bench.window.show();
@@ -140,19 +137,20 @@ private slots:
         map.placeNode(3, {60, 60});
         map.placeNode(5, {180, 180});
         GlyphLabel* marker = map.lblNode(3);
-        QTest::mousePress(marker, Qt::LeftButton, {}, onMarker(marker, pixelsOf(map.nodeCentre(3))));
+        QTest::mousePress(marker, Qt::LeftButton, {},
+                          onMarker(marker, pixelsOf(map.nodeCentre(3))));
         QTest::mouseMove(marker, onMarker(marker, pixelsOf({2000, 2000})));
         QCOMPARE(map.mapPointOfNode(3), QPoint(91, 91)); // followed the pointer
         QTest::mouseMove(marker, onMarker(marker, pixelsOf(map.nodeCentre(5))));
-        QTest::mouseRelease(marker, Qt::LeftButton, {}, onMarker(marker, pixelsOf(map.nodeCentre(5))));
+        QTest::mouseRelease(marker, Qt::LeftButton, {},
+                            onMarker(marker, pixelsOf(map.nodeCentre(5))));
         QVERIFY(!bench.wire().contains("P3"));
         QVERIFY(!bench.wire().contains("P5"));
         QVERIFY(bench.wire().contains("G3"));
         QVERIFY(!bench.window.mapDrag()->tracker().source());
     }
 
-    void rightPressOnAnAlarmNodeRaisesATestAlarm()
-    {
+    void rightPressOnAnAlarmNodeRaisesATestAlarm() {
         WindowBench bench;
         MapDrag& drag = *bench.window.mapDrag();
         drag.DragNode = 4;
@@ -160,23 +158,25 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>{"G11"});
         QCOMPARE(drag.DragNode, 4);
         QVERIFY(!drag.tracker().source());
-        QCOMPARE(bench.window.alarmLamps()->lblALARM(3)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-        QCOMPARE(bench.window.map()->lblNode(15)->twipsTopLeft(), bench.window.map()->lblNode(11)->twipsTopLeft());
+        QCOMPARE(bench.window.alarmLamps()->lblALARM(3)->palette().color(QPalette::WindowText),
+                 QColor(255, 0, 0));
+        QCOMPARE(bench.window.map()->lblNode(15)->twipsTopLeft(),
+                 bench.window.map()->lblNode(11)->twipsTopLeft());
     }
 
-    void pressesThatSendNoGoTo_data()
-    {
+    void pressesThatSendNoGoTo_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("button");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("left on alarm node drags") << 9 << int(Qt::LeftButton) << QByteArrayList{"G9"};
-        QTest::newRow("right on step node drags") << 2 << int(Qt::RightButton) << QByteArrayList{"G2"};
+        QTest::newRow("left on alarm node drags")
+            << 9 << int(Qt::LeftButton) << QByteArrayList{"G9"};
+        QTest::newRow("right on step node drags")
+            << 2 << int(Qt::RightButton) << QByteArrayList{"G2"};
         QTest::newRow("sweep end") << 13 << int(Qt::LeftButton) << QByteArrayList{};
         QTest::newRow("position marker") << 15 << int(Qt::RightButton) << QByteArrayList{};
     }
 
-    void pressesThatSendNoGoTo()
-    {
+    void pressesThatSendNoGoTo() {
         QFETCH(int, index);
         QFETCH(int, button);
         QFETCH(QByteArrayList, sent);
@@ -186,8 +186,7 @@ private slots:
         QCOMPARE(bench.window.mapDrag()->DragNode, index);
     }
 
-    void limitDragFollowsAndDropPullsTheNodesBeyond()
-    {
+    void limitDragFollowsAndDropPullsTheNodesBeyond() {
         WindowBench bench;
         drawLimits(bench);
         MainWindow& w = bench.window;
@@ -209,7 +208,8 @@ private slots:
 
         const Clock::Instant start = bench.clock.now();
         drag.strip_DragDrop(pan, pan.maxMarker());
-        QCOMPARE(bench.wire(), (QList<QByteArray>{"A105", "B100", "P4", "A105", "B30", "T3", "A105", "B200"}));
+        QCOMPARE(bench.wire(),
+                 (QList<QByteArray>{"A105", "B100", "P4", "A105", "B30", "T3", "A105", "B200"}));
         QVERIFY(bench.clock.now() - start >= 3 * DeviceLink::kCommandPause);
         QCOMPARE(map.mapPointOfNode(4), QPoint(150, 100));
         QCOMPARE(map.mapPointOfNode(2), QPoint(100, 100));
@@ -218,8 +218,7 @@ private slots:
         QCOMPARE(w.statusBar()->panelText(2), QStringLiteral(" Tilt:200"));
     }
 
-    void limitMarkersOfOneAxisNeverOverlap()
-    {
+    void limitMarkersOfOneAxisNeverOverlap() {
         WindowBench bench;
         drawLimits(bench);
         LimitStrip& tilt = *bench.window.tiltStrip();
@@ -227,17 +226,18 @@ private slots:
         drag.limitMarker_MouseDown(tilt.maxMarker());
         drag.strip_DragOver(tilt, tilt.maxMarker(), {0, 0});
         const GlyphLabel* min = tilt.minMarker();
-        QCOMPARE(tilt.maxMarker()->twipsTopLeft().y(), min->twipsTopLeft().y() + min->twipsSize().height());
+        QCOMPARE(tilt.maxMarker()->twipsTopLeft().y(),
+                 min->twipsTopLeft().y() + min->twipsSize().height());
         QCOMPARE(bench.host.working.tiltMax, 40);
 
         drag.limitMarker_MouseDown(tilt.minMarker());
         drag.strip_DragOver(tilt, tilt.minMarker(), {0, 5610});
-        QCOMPARE(tilt.minMarker()->twipsTopLeft().y() + min->twipsSize().height(), tilt.maxMarker()->twipsTopLeft().y());
+        QCOMPARE(tilt.minMarker()->twipsTopLeft().y() + min->twipsSize().height(),
+                 tilt.maxMarker()->twipsTopLeft().y());
         QVERIFY(bench.host.working.tiltMin < bench.host.working.tiltMax);
     }
 
-    void limitDragReachesTheEndsOfTheRange()
-    {
+    void limitDragReachesTheEndsOfTheRange() {
         WindowBench bench;
         drawLimits(bench);
         LimitStrip& pan = *bench.window.panStrip();
@@ -247,8 +247,7 @@ private slots:
         QCOMPARE(bench.host.working.panMax, 255);
     }
 
-    void unwritableSetupIsReportedOncePerDrag()
-    {
+    void unwritableSetupIsReportedOncePerDrag() {
         WindowBench bench;
         drawLimits(bench);
         bench.host.commitError = QStringLiteral("disk full");
@@ -264,27 +263,27 @@ private slots:
         QCOMPARE(bench.host.errors.size(), 2);
     }
 
-    void directionPadStepsClampsAndSends_data()
-    {
+    void directionPadStepsClampsAndSends_data() {
         QTest::addColumn<int>("button");
         QTest::addColumn<QPoint>("start");
         QTest::addColumn<int>("ticks");
         QTest::addColumn<QPoint>("end");
         QTest::addColumn<QByteArray>("lastA");
         QTest::addColumn<QByteArray>("lastB");
-        QTest::newRow("centre") << 4 << QPoint(0, 0) << 1 << QPoint(127, 127) << QByteArray("A128") << QByteArray("B127");
-        QTest::newRow("left stops at pan min") << 3 << QPoint(35, 100) << 10 << QPoint(30, 100) << QByteArray("A225")
-                                               << QByteArray("B100");
-        QTest::newRow("up holds at tilt min") << 0 << QPoint(100, 30) << 3 << QPoint(100, 30) << QByteArray("A155")
-                                              << QByteArray("B30");
-        QTest::newRow("right steps one unit a tick") << 1 << QPoint(100, 100) << 4 << QPoint(104, 100)
-                                                     << QByteArray("A151") << QByteArray("B100");
-        QTest::newRow("down stops at tilt max") << 2 << QPoint(100, 218) << 5 << QPoint(100, 220) << QByteArray("A155")
-                                                << QByteArray("B220");
+        QTest::newRow("centre") << 4 << QPoint(0, 0) << 1 << QPoint(127, 127) << QByteArray("A128")
+                                << QByteArray("B127");
+        QTest::newRow("left stops at pan min") << 3 << QPoint(35, 100) << 10 << QPoint(30, 100)
+                                               << QByteArray("A225") << QByteArray("B100");
+        QTest::newRow("up holds at tilt min") << 0 << QPoint(100, 30) << 3 << QPoint(100, 30)
+                                              << QByteArray("A155") << QByteArray("B30");
+        QTest::newRow("right steps one unit a tick")
+            << 1 << QPoint(100, 100) << 4 << QPoint(104, 100) << QByteArray("A151")
+            << QByteArray("B100");
+        QTest::newRow("down stops at tilt max") << 2 << QPoint(100, 218) << 5 << QPoint(100, 220)
+                                                << QByteArray("A155") << QByteArray("B220");
     }
 
-    void directionPadStepsClampsAndSends()
-    {
+    void directionPadStepsClampsAndSends() {
         QFETCH(int, button);
         QFETCH(QPoint, start);
         QFETCH(int, ticks);
@@ -310,8 +309,7 @@ private slots:
         QCOMPARE(bench.window.statusBar()->panelText(2), QStringLiteral(" Tilt:%1").arg(end.y()));
     }
 
-    void padReleaseOutsideTheButtonStopsTheRepeat()
-    {
+    void padReleaseOutsideTheButtonStopsTheRepeat() {
         WindowBench bench;
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));

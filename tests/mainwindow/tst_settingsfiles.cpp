@@ -2,14 +2,14 @@
 // trip through both.
 
 #include "WindowBench.h"
-#include "map/GlyphLabel.h"
-#include "map/LimitStrip.h"
-#include "map/MapWidget.h"
+#include "link/Command.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/SettingsFileCommands.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
-#include "link/Command.h"
+#include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapWidget.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -21,21 +21,18 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
+void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
 
-QList<int> linesOf(const QByteArray& content)
-{
+QList<int> linesOf(const QByteArray& content) {
     QList<int> values;
     for (const QByteArray& line : content.split('\n')) {
         if (!line.isEmpty())
@@ -46,8 +43,7 @@ QList<int> linesOf(const QByteArray& content)
 
 // A file with every node on its own place, pan 10 + 10n and tilt 20 + n.
 QByteArray settingsText(int mode, int panSpeed, int dwell, int mask, int count, int tiltSpeed,
-                        std::array<int, 4> limits = {220, 30, 210, 40})
-{
+                        std::array<int, 4> limits = {220, 30, 210, 40}) {
     SettingsFile::Values values{};
     const std::array<int, 6> head{mode, panSpeed, dwell, mask, count, tiltSpeed};
     std::copy(head.begin(), head.end(), values.begin());
@@ -69,8 +65,7 @@ private:
     QString path(const char* name) const { return m_dir.filePath(QLatin1StringView(name)); }
 
 private slots:
-    void saveWritesTheWorkedExample()
-    {
+    void saveWritesTheWorkedExample() {
         WindowBench bench;
         MainWindow& w = bench.window;
         w.topBar()->cmbModes()->setCurrentIndex(1);
@@ -82,15 +77,15 @@ private slots:
         w.map()->placeNode(0, {100, 40});
         w.settingsFiles()->save(path("example.ovs"));
         const QByteArray content = readAll(path("example.ovs"));
-        QVERIFY(content.startsWith("1\r\n127\r\n10\r\n1\r\n8\r\n127\r\n100\r\n40\r\n17\r\n238\r\n"));
+        QVERIFY(
+            content.startsWith("1\r\n127\r\n10\r\n1\r\n8\r\n127\r\n100\r\n40\r\n17\r\n238\r\n"));
         QVERIFY(content.endsWith("\r\n220\r\n30\r\n220\r\n30\r\n"));
         QCOMPARE(content.count("\r\n"), 40);
         QCOMPARE(content.count('\n'), 40);
         QVERIFY(bench.dialogs.messages.isEmpty());
     }
 
-    void saveBeforeAnyChoiceWritesMinusOneAndZero()
-    {
+    void saveBeforeAnyChoiceWritesMinusOneAndZero() {
         WindowBench bench;
         bench.window.settingsFiles()->save(path("fresh.ovs"));
         const QList<int> lines = linesOf(readAll(path("fresh.ovs")));
@@ -99,8 +94,7 @@ private slots:
         QCOMPARE(lines[4], 0);
     }
 
-    void halfUnitCentresAreWrittenAsTheEvenNeighbour()
-    {
+    void halfUnitCentresAreWrittenAsTheEvenNeighbour() {
         WindowBench bench;
         MapWidget& map = *bench.window.map();
         map.lblNode(1)->setTwipsTopLeft({2233 - 102, 2255 - 114}); // centre 2233, 2255
@@ -110,45 +104,47 @@ private slots:
         QCOMPARE(lines[9], 102);
     }
 
-    void failedSaveLeavesTheEarlierFileUntouched()
-    {
+    void failedSaveLeavesTheEarlierFileUntouched() {
         WindowBench bench;
         writeFile(path("kept.ovs"), "earlier content\r\n");
         bench.window.topBar()->tilt()->box()->setText(QString());
         bench.window.settingsFiles()->save(path("kept.ovs"));
         QCOMPARE(readAll(path("kept.ovs")), QByteArray("earlier content\r\n"));
         QCOMPARE(bench.dialogs.messages.size(), 1);
-        QCOMPARE(bench.dialogs.messages[0].text, QStringLiteral("Error 13 in saving file: Type mismatch: a value is not a whole number"));
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral(
+                     "Error 13 in saving file: Type mismatch: a value is not a whole number"));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::None);
         QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
 
         bench.window.settingsFiles()->save(m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
-        QCOMPARE(bench.dialogs.messages.last().text.left(32), QStringLiteral("Error 13 in saving file: Type mi"));
+        QCOMPARE(bench.dialogs.messages.last().text.left(32),
+                 QStringLiteral("Error 13 in saving file: Type mi"));
         bench.window.topBar()->tilt()->box()->setText(QStringLiteral("5"));
         bench.window.settingsFiles()->save(m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
-        QCOMPARE(bench.dialogs.messages.last().text, QStringLiteral("Error 76 in saving file: Path not found"));
+        QCOMPARE(bench.dialogs.messages.last().text,
+                 QStringLiteral("Error 76 in saving file: Path not found"));
     }
 
-    void cancelledDialogsDoNothing()
-    {
+    void cancelledDialogsDoNothing() {
         WindowBench bench;
         bench.window.settingsFiles()->mnuFSave_Click();
         bench.window.settingsFiles()->mnuFOpen_Click();
-        QCOMPARE(bench.dialogs.filters, (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
+        QCOMPARE(bench.dialogs.filters,
+                 (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
         QVERIFY(bench.dialogs.messages.isEmpty());
         QVERIFY(bench.wire().isEmpty());
     }
 
-    void openUploadsInItsOrder()
-    {
+    void openUploadsInItsOrder() {
         WindowBench bench;
         writeFile(path("upload.ovs"), settingsText(2, 40, 7, 5, 6, 50));
         bench.window.settingsFiles()->open(path("upload.ovs"));
-        QList<QByteArray> expected{"S40", "U50", "W7", "M2", "M2", "S40", "W7", "N6", "U50",
-                                   "R1", "R5"};
+        QList<QByteArray> expected{"S40", "U50", "W7",  "M2", "M2", "S40",
+                                   "W7",  "N6",  "U50", "R1", "R5"};
         for (int n = 0; n < SettingsFile::kNodes; ++n) {
-            expected << "A" + QByteArray::number(255 - (10 + 10 * n)) << "B" + QByteArray::number(20 + n)
-                     << *Command::storeNode(n);
+            expected << "A" + QByteArray::number(255 - (10 + 10 * n))
+                     << "B" + QByteArray::number(20 + n) << *Command::storeNode(n);
         }
         expected << "G0";
         QCOMPARE(bench.wire(), expected);
@@ -158,7 +154,8 @@ private slots:
         MainWindow& w = bench.window;
         QCOMPARE(w.map()->mapPointOfNode(12), QPoint(130, 32));
         QCOMPARE(w.map()->lblAlarmNo(12)->twipsTopLeft(), w.map()->lblNode(12)->twipsTopLeft());
-        QCOMPARE(w.map()->line(MapWidget::Line::Sweep), QLineF(w.map()->nodeCentre(13), w.map()->nodeCentre(14)));
+        QCOMPARE(w.map()->line(MapWidget::Line::Sweep),
+                 QLineF(w.map()->nodeCentre(13), w.map()->nodeCentre(14)));
         QCOMPARE(w.map()->lblNode(15)->twipsTopLeft(), w.map()->lblNode(0)->twipsTopLeft());
         QCOMPARE(w.statusBar()->panelText(1), QStringLiteral("Pan: 245"));
         QCOMPARE(w.statusBar()->panelText(2), QStringLiteral(" Tilt:20"));
@@ -169,8 +166,7 @@ private slots:
         QCOMPARE(w.tiltStrip()->maxValue()->text(), QStringLiteral("210"));
     }
 
-    void openSendsPanEdgesInvertedAndBoundsTheSpeed()
-    {
+    void openSendsPanEdgesInvertedAndBoundsTheSpeed() {
         WindowBench bench;
         SettingsFile::Values values{};
         const QList<int> head{0, 300, 7, 0, 4, 50};
@@ -189,24 +185,28 @@ private slots:
         QCOMPARE(bench.window.topBar()->pan()->box()->text(), QStringLiteral("255"));
     }
 
-    void openStopsAtTheFirstFailure_data()
-    {
+    void openStopsAtTheFirstFailure_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("lastSent");
         const QByteArray whole = settingsText(0, 40, 7, 0, 6, 50);
-        QTest::newRow("last line missing") << whole.left(whole.lastIndexOf("40\r\n")) << "Error 62 in opening file: Input past end of file"
-                                           << QByteArray("L1");
-        QTest::newRow("mode 3") << settingsText(3, 40, 7, 0, 6, 50) << "Error 380 in opening file: Invalid property value: there is no such mode"
-                                << QByteArray("W7");
-        QTest::newRow("letters") << QByteArray("0\r\n40\r\nfast\r\n") << "Error 13 in opening file: Type mismatch: a value is not a whole number"
-                                 << QByteArray();
-        QTest::newRow("beyond 16 bits") << QByteArray("0\r\n70000\r\n") << "Error 6 in opening file: Overflow: a value is out of range"
-                                        << QByteArray();
+        QTest::newRow("last line missing")
+            << whole.left(whole.lastIndexOf("40\r\n"))
+            << "Error 62 in opening file: Input past end of file" << QByteArray("L1");
+        QTest::newRow("mode 3")
+            << settingsText(3, 40, 7, 0, 6, 50)
+            << "Error 380 in opening file: Invalid property value: there is no such mode"
+            << QByteArray("W7");
+        QTest::newRow("letters")
+            << QByteArray("0\r\n40\r\nfast\r\n")
+            << "Error 13 in opening file: Type mismatch: a value is not a whole number"
+            << QByteArray();
+        QTest::newRow("beyond 16 bits")
+            << QByteArray("0\r\n70000\r\n")
+            << "Error 6 in opening file: Overflow: a value is out of range" << QByteArray();
     }
 
-    void openStopsAtTheFirstFailure()
-    {
+    void openStopsAtTheFirstFailure() {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
         QFETCH(QByteArray, lastSent);
@@ -219,8 +219,7 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
-    void missingLastLineKeepsTheLimitsReadButDrawsNone()
-    {
+    void missingLastLineKeepsTheLimitsReadButDrawsNone() {
         WindowBench bench;
         const QByteArray whole = settingsText(0, 40, 7, 0, 6, 50, {200, 10, 190, 20});
         writeFile(path("short.ovs"), whole.left(whole.lastIndexOf("20\r\n")));
@@ -231,16 +230,15 @@ private slots:
         QCOMPARE(bench.host.commits, 0);
     }
 
-    void missingFileIsReported()
-    {
+    void missingFileIsReported() {
         WindowBench bench;
         bench.window.settingsFiles()->open(path("nothing-here.ovs"));
-        QCOMPARE(bench.dialogs.messages.value(0).text, QStringLiteral("Error 53 in opening file: File not found"));
+        QCOMPARE(bench.dialogs.messages.value(0).text,
+                 QStringLiteral("Error 53 in opening file: File not found"));
         QVERIFY(bench.wire().isEmpty());
     }
 
-    void openMakesNoPauseWhileDisconnected()
-    {
+    void openMakesNoPauseWhileDisconnected() {
         WindowBench bench;
         bench.link.setDisconnected(true);
         writeFile(path("quick.ovs"), settingsText(1, 40, 7, 255, 6, 50));
@@ -250,21 +248,25 @@ private slots:
         QCOMPARE(bench.wire().last(), QByteArray("G0"));
     }
 
-    void savedAndOpenedGivesTheSameConfiguration_data()
-    {
+    void savedAndOpenedGivesTheSameConfiguration_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("pan");
         QTest::addColumn<QString>("dwell");
         QTest::addColumn<int>("mask");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("tilt");
-        QTest::newRow("direct, no responses") << 0 << "0" << "1" << 0 << "1" << "255";
-        QTest::newRow("stepping, all responses") << 1 << "127" << "10" << 255 << "8" << "127";
-        QTest::newRow("sweeping, some responses") << 2 << "255" << "255" << 0x5a << "3" << "0";
+        QTest::newRow("direct, no responses") << 0 << "0"
+                                              << "1" << 0 << "1"
+                                              << "255";
+        QTest::newRow("stepping, all responses") << 1 << "127"
+                                                 << "10" << 255 << "8"
+                                                 << "127";
+        QTest::newRow("sweeping, some responses") << 2 << "255"
+                                                  << "255" << 0x5a << "3"
+                                                  << "0";
     }
 
-    void savedAndOpenedGivesTheSameConfiguration()
-    {
+    void savedAndOpenedGivesTheSameConfiguration() {
         QFETCH(int, mode);
         QFETCH(QString, pan);
         QFETCH(QString, dwell);

@@ -3,12 +3,12 @@
 
 #include "SessionBench.h"
 #include "link/PanAxis.h"
-#include "map/GlyphLabel.h"
-#include "map/MapWidget.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
 #include "settings/SetupDialog.h"
 
 #include <QAction>
@@ -23,14 +23,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray fileContent(const QString& name)
-{
+QByteArray fileContent(const QString& name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<bool> checkedBoxes(const MainWindow& window)
-{
+QList<bool> checkedBoxes(const MainWindow& window) {
     QList<bool> checked;
     for (int k = 0; k < PirGrid::kBoxes; ++k)
         checked << window.pirGrid()->isChecked(k);
@@ -43,8 +41,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
-    void doneOnCom1ShowsTheBoardsState()
-    {
+    void doneOnCom1ShowsTheBoardsState() {
         SessionBench bench;
         bench.board.receive("M2\rS77\rU66\rW9\rR5\rN6\r", bench.clock.now());
         bench.board.clearReceivedLines();
@@ -63,7 +60,8 @@ private slots:
         QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("77"));
         QCOMPARE(window->topBar()->tilt()->box()->text(), QStringLiteral("66"));
         QCOMPARE(window->topBar()->dwell()->box()->text(), QStringLiteral("9"));
-        QCOMPARE(checkedBoxes(*window), (QList<bool>{true, false, true, false, false, false, false, false}));
+        QCOMPARE(checkedBoxes(*window),
+                 (QList<bool>{true, false, true, false, false, false, false, false}));
         QCOMPARE(window->pirGrid()->responseMask(), 5);
         QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
         QCOMPARE(window->statusBar()->nodeCountTag(), QStringLiteral("6"));
@@ -72,8 +70,7 @@ private slots:
         QVERIFY(window->Timer1()->isActive());
     }
 
-    void nodesArePlacedWithPanInverted()
-    {
+    void nodesArePlacedWithPanInverted() {
         SessionBench bench;
         // Home at board pan 0 (the map's right edge), step node 3 at board pan 255 (left edge).
         bench.board.receive("A0\rB40\rE\rA255\rB200\rP3\rA100\rB10\rL1\r", bench.clock.now());
@@ -91,8 +88,7 @@ private slots:
         QCOMPARE(window->statusBar()->panelText(2), QStringLiteral(" Tilt:40"));
     }
 
-    void silentBoardShowsTheDisconnectedState()
-    {
+    void silentBoardShowsTheDisconnectedState() {
         SessionBench bench;
         bench.board.setSilent(true);
         const Clock::Instant start = bench.clock.now();
@@ -102,9 +98,10 @@ private slots:
         QVERIFY2(spent > 9s && spent < 9s + 10ms, qPrintable(QString::number(spent.count())));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
-        QCOMPARE(bench.dialogs.messages[0].text,
-                 QStringLiteral("There is no response from the Orvane Module\r"
-                                "Please check the connection and that the COM Port is set correctly"));
+        QCOMPARE(
+            bench.dialogs.messages[0].text,
+            QStringLiteral("There is no response from the Orvane Module\r"
+                           "Please check the connection and that the COM Port is set correctly"));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
         MainWindow* window = bench.session.mainWindow();
         QVERIFY(window->lblDisCon()->isVisibleTo(window));
@@ -115,15 +112,13 @@ private slots:
         QVERIFY(!bench.session.hasSetupDialog());
     }
 
-    void recordMustHaveAllItsBytes_data()
-    {
+    void recordMustHaveAllItsBytes_data() {
         QTest::addColumn<bool>("shortRecord");
         QTest::newRow("46 bytes accepted") << false;
         QTest::newRow("45 bytes refused") << true;
     }
 
-    void recordMustHaveAllItsBytes()
-    {
+    void recordMustHaveAllItsBytes() {
         QFETCH(bool, shortRecord);
         SessionBench bench;
         bench.board.setShortRecord(shortRecord);
@@ -132,8 +127,7 @@ private slots:
         QCOMPARE(bench.dialogs.messages.size(), shortRecord ? 1 : 0);
     }
 
-    void impossibleModeAndNodeCountAreShownSafely()
-    {
+    void impossibleModeAndNodeCountAreShownSafely() {
         SessionBench bench;
         bench.board.pinRecordField(2, 7);
         bench.board.pinRecordField(7, 0);
@@ -147,8 +141,7 @@ private slots:
         QVERIFY(window->isConnectedMarkSet());
     }
 
-    void portHeldByAnotherProgramKeepsTheDialogUp()
-    {
+    void portHeldByAnotherProgramKeepsTheDialogUp() {
         SessionBench bench;
         bench.port.setOpenResult(1, PortOpenResult::HeldByOther);
         bench.done(1);
@@ -156,7 +149,8 @@ private slots:
         QVERIFY(bench.session.hasSetupDialog());
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].text,
-                 QStringLiteral("Another piece of software is using that port. Please close the software or try another port."));
+                 QStringLiteral("Another piece of software is using that port. Please close the "
+                                "software or try another port."));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
 
         bench.done(2);
@@ -164,30 +158,29 @@ private slots:
         QCOMPARE(fileContent(QStringLiteral("setup.res")), QByteArray("2,30,220,30,220\r\n"));
     }
 
-    void noPortChosenGivesTheNotPresentMessage()
-    {
+    void noPortChosenGivesTheNotPresentMessage() {
         SessionBench bench;
         bench.done(0);
         QCOMPARE(fileContent(QStringLiteral("setup.res")), QByteArray("0,30,220,30,220\r\n"));
         QCOMPARE(bench.dialogs.messages.size(), 1);
-        QCOMPARE(bench.dialogs.messages[0].text, QStringLiteral("COM Port not present or in use. Please select another."));
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral("COM Port not present or in use. Please select another."));
         QVERIFY(!bench.session.mainWindow());
         QVERIFY(bench.wire().isEmpty());
     }
 
-    void unwritableSetupFileIsReportedAndTheSetupApplied()
-    {
+    void unwritableSetupFileIsReportedAndTheSetupApplied() {
         SessionBench bench;
         QVERIFY(QDir().mkdir(QStringLiteral("setup.res"))); // a folder where the file should be
         bench.done(1);
         QCOMPARE(bench.dialogs.messages.size(), 1);
-        QVERIFY(bench.dialogs.messages[0].text.startsWith(QStringLiteral("The setup could not be saved in setup.res")));
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(
+            QStringLiteral("The setup could not be saved in setup.res")));
         QVERIFY(bench.session.mainWindow());
         QCOMPARE(bench.session.setup().comPortNo, 1);
     }
 
-    void setupFromTheMenuDownloadsAgain()
-    {
+    void setupFromTheMenuDownloadsAgain() {
         SessionBench bench;
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();

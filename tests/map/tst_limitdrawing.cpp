@@ -20,8 +20,7 @@ private:
         LimitStrip tilt{LimitStrip::Axis::Tilt};
         Map() { map.setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips}); }
 
-        void draw(const ServoLimits& limits)
-        {
+        void draw(const ServoLimits& limits) {
             LimitDrawing::DrawLimits(map, pan, tilt, limits, limits);
             LimitDrawing::placeLimitMarkers(pan, tilt, limits);
             LimitDrawing::ShowLimitValues(pan, tilt, limits);
@@ -29,45 +28,53 @@ private:
     };
 
 private slots:
-    void linesAndWorkAreaFollowTheLimits_data()
-    {
+    void linesAndWorkAreaFollowTheLimits_data() {
         QTest::addColumn<ServoLimits>("limits");
         QTest::addColumn<QRectF>("workArea");
-        QTest::newRow("built-in 30..220") << ServoLimits{30, 220, 30, 220} << QRectF(660, 660, 4180, 4180);
-        QTest::newRow("whole range on the edges") << ServoLimits{0, 255, 0, 255} << QRectF(0, 0, 5610, 5610);
-        QTest::newRow("min equals max") << ServoLimits{100, 100, 10, 20} << QRectF(2200, 220, 0, 220);
+        QTest::newRow("built-in 30..220")
+            << ServoLimits{30, 220, 30, 220} << QRectF(660, 660, 4180, 4180);
+        QTest::newRow("whole range on the edges")
+            << ServoLimits{0, 255, 0, 255} << QRectF(0, 0, 5610, 5610);
+        QTest::newRow("min equals max")
+            << ServoLimits{100, 100, 10, 20} << QRectF(2200, 220, 0, 220);
     }
 
-    void linesAndWorkAreaFollowTheLimits()
-    {
+    void linesAndWorkAreaFollowTheLimits() {
         QFETCH(ServoLimits, limits);
         QFETCH(QRectF, workArea);
         Map m;
         m.draw(limits);
         QCOMPARE(m.map.workArea(), workArea);
-        QCOMPARE(m.map.line(MapWidget::Line::LimitPanMin), QLineF(workArea.left(), 0, workArea.left(), 5610));
-        QCOMPARE(m.map.line(MapWidget::Line::LimitPanMax), QLineF(workArea.right(), 0, workArea.right(), 5610));
-        QCOMPARE(m.map.line(MapWidget::Line::LimitTiltMin), QLineF(0, workArea.top(), 5610, workArea.top()));
-        QCOMPARE(m.map.line(MapWidget::Line::LimitTiltMax), QLineF(0, workArea.bottom(), 5610, workArea.bottom()));
+        QCOMPARE(m.map.line(MapWidget::Line::LimitPanMin),
+                 QLineF(workArea.left(), 0, workArea.left(), 5610));
+        QCOMPARE(m.map.line(MapWidget::Line::LimitPanMax),
+                 QLineF(workArea.right(), 0, workArea.right(), 5610));
+        QCOMPARE(m.map.line(MapWidget::Line::LimitTiltMin),
+                 QLineF(0, workArea.top(), 5610, workArea.top()));
+        QCOMPARE(m.map.line(MapWidget::Line::LimitTiltMax),
+                 QLineF(0, workArea.bottom(), 5610, workArea.bottom()));
     }
 
-    void valueLabelsStandBeyondTheirMarkers()
-    {
+    void valueLabelsStandBeyondTheirMarkers() {
         Map m;
         m.draw({30, 220, 40, 200});
         QCOMPARE(m.pan.minValue()->text(), QStringLiteral("30"));
         QCOMPARE(m.pan.maxValue()->text(), QStringLiteral("220"));
         QCOMPARE(m.tilt.minValue()->text(), QStringLiteral("40"));
         QCOMPARE(m.tilt.maxValue()->text(), QStringLiteral("200"));
-        QCOMPARE(m.pan.minValue()->twipsTopLeft(), QPointF(m.pan.minMarker()->twipsTopLeft().x() - 300, 0));
-        QCOMPARE(m.pan.maxValue()->twipsTopLeft(), QPointF(m.pan.maxMarker()->twipsTopLeft().x() + 300, 0));
-        QCOMPARE(m.tilt.minValue()->twipsTopLeft(), QPointF(0, m.tilt.minMarker()->twipsTopLeft().y() - 300));
-        QCOMPARE(m.tilt.maxValue()->twipsTopLeft(), QPointF(0, m.tilt.maxMarker()->twipsTopLeft().y() + 300));
-        QCOMPARE(m.pan.minMarker()->twipsTopLeft().x() + m.pan.minMarker()->twipsSize().width() / 2, 660.0);
+        QCOMPARE(m.pan.minValue()->twipsTopLeft(),
+                 QPointF(m.pan.minMarker()->twipsTopLeft().x() - 300, 0));
+        QCOMPARE(m.pan.maxValue()->twipsTopLeft(),
+                 QPointF(m.pan.maxMarker()->twipsTopLeft().x() + 300, 0));
+        QCOMPARE(m.tilt.minValue()->twipsTopLeft(),
+                 QPointF(0, m.tilt.minMarker()->twipsTopLeft().y() - 300));
+        QCOMPARE(m.tilt.maxValue()->twipsTopLeft(),
+                 QPointF(0, m.tilt.maxMarker()->twipsTopLeft().y() + 300));
+        QCOMPARE(m.pan.minMarker()->twipsTopLeft().x() + m.pan.minMarker()->twipsSize().width() / 2,
+                 660.0);
     }
 
-    void alarmLabelsAndSweepLineFollowTheirMarkers()
-    {
+    void alarmLabelsAndSweepLineFollowTheirMarkers() {
         MapWidget map;
         map.placeNode(11, {200, 40});
         QCOMPARE(map.lblAlarmNo(11)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());

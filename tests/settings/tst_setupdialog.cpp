@@ -13,15 +13,13 @@
 
 namespace {
 
-void writeSetup(const QByteArray& line)
-{
+void writeSetup(const QByteArray& line) {
     QFile file(SetupFile::fileName());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(line);
 }
 
-QStringList boxTexts(const SetupDialog& dialog)
-{
+QStringList boxTexts(const SetupDialog& dialog) {
     return {dialog.txtPanMin()->text(), dialog.txtPanMax()->text(), dialog.txtTiltMin()->text(),
             dialog.txtTiltMax()->text()};
 }
@@ -36,16 +34,14 @@ private:
     QString m_previousDir;
 
 private slots:
-    void init()
-    {
+    void init() {
         m_previousDir = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
         QFile::remove(SetupFile::fileName());
     }
     void cleanup() { QDir::setCurrent(m_previousDir); }
 
-    void opensWithBuiltInStateWithoutAFile()
-    {
+    void opensWithBuiltInStateWithoutAFile() {
         SetupValues shared;
         SetupDialog dialog(shared);
         QCOMPARE(dialog.selectedPort(), 0);
@@ -56,21 +52,25 @@ private slots:
         QVERIFY(dialog.cmdDone()->isDefault());
     }
 
-    void fillsButtonsAndBoxesFromTheFile_data()
-    {
+    void fillsButtonsAndBoxesFromTheFile_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("COM 2") << QByteArray("2,10,200,40,180\r\n") << 2 << QStringList{"10", "200", "40", "180"};
-        QTest::newRow("port 0 selects none") << QByteArray("0,30,220,30,220\r\n") << 0 << QStringList{"30", "220", "30", "220"};
-        QTest::newRow("port 7 selects none") << QByteArray("7,1,2,3,4\r\n") << 0 << QStringList{"1", "2", "3", "4"};
-        QTest::newRow("300 shown unchanged") << QByteArray("1,30,300,30,220\r\n") << 1 << QStringList{"30", "300", "30", "220"};
-        QTest::newRow("short file, built-ins for the rest") << QByteArray("4,11") << 4 << QStringList{"11", "220", "30", "220"};
-        QTest::newRow("unreadable limits") << QByteArray("3,x") << 3 << QStringList{"30", "220", "30", "220"};
+        QTest::newRow("COM 2") << QByteArray("2,10,200,40,180\r\n") << 2
+                               << QStringList{"10", "200", "40", "180"};
+        QTest::newRow("port 0 selects none")
+            << QByteArray("0,30,220,30,220\r\n") << 0 << QStringList{"30", "220", "30", "220"};
+        QTest::newRow("port 7 selects none")
+            << QByteArray("7,1,2,3,4\r\n") << 0 << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("300 shown unchanged")
+            << QByteArray("1,30,300,30,220\r\n") << 1 << QStringList{"30", "300", "30", "220"};
+        QTest::newRow("short file, built-ins for the rest")
+            << QByteArray("4,11") << 4 << QStringList{"11", "220", "30", "220"};
+        QTest::newRow("unreadable limits")
+            << QByteArray("3,x") << 3 << QStringList{"30", "220", "30", "220"};
     }
 
-    void fillsButtonsAndBoxesFromTheFile()
-    {
+    void fillsButtonsAndBoxesFromTheFile() {
         QFETCH(QByteArray, line);
         QFETCH(int, selected);
         QFETCH(QStringList, boxes);
@@ -81,44 +81,53 @@ private slots:
         QCOMPARE(boxTexts(dialog), boxes);
     }
 
-    void boxTestsKeepLimitsInRangeAndOrder_data()
-    {
+    void boxTestsKeepLimitsInRangeAndOrder_data() {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
         const QStringList builtIn{"30", "220", "30", "220"};
-        QTest::newRow("pan max 300") << "txtPanMax" << "300" << builtIn << QStringList{"30", "255", "30", "220"};
-        QTest::newRow("tilt min -5") << "txtTiltMin" << "-5" << builtIn << QStringList{"30", "220", "0", "220"};
-        QTest::newRow("pan max below pan min")
-            << "txtPanMax" << "50" << QStringList{"100", "220", "30", "220"} << QStringList{"100", "100", "30", "220"};
+        QTest::newRow("pan max 300") << "txtPanMax"
+                                     << "300" << builtIn << QStringList{"30", "255", "30", "220"};
+        QTest::newRow("tilt min -5") << "txtTiltMin"
+                                     << "-5" << builtIn << QStringList{"30", "220", "0", "220"};
+        QTest::newRow("pan max below pan min") << "txtPanMax"
+                                               << "50" << QStringList{"100", "220", "30", "220"}
+                                               << QStringList{"100", "100", "30", "220"};
         QTest::newRow("tilt min above tilt max, pan untouched")
-            << "txtTiltMin" << "150" << QStringList{"200", "10", "30", "120"} << QStringList{"200", "10", "120", "120"};
-        QTest::newRow("equal passes") << "txtPanMin" << "220" << builtIn << QStringList{"220", "220", "30", "220"};
+            << "txtTiltMin"
+            << "150" << QStringList{"200", "10", "30", "120"}
+            << QStringList{"200", "10", "120", "120"};
+        QTest::newRow("equal passes") << "txtPanMin"
+                                      << "220" << builtIn << QStringList{"220", "220", "30", "220"};
         QTest::newRow("min has no upper bound of its own")
-            << "txtPanMin" << "260" << QStringList{"30", "300", "30", "220"} << QStringList{"260", "300", "30", "220"};
-        QTest::newRow("letters mended to built-in") << "txtTiltMax" << "abc" << builtIn << builtIn;
-        QTest::newRow("empty mended to built-in") << "txtPanMin" << "" << builtIn << builtIn;
-        QTest::newRow("beyond 16 bits mended") << "txtPanMax" << "99999" << builtIn << builtIn;
+            << "txtPanMin"
+            << "260" << QStringList{"30", "300", "30", "220"}
+            << QStringList{"260", "300", "30", "220"};
+        QTest::newRow("letters mended to built-in") << "txtTiltMax"
+                                                    << "abc" << builtIn << builtIn;
+        QTest::newRow("empty mended to built-in") << "txtPanMin"
+                                                  << "" << builtIn << builtIn;
+        QTest::newRow("beyond 16 bits mended") << "txtPanMax"
+                                               << "99999" << builtIn << builtIn;
     }
 
-    void boxTestsKeepLimitsInRangeAndOrder()
-    {
+    void boxTestsKeepLimitsInRangeAndOrder() {
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
         SetupValues shared;
         SetupDialog dialog(shared);
-        dialog.setWorkingLimits({before[0].toInt(), before[1].toInt(), before[2].toInt(), before[3].toInt()});
+        dialog.setWorkingLimits(
+            {before[0].toInt(), before[1].toInt(), before[2].toInt(), before[3].toInt()});
         auto* edited = dialog.findChild<QLineEdit*>(box);
         edited->setText(typed);
         dialog.testBox(edited);
         QCOMPARE(boxTexts(dialog), after);
     }
 
-    void leavingABoxRunsItsTest()
-    {
+    void leavingABoxRunsItsTest() {
         SetupValues shared;
         SetupDialog dialog(shared);
         dialog.show();
@@ -129,8 +138,7 @@ private slots:
         QTRY_COMPARE(dialog.txtPanMax()->text(), QStringLiteral("255"));
     }
 
-    void commitTakesButtonsAndBoxesAndWritesTheFile()
-    {
+    void commitTakesButtonsAndBoxesAndWritesTheFile() {
         SetupValues shared;
         SetupDialog dialog(shared);
         dialog.optCOMPort(2)->setChecked(true);
@@ -142,8 +150,7 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("3,0,255,0,255\r\n"));
     }
 
-    void commitWithoutAButtonKeepsThePortNumber()
-    {
+    void commitWithoutAButtonKeepsThePortNumber() {
         writeSetup("7,30,220,30,220\r\n");
         SetupValues shared;
         SetupDialog dialog(shared);
@@ -151,8 +158,7 @@ private slots:
         QCOMPARE(shared.comPortNo, 7);
     }
 
-    void onlyDoneLeavesTheDialog()
-    {
+    void onlyDoneLeavesTheDialog() {
         SetupValues shared;
         SetupDialog dialog(shared);
         QSignalSpy done(&dialog, &SetupDialog::doneRequested);

@@ -11,26 +11,31 @@ class TestSetupFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void readsFieldsUntilOneIsNotANumber_data()
-    {
+    void readsFieldsUntilOneIsNotANumber_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("fieldsRead");
         QTest::addColumn<SetupValues>("expected");
         const SetupValues before{9, 9, 9, 9, 9};
-        QTest::newRow("worked example") << QByteArray("1,30,220,30,220\r\n") << 5 << SetupValues{1, 30, 220, 30, 220};
-        QTest::newRow("COM 2") << QByteArray("2,10,200,40,180\r\n") << 5 << SetupValues{2, 10, 200, 40, 180};
-        QTest::newRow("blanks round fields") << QByteArray(" 3 , 4,5 ,6,  7\r\n") << 5 << SetupValues{3, 4, 5, 6, 7};
-        QTest::newRow("out of range kept") << QByteArray("7,300,-5,0,255") << 5 << SetupValues{7, 300, -5, 0, 255};
-        QTest::newRow("fields on lines") << QByteArray("1\r\n2\n3,4,5") << 5 << SetupValues{1, 2, 3, 4, 5};
+        QTest::newRow("worked example")
+            << QByteArray("1,30,220,30,220\r\n") << 5 << SetupValues{1, 30, 220, 30, 220};
+        QTest::newRow("COM 2") << QByteArray("2,10,200,40,180\r\n") << 5
+                               << SetupValues{2, 10, 200, 40, 180};
+        QTest::newRow("blanks round fields")
+            << QByteArray(" 3 , 4,5 ,6,  7\r\n") << 5 << SetupValues{3, 4, 5, 6, 7};
+        QTest::newRow("out of range kept")
+            << QByteArray("7,300,-5,0,255") << 5 << SetupValues{7, 300, -5, 0, 255};
+        QTest::newRow("fields on lines")
+            << QByteArray("1\r\n2\n3,4,5") << 5 << SetupValues{1, 2, 3, 4, 5};
         QTest::newRow("ends early") << QByteArray("4,11\r\n") << 2 << SetupValues{4, 11, 9, 9, 9};
-        QTest::newRow("letters stop it") << QByteArray("1,abc,3,4,5") << 1 << SetupValues{1, 9, 9, 9, 9};
-        QTest::newRow("beyond 16 bits stops it") << QByteArray("1,70000,3,4,5") << 1 << SetupValues{1, 9, 9, 9, 9};
+        QTest::newRow("letters stop it")
+            << QByteArray("1,abc,3,4,5") << 1 << SetupValues{1, 9, 9, 9, 9};
+        QTest::newRow("beyond 16 bits stops it")
+            << QByteArray("1,70000,3,4,5") << 1 << SetupValues{1, 9, 9, 9, 9};
         QTest::newRow("empty file") << QByteArray() << 0 << before;
         QTest::newRow("binary junk") << QByteArray("\xff\x00\x01", 3) << 0 << before;
     }
 
-    void readsFieldsUntilOneIsNotANumber()
-    {
+    void readsFieldsUntilOneIsNotANumber() {
         QFETCH(QByteArray, content);
         QFETCH(int, fieldsRead);
         QFETCH(SetupValues, expected);
@@ -39,16 +44,14 @@ private slots:
         QCOMPARE(values, expected);
     }
 
-    void missingFileIsNotFoundAndChangesNothing()
-    {
+    void missingFileIsNotFoundAndChangesNothing() {
         QTemporaryDir dir;
         SetupValues values{1, 2, 3, 4, 5};
         QVERIFY(!SetupFile::read(dir.filePath(QStringLiteral("setup.res")), values).found);
         QCOMPARE(values, (SetupValues{1, 2, 3, 4, 5}));
     }
 
-    void writeReplacesTheFileWithOneLine()
-    {
+    void writeReplacesTheFileWithOneLine() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("setup.res"));
         QVERIFY(SetupFile::write(path, {1, 30, 220, 30, 220}).isEmpty());
@@ -59,10 +62,10 @@ private slots:
         QCOMPARE(SetupFile::format({0, -1, 2, 3, 4}), QByteArray("0,-1,2,3,4\r\n"));
     }
 
-    void writeIntoAMissingFolderFailsWithAReason()
-    {
+    void writeIntoAMissingFolderFailsWithAReason() {
         QTemporaryDir dir;
-        QVERIFY(!SetupFile::write(dir.filePath(QStringLiteral("no/such/folder/setup.res")), {}).isEmpty());
+        QVERIFY(!SetupFile::write(dir.filePath(QStringLiteral("no/such/folder/setup.res")), {})
+                     .isEmpty());
     }
 };
 

@@ -11,8 +11,7 @@ using Instant = BoardModel::Instant;
 
 namespace {
 
-unsigned recordField(const QByteArray& record, int field)
-{
+unsigned recordField(const QByteArray& record, int field) {
     return static_cast<unsigned char>(record.at(field - 1));
 }
 
@@ -22,8 +21,7 @@ class TestBoardModel : public QObject {
     Q_OBJECT
 
 private slots:
-    void recordHoldsWhatTheCommandsStored()
-    {
+    void recordHoldsWhatTheCommandsStored() {
         BoardModel board;
         board.receive("M2\rS77\rU66\rW9\rR5\rN6\rA200\rB50\rP3\rL1\rA7\rB8\rT4\rE\r", Instant(0));
         const QByteArray record = board.stateRecord();
@@ -46,18 +44,16 @@ private slots:
             QCOMPARE(recordField(record, unused), 0u);
     }
 
-    void goToMovesTheHeadToAStoredNode()
-    {
+    void goToMovesTheHeadToAStoredNode() {
         BoardModel board;
         board.receive("A1\rB2\rP5\rA3\rB4\rG5\rE\r", Instant(0));
         QCOMPARE(board.state().nodes[0], (BoardPosition{1, 2}));
     }
 
-    void repliesNeverHoldTheLetterA()
-    {
+    void repliesNeverHoldTheLetterA() {
         BoardModel board;
-        for (const char* command : {"A10", "B20", "C1", "D0", "E", "G3", "L0", "M1", "N4", "P2", "R3",
-                                    "S5", "T1", "U6", "W7", "X", "a1"}) {
+        for (const char* command : {"A10", "B20", "C1", "D0", "E", "G3", "L0", "M1", "N4", "P2",
+                                    "R3", "S5", "T1", "U6", "W7", "X", "a1"}) {
             board.receive(QByteArray(command) + '\r', Instant(0));
             const QByteArray reply = board.takeOutput(Instant(1s));
             QVERIFY2(!reply.isEmpty(), command);
@@ -65,19 +61,18 @@ private slots:
         }
     }
 
-    void moveRepliesComeInTwoParts()
-    {
+    void moveRepliesComeInTwoParts() {
         BoardModel board;
         board.receive("A10\r", Instant(0));
         QCOMPARE(board.nextOutputAt(), std::optional<Instant>(BoardModel::kReplyLatency));
         const QByteArray first = board.takeOutput(BoardModel::kReplyLatency);
         QVERIFY(!first.isEmpty());
-        QCOMPARE(board.nextOutputAt(), std::optional<Instant>(BoardModel::kReplyLatency + BoardModel::kReplyPartGap));
+        QCOMPARE(board.nextOutputAt(),
+                 std::optional<Instant>(BoardModel::kReplyLatency + BoardModel::kReplyPartGap));
         QVERIFY(!board.takeOutput(Instant(1s)).isEmpty());
     }
 
-    void raisedPirInputIsReportedEvery200ms()
-    {
+    void raisedPirInputIsReportedEvery200ms() {
         BoardModel board;
         board.setPirInput(2, true, Instant(0));
         QCOMPARE(board.takeOutput(Instant(0)), QByteArray("A2"));
@@ -91,8 +86,7 @@ private slots:
         QCOMPARE(board.nextOutputAt(), std::nullopt);
     }
 
-    void faultModesChangeWhatIsSent()
-    {
+    void faultModesChangeWhatIsSent() {
         BoardModel board;
         board.setShortRecord(true);
         board.receive("Q\r", Instant(0));
@@ -117,16 +111,14 @@ private slots:
         QVERIFY(noise.count('A') > 100);
     }
 
-    void overlongLineIsDiscardedWhole()
-    {
+    void overlongLineIsDiscardedWhole() {
         BoardModel board;
         board.receive("S" + QByteArray(40, '9') + "\rS7\r", Instant(0));
         QCOMPARE(board.state().panSpeed, 7);
         QCOMPARE(board.receivedLines(), QList<QByteArray>{"S7"});
     }
 
-    void controlChannelCommands_data()
-    {
+    void controlChannelCommands_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("action");
@@ -136,19 +128,22 @@ private slots:
         QTest::newRow("silent") << "silent on" << true << int(BoardControl::Action::None);
         QTest::newRow("slow") << "slow 3500" << true << int(BoardControl::Action::None);
         QTest::newRow("slow negative") << "slow -1" << false << int(BoardControl::Action::None);
-        QTest::newRow("short record") << "short-record on" << true << int(BoardControl::Action::None);
+        QTest::newRow("short record")
+            << "short-record on" << true << int(BoardControl::Action::None);
         QTest::newRow("flood") << "  flood   off " << true << int(BoardControl::Action::None);
-        QTest::newRow("record field") << "record-field 2 7" << true << int(BoardControl::Action::None);
-        QTest::newRow("record field off") << "record-field 46 off" << true << int(BoardControl::Action::None);
-        QTest::newRow("record field beyond") << "record-field 47 1" << false << int(BoardControl::Action::None);
+        QTest::newRow("record field")
+            << "record-field 2 7" << true << int(BoardControl::Action::None);
+        QTest::newRow("record field off")
+            << "record-field 46 off" << true << int(BoardControl::Action::None);
+        QTest::newRow("record field beyond")
+            << "record-field 47 1" << false << int(BoardControl::Action::None);
         QTest::newRow("state") << "state" << true << int(BoardControl::Action::None);
         QTest::newRow("hangup") << "hangup" << true << int(BoardControl::Action::HangUp);
         QTest::newRow("quit") << "quit" << true << int(BoardControl::Action::Quit);
         QTest::newRow("unknown") << "explode" << false << int(BoardControl::Action::None);
     }
 
-    void controlChannelCommands()
-    {
+    void controlChannelCommands() {
         QFETCH(QString, line);
         QFETCH(bool, accepted);
         QFETCH(int, action);
@@ -159,8 +154,7 @@ private slots:
         QCOMPARE(int(outcome.action), action);
     }
 
-    void controlChannelReachesTheBoard()
-    {
+    void controlChannelReachesTheBoard() {
         BoardModel board;
         BoardControl control(board);
         control.execute(u"pir 3 on", Instant(0));

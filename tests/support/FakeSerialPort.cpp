@@ -12,14 +12,12 @@ constexpr qsizetype kReceiveBufferBytes = 4096;
 
 FakeSerialPort::FakeSerialPort(BoardModel& board, VirtualClock& clock)
     : m_board(board)
-    , m_clock(clock)
-{
+    , m_clock(clock) {
     for (int number = 1; number <= 4; ++number)
         m_openResults[number] = PortOpenResult::Opened;
 }
 
-PortOpenResult FakeSerialPort::open()
-{
+PortOpenResult FakeSerialPort::open() {
     if (m_open)
         return PortOpenResult::Opened;
     const PortOpenResult result = m_openResults.value(m_number, PortOpenResult::NotPresent);
@@ -31,8 +29,7 @@ PortOpenResult FakeSerialPort::open()
     return result;
 }
 
-void FakeSerialPort::write(QByteArrayView bytes)
-{
+void FakeSerialPort::write(QByteArrayView bytes) {
     if (!m_open)
         return;
     m_wire.append(bytes.data(), bytes.size());
@@ -41,29 +38,26 @@ void FakeSerialPort::write(QByteArrayView bytes)
         onWrite(bytes);
 }
 
-void FakeSerialPort::receiveDue()
-{
+void FakeSerialPort::receiveDue() {
     if (!m_open)
         return;
     const QByteArray due = m_board.takeOutput(m_clock.now());
     m_received += due.first(std::min(due.size(), kReceiveBufferBytes - m_received.size()));
 }
 
-qint64 FakeSerialPort::bytesWaiting()
-{
+qint64 FakeSerialPort::bytesWaiting() {
     receiveDue();
     return m_received.size();
 }
 
-QByteArray FakeSerialPort::readAll()
-{
+QByteArray FakeSerialPort::readAll() {
     receiveDue();
     return std::exchange(m_received, QByteArray());
 }
 
-bool FakeSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count)
-{
-    const Clock::Instant deadline = m_clock.now() + std::max(timeout, std::chrono::nanoseconds::zero());
+bool FakeSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count) {
+    const Clock::Instant deadline =
+        m_clock.now() + std::max(timeout, std::chrono::nanoseconds::zero());
     while (bytesWaiting() < count) {
         const auto next = m_open ? m_board.nextOutputAt() : std::nullopt;
         if (!next || *next > deadline) {

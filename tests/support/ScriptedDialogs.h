@@ -15,23 +15,19 @@ public:
         Icon icon;
     };
 
-    void showMessage(QWidget*, const QString& title, const QString& text, Icon icon) override
-    {
+    void showMessage(QWidget*, const QString& title, const QString& text, Icon icon) override {
         messages.append({title, text, icon});
     }
     std::optional<QString> askText(QWidget*, const QString& title, const QString& prompt,
-                                   const QString& proposal) override
-    {
+                                   const QString& proposal) override {
         questions.append({title, prompt, proposal});
         return next(answers);
     }
-    std::optional<QString> openFileName(QWidget*, const QString&, const QString& filter) override
-    {
+    std::optional<QString> openFileName(QWidget*, const QString&, const QString& filter) override {
         filters.append(filter);
         return next(openPaths);
     }
-    std::optional<QString> saveFileName(QWidget*, const QString&, const QString& filter) override
-    {
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString& filter) override {
         filters.append(filter);
         return next(savePaths);
     }
@@ -44,8 +40,7 @@ public:
     QList<std::optional<QString>> savePaths;
 
 private:
-    static std::optional<QString> next(QList<std::optional<QString>>& queue)
-    {
+    static std::optional<QString> next(QList<std::optional<QString>>& queue) {
         return queue.isEmpty() ? std::nullopt : queue.takeFirst();
     }
 };

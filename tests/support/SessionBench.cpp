@@ -6,18 +6,15 @@
 #include <QRadioButton>
 
 SessionBench::SessionBench()
-    : previousDir(QDir::currentPath())
-{
+    : previousDir(QDir::currentPath()) {
     QDir::setCurrent(workDir.path());
 }
 
-SessionBench::~SessionBench()
-{
+SessionBench::~SessionBench() {
     QDir::setCurrent(previousDir);
 }
 
-void SessionBench::done(int portNumber)
-{
+void SessionBench::done(int portNumber) {
     SetupDialog& dialog = session.setupDialog();
     if (portNumber >= 1 && portNumber <= 4)
         dialog.optCOMPort(portNumber - 1)->setChecked(true);

@@ -6,13 +6,11 @@ constexpr int kReplyTimeoutMs = 5000;
 
 } // namespace
 
-SimulatorProcess::~SimulatorProcess()
-{
+SimulatorProcess::~SimulatorProcess() {
     stop();
 }
 
-bool SimulatorProcess::start(const QStringList& arguments)
-{
+bool SimulatorProcess::start(const QStringList& arguments) {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(ORVANE_BOARD_SIM), arguments);
     if (!m_process.waitForStarted(kReplyTimeoutMs))
@@ -21,15 +19,13 @@ bool SimulatorProcess::start(const QStringList& arguments)
     return !m_devicePath.isEmpty();
 }
 
-QString SimulatorProcess::control(const QString& line)
-{
+QString SimulatorProcess::control(const QString& line) {
     m_process.write(line.toUtf8() + '\n');
     m_process.waitForBytesWritten(kReplyTimeoutMs);
     return readLine(kReplyTimeoutMs);
 }
 
-void SimulatorProcess::stop()
-{
+void SimulatorProcess::stop() {
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.write("quit\n");
@@ -39,8 +35,7 @@ void SimulatorProcess::stop()
     }
 }
 
-QString SimulatorProcess::readLine(int timeoutMs)
-{
+QString SimulatorProcess::readLine(int timeoutMs) {
     while (!m_process.canReadLine()) {
         if (!m_process.waitForReadyRead(timeoutMs))
             return {};
@@ -48,8 +43,7 @@ QString SimulatorProcess::readLine(int timeoutMs)
     return QString::fromUtf8(m_process.readLine()).trimmed();
 }
 
-QStringList SimulatorProcess::state()
-{
+QStringList SimulatorProcess::state() {
     QStringList lines{control(QStringLiteral("state"))};
     while (!lines.last().startsWith(u"pir raised") && !lines.last().isEmpty())
         lines << readLine(kReplyTimeoutMs);

@@ -3,9 +3,9 @@
 #include "FakeSerialPort.h"
 #include "ScriptedDialogs.h"
 #include "link/DeviceLink.h"
-#include "map/MapHost.h"
 #include "mainwindow/AlarmDisplay.h"
 #include "mainwindow/MainWindow.h"
+#include "map/MapHost.h"
 #include "platform/VirtualClock.h"
 #include "sim/BoardModel.h"
 
@@ -19,16 +19,14 @@ struct BenchHost final : MapHost {
     MainWindow* window = nullptr;
 
     ServoLimits workingLimits() override { return working; }
-    void setWorkingLimit(LimitField field, int value) override
-    {
-        int ServoLimits::*member = field == LimitField::PanMin   ? &ServoLimits::panMin
-                                   : field == LimitField::PanMax ? &ServoLimits::panMax
+    void setWorkingLimit(LimitField field, int value) override {
+        int ServoLimits::*member = field == LimitField::PanMin    ? &ServoLimits::panMin
+                                   : field == LimitField::PanMax  ? &ServoLimits::panMax
                                    : field == LimitField::TiltMin ? &ServoLimits::tiltMin
                                                                   : &ServoLimits::tiltMax;
         working.*member = value;
     }
-    QString commitSetup() override
-    {
+    QString commitSetup() override {
         ++commits;
         committed = working;
         return commitError;
@@ -50,8 +48,7 @@ struct WindowBench {
     MainWindow window{link, dialogs, host};
     int portSteps = 0;
 
-    WindowBench()
-    {
+    WindowBench() {
         host.window = &window;
         port.setPortNumber(1);
         port.open();
@@ -60,8 +57,7 @@ struct WindowBench {
 
     QList<QByteArray> wire() const { return board.receivedLines(); }
     // Lets the board's pending replies arrive and forgets what it received so far.
-    void settle()
-    {
+    void settle() {
         clock.advance(std::chrono::milliseconds(10));
         port.readAll();
         board.clearReceivedLines();

@@ -10,8 +10,7 @@
 #include <QPixmap>
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: orvane-screenshot FILE.png\n");
