@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/ (or $ORVANE_BUILD_DIR).
+# Configures and builds the project into build/ (or $ORVANE_BUILD_DIR); extra CMake options
+# come from $ORVANE_CMAKE_ARGS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${ORVANE_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=ON >/dev/null
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_WERROR=ON ${ORVANE_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build_dir" --parallel

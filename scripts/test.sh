@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test suite headless.
+# Installs what is needed, builds, and runs every test suite headless: once as built, once
+# under AddressSanitizer and UndefinedBehaviorSanitizer (any report fails), then each fuzz
+# target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+
 scripts/build.sh
-build_dir=${ORVANE_BUILD_DIR:-build}
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build_dir" --output-on-failure --timeout 300
+ctest --test-dir "${ORVANE_BUILD_DIR:-build}" --output-on-failure --timeout 300
+
+scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-5}"
+
+ORVANE_BUILD_DIR=build-asan ORVANE_CMAKE_ARGS="-DORVANE_SANITIZE=ON" scripts/build.sh
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure --timeout 300

@@ -50,14 +50,18 @@ std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {
                                                       : FileFailure::PathNotFound;
     if (!file.open(QIODevice::ReadOnly))
         return FileFailure::AccessDenied;
-    QByteArray content = file.read(kLongestFile);
+    load(file.read(kLongestFile));
+    return std::nullopt;
+}
+
+void SettingsFile::Reader::load(QByteArray content)
+{
     content.replace("\r\n", "\n");
     m_lines = content.split('\n');
     // The line end of the last line does not start a line of its own.
     if (!m_lines.isEmpty() && m_lines.last().isEmpty())
         m_lines.removeLast();
     m_next = 0;
-    return std::nullopt;
 }
 
 std::variant<int, FileFailure> SettingsFile::Reader::next() {

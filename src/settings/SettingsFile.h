@@ -32,6 +32,8 @@ public:
     class Reader {
     public:
         std::optional<FileFailure> open(const QString& path);
+        // Reads from `content` instead of a file.
+        void load(QByteArray content);
         // The next value: a 16-bit integer, or why there is none.
         std::variant<int, FileFailure> next();
 

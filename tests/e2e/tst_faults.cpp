@@ -1,0 +1,188 @@
+// Faults of the board, the line and the port, end to end: the real window (offscreen) and the
+// real serial port against the board simulator on a pseudo-terminal. Each case checks what
+// the operator sees and what the board received.
+
+#include "ScriptedDialogs.h"
+#include "SimulatorProcess.h"
+#include "link/NodeTeaching.h"
+#include "map/GlyphLabel.h"
+#include "map/MapDrag.h"
+#include "map/MapWidget.h"
+#include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TopBar.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SteadyClock.h"
+#include "settings/SetupDialog.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <ctime>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Resident memory of this process in KiB.
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// The program with its simulator: a working directory of its own, COM1 on the simulator's
+// stable link path.
+struct Program {
+    QTemporaryDir workDir;
+    QString previousDir = QDir::currentPath();
+    QString link = workDir.filePath(QStringLiteral("board"));
+    SimulatorProcess simulator;
+    QtSerialPort port;
+    SteadyClock clock;
+    ScriptedDialogs dialogs;
+    ControllerSession session{port, clock, dialogs};
+
+    Program()
+    {
+        QDir::setCurrent(workDir.path());
+        qputenv("ORVANE_COM1", link.toLocal8Bit());
+    }
+    ~Program() { QDir::setCurrent(previousDir); }
+
+    bool startSimulator() { return simulator.start({QStringLiteral("--link"), link}); }
+    void done()
+    {
+        session.setupDialog().optCOMPort(0)->setChecked(true);
+        session.cmdDone_Click();
+    }
+    MainWindow& window() { return *session.mainWindow(); }
+    bool disconnectedShown() { return window().lblDisCon()->isVisibleTo(&window()); }
+};
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void slowRepliesCountAsSilentInATeach()
+    {
+        Program p;
+        QVERIFY(p.startSimulator());
+        p.done();
+        QVERIFY(!p.disconnectedShown());
+        QCOMPARE(p.simulator.control(QStringLiteral("slow 3500")), QStringLiteral("ok"));
+        NodeTeaching::StoreNode(p.session.link(), 2, 100, 100);
+        QVERIFY(p.disconnectedShown());
+        QVERIFY(p.simulator.state().value(2).startsWith(QStringLiteral("nodes 128,128 128,60 176,80")));
+    }
+
+    void shortAndImpossibleRecords()
+    {
+        Program p;
+        QVERIFY(p.startSimulator());
+        p.simulator.control(QStringLiteral("short-record on"));
+        p.done();
+        QCOMPARE(p.dialogs.messages.size(), 1);
+        QVERIFY(p.dialogs.messages[0].text.startsWith(QStringLiteral("There is no response from the Orvane Module")));
+        QVERIFY(p.disconnectedShown());
+
+        p.simulator.control(QStringLiteral("short-record off"));
+        p.simulator.control(QStringLiteral("record-field 2 7"));
+        p.simulator.control(QStringLiteral("record-field 7 0"));
+        p.session.openSetupFromMenu();
+        p.done();
+        QVERIFY(!p.disconnectedShown());
+        QCOMPARE(p.window().topBar()->cmbModes()->currentIndex(), 0);
+    }
+
+    void floodWhileDraggingAndPollingStaysBounded()
+    {
+        Program p;
+        QVERIFY(p.startSimulator());
+        p.done();
+        MainWindow& w = p.window();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(p.simulator.control(QStringLiteral("flood on")), QStringLiteral("ok"));
+        const long before = residentKiB();
+        QElapsedTimer timer;
+        timer.start();
+        MapDrag& drag = *w.mapDrag();
+        drag.DragNode = 15;
+        int step = 0;
+        while (timer.elapsed() < 30000) {
+            drag.fmeNodes_DragOver(w.map()->lblNode(15), QPointF(1000 + (step % 100) * 30, 2000));
+            QTest::qWait(20); // the alarm poll runs in between
+            ++step;
+        }
+        p.simulator.control(QStringLiteral("flood off"));
+        QVERIFY(p.port.isOpen());
+        QVERIFY(p.port.bytesWaiting() <= 64 * 1024);
+        const long grown = residentKiB() - before;
+        QVERIFY2(grown < 20 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grown)));
+        QVERIFY(step > 10);
+    }
+
+    void vanishedBoardIsRecoveredBySetupDone()
+    {
+        Program p;
+        QVERIFY(p.startSimulator());
+        p.done();
+        MainWindow& w = p.window();
+        QVERIFY(w.isConnectedMarkSet());
+
+        QCOMPARE(p.simulator.control(QStringLiteral("hangup")), QStringLiteral("hanging up"));
+        QVERIFY(p.simulator.waitForExit(5000));
+        // With the event loop running, a vanished device must not burn the processor.
+        const std::clock_t cpuBefore = std::clock();
+        QTest::qWait(1000);
+        const double cpu = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+        QVERIFY2(cpu < 0.3, qPrintable(QString::number(cpu)));
+        QVERIFY(!p.port.isOpen() || p.port.bytesWaiting() == 0);
+
+        // A drag towards a vanished board: the head cannot follow, the disconnected state shows.
+        w.mapDrag()->DragNode = 15;
+        w.mapDrag()->fmeNodes_DragOver(w.map()->lblNode(15), {2200, 2200});
+        QVERIFY(!p.port.isOpen());
+        QVERIFY(p.disconnectedShown());
+
+        // The simulator comes back at the same path; Setup, Done recovers without a restart.
+        QVERIFY(p.simulator.start({QStringLiteral("--link"), p.link}));
+        p.session.openSetupFromMenu();
+        p.done();
+        QVERIFY(p.port.isOpen());
+        QVERIFY(w.isConnectedMarkSet());
+        QVERIFY(!p.disconnectedShown());
+    }
+
+    void portHeldByAnotherProgramAtDone()
+    {
+        Program p;
+        QVERIFY(p.startSimulator());
+        QtSerialPort other;
+        other.setPortNumber(1);
+        QCOMPARE(other.open(), PortOpenResult::Opened);
+        p.done();
+        QVERIFY(!p.session.mainWindow());
+        QVERIFY(p.session.hasSetupDialog());
+        QCOMPARE(p.dialogs.messages.value(0).text,
+                 QStringLiteral("Another piece of software is using that port. Please close the software or try another port."));
+        other.close();
+        p.done();
+        QVERIFY(p.session.mainWindow());
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
