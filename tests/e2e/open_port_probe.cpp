@@ -1,0 +1,29 @@
+// orvane-open-port-probe: opens COM1 and prints how opening ended. Run by the permission test
+// as an unprivileged user, since root ignores access rights.
+
+#include "platform/QtSerialPort.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QtSerialPort port;
+    port.setPortNumber(1);
+    switch (port.open()) {
+    case PortOpenResult::Opened:
+        std::puts("opened");
+        break;
+    case PortOpenResult::NotPresent:
+        std::puts("not-present");
+        break;
+    case PortOpenResult::NoPermission:
+        std::puts("no-permission");
+        break;
+    case PortOpenResult::HeldByOther:
+        std::puts("held");
+        break;
+    }
+    return 0;
+}
