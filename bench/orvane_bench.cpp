@@ -1,56 +1,248 @@
-// orvane-bench: figures of the controller against the board simulator on a pseudo-terminal,
-// each with the floor it is measured against.
+// orvane-bench: figures of the controller against the board simulator, each set against the
+// floor it is measured by, as a ratio. The simulator paces the line at 9600 baud where the
+// line's speed matters.
 //
-// 1. CPU during waits: the controller's CPU time / wall time while SendCommand waits out the
-//    reply wait on a silent board. The original busy wait scores 1.0.
+// 1. CPU during waits: CPU time / wall time while waiting on a silent board and while idle.
+// 2. Exchange overhead: wall time of 1,000 "A"/"B" exchanges / their wire time (the busier
+//    direction of the full-duplex line).
+// 3. Settings upload: wall time of File, Open / its pauses plus wire time.
+// 4. Drag cost: the program's own time per drag-over event (board wait excluded), median.
+// 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS.
 
+#include "CountingPort.h"
+#include "SessionBench.h"
+#include "ScriptedDialogs.h"
 #include "SimulatorProcess.h"
+#include "link/Command.h"
 #include "link/DeviceLink.h"
+#include "map/MapDrag.h"
+#include "map/MapWidget.h"
+#include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SettingsFileCommands.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "settings/SettingsFile.h"
+#include "settings/SetupDialog.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
+using namespace std::chrono_literals;
+
 namespace {
 
-double secondsOf(Clock::Duration duration) {
-    return std::chrono::duration<double>(duration).count();
+constexpr double kByteSeconds = 10.0 / 9600.0;
+
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-void cpuDuringReplyWait(SimulatorProcess& simulator) {
-    QtSerialPort port;
-    SteadyClock clock;
-    DeviceLink link(port, clock);
-    qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
-    port.setPortNumber(1);
-    if (port.open() != PortOpenResult::Opened) {
-        std::printf("cpu during a silent reply wait: cannot open %s\n",
-                    qPrintable(simulator.devicePath()));
-        return;
-    }
-    simulator.control(QStringLiteral("silent on"));
+double secondsOf(Clock::Duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
-    const std::clock_t cpuStart = std::clock();
-    const Clock::Instant wallStart = clock.now();
-    link.SendCommand("A10");
-    const double wall = secondsOf(clock.now() - wallStart);
-    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    std::printf("cpu during a silent reply wait: %.3f s cpu / %.3f s wall = %.4f (target < 0.01, "
-                "busy wait 1.0)\n",
-                cpu, wall, cpu / wall);
+void line(const char* what, double value, const char* unit, double floor, const char* floorName, const char* target)
+{
+    std::printf("%-46s %10.4f %-3s floor %9.4f %-3s (%s)  ratio %.4f  target %s\n", what, value, unit, floor, unit,
+                floorName, floor > 0 ? value / floor : 0.0, target);
+    std::fflush(stdout);
+}
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The program with the real port and clock against a simulator.
+struct LiveProgram {
+    QTemporaryDir workDir;
+    SimulatorProcess simulator;
+    QtSerialPort realPort;
+    CountingPort port{realPort};
+    SteadyClock realClock;
+    CountingClock clock{realClock};
+    ScriptedDialogs dialogs;
+    ControllerSession session{port, clock, dialogs};
+
+    explicit LiveProgram(const QStringList& simulatorArguments)
+    {
+        QDir::setCurrent(workDir.path());
+        simulator.start(simulatorArguments);
+        qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
+    }
+    void done()
+    {
+        session.setupDialog().optCOMPort(0)->setChecked(true);
+        session.cmdDone_Click();
+    }
+};
+
+void cpuDuringWaits()
+{
+    {
+        LiveProgram p({});
+        p.port.setPortNumber(1);
+        p.port.open();
+        p.simulator.control(QStringLiteral("silent on"));
+        const double cpu = cpuSeconds();
+        const Clock::Instant start = p.clock.now();
+        p.session.link().SendCommand("A10");
+        line("1a cpu / wall, silent 5-s reply wait", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start),
+             "wall", "< 0.01");
+    }
+    {
+        LiveProgram p({});
+        p.simulator.control(QStringLiteral("silent on"));
+        const double cpu = cpuSeconds();
+        const Clock::Instant start = p.clock.now();
+        p.done();
+        line("1b cpu / wall, failed download", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start), "wall",
+             "< 0.01");
+    }
+    {
+        LiveProgram p({});
+        p.done();
+        const double cpu = cpuSeconds();
+        const Clock::Instant start = p.clock.now();
+        spin(5000);
+        line("1c cpu / wall, idle with the alarm poll", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start),
+             "wall", "< 0.01");
+    }
+}
+
+void exchangeOverhead()
+{
+    LiveProgram p({QStringLiteral("--baud"), QStringLiteral("9600")});
+    p.port.setPortNumber(1);
+    p.port.open();
+    DeviceLink& link = p.session.link();
+    const Clock::Instant start = p.clock.now();
+    for (int i = 0; i < 500; ++i) {
+        link.SendCommand(Command::panTo(i % 256));
+        link.SendCommand(Command::tiltTo(i % 256));
+    }
+    // SendCommand returns at a reply's first byte, and the next exchange begins at once: the
+    // run ends when the last reply has come in whole.
+    constexpr qint64 kReplyBytes = 4; // "O", then "K\r\n"
+    while (p.port.read < 1000 * kReplyBytes && p.clock.now() - start < 60s) {
+        p.port.waitForBytes(100ms, 1);
+        p.port.readAll();
+    }
+    const double wall = secondsOf(p.clock.now() - start);
+    // The line is full duplex and the next command goes out while the rest of a reply comes in:
+    // the floor is the busier direction's wire time.
+    line("2  1,000 A/B exchanges at 9600 baud", wall, "s", double(std::max(p.port.written, p.port.read)) * kByteSeconds,
+         "wire", "<= 1.05");
+}
+
+void settingsUpload()
+{
+    LiveProgram p({QStringLiteral("--baud"), QStringLiteral("9600")});
+    p.done();
+    SettingsFile::Values values{};
+    const std::array<int, 6> head{1, 40, 7, 0x5a, 6, 50};
+    std::copy(head.begin(), head.end(), values.begin());
+    for (int n = 0; n < SettingsFile::kNodes; ++n) {
+        values[6 + 2 * n] = 20 + 13 * n;
+        values[7 + 2 * n] = 200 - 11 * n;
+    }
+    values[36] = 220;
+    values[37] = 30;
+    values[38] = 220;
+    values[39] = 30;
+    const QString path = p.workDir.filePath(QStringLiteral("full.ovs"));
+    SettingsFile::save(path, values);
+    p.port.written = 0;
+    p.port.read = 0;
+    p.clock.slept = Clock::Duration(0);
+    const Clock::Instant start = p.clock.now();
+    p.session.mainWindow()->settingsFiles()->open(path);
+    p.port.waitForBytes(20ms, 3);
+    p.port.readAll();
+    const double wall = secondsOf(p.clock.now() - start);
+    const double floor = secondsOf(p.clock.slept) + double(p.port.written + p.port.read) * kByteSeconds;
+    line("3  File, Open of a full settings file", wall, "s", floor, "pauses+wire", "<= 1.02");
+}
+
+void dragCost()
+{
+    SessionBench bench;
+    bench.done(1);
+    MainWindow& w = *bench.session.mainWindow();
+    w.show();
+    QCoreApplication::processEvents();
+    MapDrag& drag = *w.mapDrag();
+    drag.DragNode = 15;
+    std::vector<double> costs;
+    for (int i = 0; i < 1000; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        drag.fmeNodes_DragOver(w.map()->lblNode(15), QPointF(700 + (i % 180) * 22, 700 + (i % 170) * 22));
+        QCoreApplication::processEvents(); // the repaint of what moved
+        costs.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
+    line("4  own time per drag-over event (median)", costs[costs.size() / 2], "ms", 1.0, "1 ms", "< 1");
+}
+
+long peakResidentKiB(const QString& statusFile)
+{
+    QFile status(statusFile);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : status.readAll().split('\n')) {
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+void startupAndFootprint()
+{
+    const QString controller = QCoreApplication::applicationDirPath() + QStringLiteral("/orvane-controller");
+    std::vector<double> times;
+    for (int i = 0; i < 10; ++i) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        process.start(controller, {QStringLiteral("--check-start")});
+        process.waitForFinished(10000);
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    line("5a process start to setup dialog (median)", times[times.size() / 2], "ms", 150, "150 ms", "< 150");
+    line("5b peak resident memory of this session", peakResidentKiB(QStringLiteral("/proc/self/status")) / 1024.0,
+         "MiB", 60, "60 MiB", "< 60");
 }
 
 } // namespace
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    SimulatorProcess simulator;
-    if (!simulator.start()) {
-        std::fprintf(stderr, "orvane-bench: the board simulator did not start\n");
-        return 1;
-    }
-    cpuDuringReplyWait(simulator);
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::printf("orvane-bench: figure, value, floor, ratio (value / floor), target\n");
+    cpuDuringWaits();
+    exchangeOverhead();
+    settingsUpload();
+    dragCost();
+    startupAndFootprint();
     return 0;
 }

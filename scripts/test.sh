@@ -13,5 +13,5 @@ ctest --test-dir "${ORVANE_BUILD_DIR:-build}" --output-on-failure --timeout 300
 scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-5}"
 
 ORVANE_BUILD_DIR=build-asan ORVANE_CMAKE_ARGS="-DORVANE_SANITIZE=ON" scripts/build.sh
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=8 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --timeout 300

@@ -13,11 +13,13 @@ constexpr qsizetype kMaxControlLineBytes = 256;
 
 } // namespace
 
-SimulatorLoop::SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::FILE* replies)
+SimulatorLoop::SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::FILE* replies,
+                             std::optional<std::chrono::nanoseconds> byteTime)
     : m_board(board)
     , m_terminal(terminal)
     , m_control(board)
-    , m_replies(replies) {}
+    , m_replies(replies)
+    , m_byteTime(byteTime) {}
 
 BoardModel::Instant SimulatorLoop::now() const {
     return std::chrono::duration_cast<BoardModel::Instant>(
@@ -25,7 +27,9 @@ BoardModel::Instant SimulatorLoop::now() const {
 }
 
 int SimulatorLoop::pollTimeoutMs() const {
-    const auto next = m_board.nextOutputAt();
+    auto next = m_board.nextOutputAt();
+    if (!m_paced.empty() && (!next || m_paced.front().first < *next))
+        next = m_paced.front().first;
     if (!next)
         return kLongestSleepMs;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now()).count();
@@ -50,8 +54,17 @@ BoardControl::Action SimulatorLoop::run() {
 
 void SimulatorLoop::readController() {
     const QByteArray bytes = m_terminal.read();
-    if (!bytes.isEmpty())
+    if (bytes.isEmpty())
+        return;
+    if (!m_byteTime) {
         m_board.receive(bytes, now());
+        return;
+    }
+    // The pseudo-terminal delivers at once; the wire would deliver a byte a byte time apart.
+    for (char byte : bytes) {
+        m_receivedUntil = std::max(m_receivedUntil, now()) + *m_byteTime;
+        m_board.receive(QByteArrayView(&byte, 1), m_receivedUntil);
+    }
 }
 
 BoardControl::Action SimulatorLoop::readControl() {
@@ -84,7 +97,23 @@ BoardControl::Action SimulatorLoop::readControl() {
 }
 
 void SimulatorLoop::sendDue() {
-    const QByteArray due = m_board.takeOutput(now());
-    if (!due.isEmpty())
-        m_terminal.write(due);
+    const BoardModel::Instant t = now();
+    const QByteArray due = m_board.takeOutput(t);
+    if (!m_byteTime) {
+        if (!due.isEmpty())
+            m_terminal.write(due);
+        return;
+    }
+    // A byte arrives at the far end when its last bit has gone out.
+    for (char byte : due) {
+        m_sentUntil = std::max(m_sentUntil, t) + *m_byteTime;
+        m_paced.emplace_back(m_sentUntil, byte);
+    }
+    QByteArray ready;
+    while (!m_paced.empty() && m_paced.front().first <= t) {
+        ready += m_paced.front().second;
+        m_paced.pop_front();
+    }
+    if (!ready.isEmpty())
+        m_terminal.write(ready);
 }

@@ -6,13 +6,19 @@
 
 #include <QByteArray>
 #include <cstdio>
+#include <deque>
+#include <optional>
 
 // Runs the board model on the pseudo-terminal in wall-clock time: feeds it what the controller
 // writes, sends what it schedules when it is due, and carries out the control channel's lines
 // from standard input. Sleeps in poll() between events, so an idle simulator costs nothing.
 class SimulatorLoop {
 public:
-    SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::FILE* replies);
+    // With `byteTime`, both directions are paced at the line's speed: a received byte reaches
+    // the board one byte time after the one before it, a sent byte leaves one byte time after
+    // the one before it, as on a real wire.
+    SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::FILE* replies,
+                  std::optional<std::chrono::nanoseconds> byteTime = std::nullopt);
 
     // Runs until "quit" or "hangup"; returns the action that ended it.
     BoardControl::Action run();
@@ -31,4 +37,8 @@ private:
     std::FILE* m_replies;
     QByteArray m_controlLine;
     bool m_controlOpen = true;
+    std::optional<std::chrono::nanoseconds> m_byteTime;
+    BoardModel::Instant m_receivedUntil{0};
+    BoardModel::Instant m_sentUntil{0};
+    std::deque<std::pair<BoardModel::Instant, char>> m_paced; // bytes waiting for their time
 };

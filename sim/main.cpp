@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -30,6 +31,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Also keep a symbolic link at <path> pointing to the device."),
         QStringLiteral("path"));
     parser.addOption(linkOption);
+    const QCommandLineOption baudOption(
+        QStringLiteral("baud"), QStringLiteral("Pace both directions at <rate> baud, 10 bits a byte, as a real line."),
+        QStringLiteral("rate"));
+    parser.addOption(baudOption);
     parser.process(app);
 
     // The controller hanging up must not kill the simulator.
@@ -52,8 +57,19 @@ int main(int argc, char* argv[]) {
     std::printf("%s\n", qPrintable(terminal.devicePath()));
     std::fflush(stdout);
 
+    std::optional<std::chrono::nanoseconds> byteTime;
+    if (parser.isSet(baudOption)) {
+        bool ok = false;
+        const int baud = parser.value(baudOption).toInt(&ok);
+        if (!ok || baud < 300 || baud > 1000000) {
+            std::fprintf(stderr, "orvane-board-sim: --baud takes a rate from 300 to 1000000\n");
+            return 2;
+        }
+        byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
+    }
+
     BoardModel board;
-    SimulatorLoop loop(board, terminal, stdout);
+    SimulatorLoop loop(board, terminal, stdout, byteTime);
     loop.run();
     terminal.close();
     return 0;

@@ -25,6 +25,9 @@ int main(int argc, char* argv[]) {
         QStringLiteral("demo"),
         QStringLiteral("Run against the simulated board on every COM port."));
     parser.addOption(demo);
+    const QCommandLineOption checkStart(QStringLiteral("check-start"),
+                                        QStringLiteral("Start up to the setup dialog, then exit (a smoke test)."));
+    parser.addOption(checkStart);
     parser.process(app);
 
     DemoBoard board;
@@ -44,5 +47,9 @@ int main(int argc, char* argv[]) {
     // what ends the program.
     app.setQuitOnLastWindowClosed(false);
     session.start();
+    if (parser.isSet(checkStart)) {
+        QCoreApplication::processEvents();
+        return session.hasSetupDialog() ? 0 : 1;
+    }
     return app.exec();
 }
