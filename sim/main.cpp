@@ -35,7 +35,14 @@ int main(int argc, char* argv[]) {
         QStringLiteral("baud"), QStringLiteral("Pace both directions at <rate> baud, 10 bits a byte, as a real line."),
         QStringLiteral("rate"));
     parser.addOption(baudOption);
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "orvane-board-sim: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
 
     // The controller hanging up must not kill the simulator.
     std::signal(SIGPIPE, SIG_IGN);

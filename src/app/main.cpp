@@ -11,27 +11,63 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
+#include <cstdlib>
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("orvane-controller"));
-    QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+namespace {
 
+struct Options {
+    bool demo = false;
+    bool checkStart = false;
+};
+
+// Read before the application object exists, so that --help, --version and mistakes are
+// answered without a display.
+Options parseCommandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(ProductInfo::productName());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption demo(
-        QStringLiteral("demo"),
-        QStringLiteral("Run against the simulated board on every COM port."));
-    parser.addOption(demo);
+    parser.setApplicationDescription(
+        ProductInfo::productName() +
+        QStringLiteral(": drives a two-axis servo camera head through its controller board on a serial port.\n"
+                       "COM port n (1..4) opens the device in ORVANE_COM<n>, else /dev/ttyS<n-1>."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Run against the simulated board on every COM port."));
     const QCommandLineOption checkStart(QStringLiteral("check-start"),
                                         QStringLiteral("Start up to the setup dialog, then exit (a smoke test)."));
+    parser.addOption(demo);
     parser.addOption(checkStart);
-    parser.process(app);
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+        const QString error = parser.positionalArguments().isEmpty()
+                                  ? parser.errorText()
+                                  : QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+        std::fprintf(stderr, "orvane-controller: %s\nTry 'orvane-controller --help'.\n", qPrintable(error));
+        std::exit(2);
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                        QStringLiteral("orvane-controller"))),
+                   stdout);
+        std::exit(0);
+    }
+    if (parser.isSet(version))
+        parser.showVersion();
+    return {parser.isSet(demo), parser.isSet(checkStart)};
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-controller"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    const Options options = parseCommandLine(argc, argv);
+    QApplication app(argc, argv);
 
     DemoBoard board;
-    if (parser.isSet(demo)) {
+    if (options.demo) {
         if (const QString error = board.start(); !error.isEmpty()) {
             std::fprintf(stderr, "orvane-controller: %s\n", qPrintable(error));
             return 1;
@@ -47,7 +83,7 @@ int main(int argc, char* argv[]) {
     // what ends the program.
     app.setQuitOnLastWindowClosed(false);
     session.start();
-    if (parser.isSet(checkStart)) {
+    if (options.checkStart) {
         QCoreApplication::processEvents();
         return session.hasSetupDialog() ? 0 : 1;
     }
