@@ -8,7 +8,8 @@ constexpr char kCarriageReturn = '\r';
 
 DeviceLink::DeviceLink(SerialPort& port, Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_port(port)
+    , m_tap(port)
+    , m_port(m_tap)
     , m_clock(clock) {}
 
 void DeviceLink::SendCommand(QByteArrayView text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "TrafficTap.h"
 #include "platform/SerialPort.h"
 
 #include <QByteArray>
@@ -71,7 +72,9 @@ public:
     // stays waiting either way.
     bool waitForStateRecord(qint64 recordBytes);
 
-    SerialPort& port() { return m_port; }
+    // The port as every reader of the link sees it: through the traffic tap.
+    SerialPort& port() { return m_tap; }
+    TrafficTap& traffic() { return m_tap; }
     Clock& clock() { return m_clock; }
 
 signals:
@@ -80,7 +83,8 @@ signals:
 private:
     void waitForReply();
 
-    SerialPort& m_port;
+    TrafficTap m_tap;
+    SerialPort& m_port; // the tap
     Clock& m_clock;
     bool m_disconnected = false;
 };

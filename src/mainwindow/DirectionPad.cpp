@@ -6,7 +6,13 @@
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -20,7 +26,7 @@ constexpr int kCentre = 127;
 } // namespace
 
 DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link,
-                           MapWidget& map, MapHost& host, int& panPos, int& tiltPos,
+                           MapWidget& map, MapHost& host, int& panPos, int& tiltPos, QWidget& window,
                            QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
@@ -29,13 +35,17 @@ DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLi
     , m_map(map)
     , m_host(host)
     , m_panPos(panPos)
-    , m_tiltPos(tiltPos) {
+    , m_tiltPos(tiltPos)
+    , m_window(window) {
     for (int i = 0; i < ArrowsPanel::kDirections; ++i)
         m_arrows.cmdDirection(i)->installEventFilter(this);
     connect(&m_timer, &QTimer::timeout, this, &DirectionPad::timArrowRepeat_Timer);
+    qApp->installEventFilter(this);
 }
 
 bool DirectionPad::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        return onKey(event);
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;
     for (int i = 0; i < ArrowsPanel::kDirections; ++i) {
@@ -82,4 +92,28 @@ void DirectionPad::timArrowRepeat_Timer() {
     m_link.SendCommand(Command::tiltTo(m_tiltPos));
     m_map.placeNode(NodeTable::kPositionMarker, {m_panPos, m_tiltPos});
     m_host.showPosition(false);
+}
+
+bool DirectionPad::onKey(QEvent* event) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    static const QHash<int, int> buttons{
+        {Qt::Key_Up, Up}, {Qt::Key_Right, Right}, {Qt::Key_Down, Down}, {Qt::Key_Left, Left}, {Qt::Key_Home, Centre}};
+    const auto button = buttons.constFind(key->key());
+    if (button == buttons.constEnd() || QApplication::activeWindow() != &m_window || !m_arrows.isEnabled() ||
+        !m_arrows.isVisible())
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QComboBox*>(focus) ||
+        qobject_cast<const QAbstractSpinBox*>(focus))
+        return false;
+    if (key->isAutoRepeat())
+        return true;
+    if (event->type() == QEvent::KeyPress) {
+        m_heldKey = key->key();
+        press(*button);
+    } else if (key->key() == m_heldKey) {
+        m_heldKey = 0;
+        release();
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "SettingsFileCommands.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
+#include "TrafficMonitor.h"
 #include "ViewOptions.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
@@ -79,7 +80,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
                             PanPos, TiltPos, this);
     m_settingsFiles = new SettingsFileCommands(*this, m_link, m_dialogs, m_host, this);
     m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, PanPos,
-                                      TiltPos, this);
+                                      TiltPos, *this, this);
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -134,6 +135,12 @@ void MainWindow::buildMenus() {
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
     m_viewOptions = new ViewOptions(*view, *m_map, *m_panStrip, *m_tiltStrip, this);
+    m_trafficMonitor = new TrafficMonitor(m_link.traffic(), m_dialogs, this);
+    m_mnuVTraffic = view->addAction(QStringLiteral("&Traffic Monitor"));
+    m_mnuVTraffic->setObjectName(QStringLiteral("mnuVTraffic"));
+    m_mnuVTraffic->setCheckable(true);
+    connect(m_mnuVTraffic, &QAction::toggled, m_trafficMonitor, &QWidget::setVisible);
+    connect(m_trafficMonitor, &TrafficMonitor::closed, this, [this] { m_mnuVTraffic->setChecked(false); });
 
     QMenu* comms = menuBar()->addMenu(QStringLiteral("&Comms"));
     comms->setObjectName(QStringLiteral("mnuComms"));

@@ -21,6 +21,7 @@ class QTimer;
 class SettingsFileCommands;
 class StatusPanels;
 class TopBar;
+class TrafficMonitor;
 class UserDialogs;
 class ViewOptions;
 
@@ -59,6 +60,8 @@ public:
     MapDrag* mapDrag() const { return m_mapDrag; }
     DirectionPad* directionPad() const { return m_directionPad; }
     SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
+    TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
+    QAction* mnuVTraffic() const { return m_mnuVTraffic; }
     QTimer* Timer1() const { return m_timer1; }
     QTimer* Timer2() const { return m_timer2; }
     QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
@@ -109,6 +112,8 @@ private:
     MapDrag* m_mapDrag = nullptr;
     DirectionPad* m_directionPad = nullptr;
     SettingsFileCommands* m_settingsFiles = nullptr;
+    TrafficMonitor* m_trafficMonitor = nullptr;
+    QAction* m_mnuVTraffic = nullptr;
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timArrowRepeat = nullptr;

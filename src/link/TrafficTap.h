@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/SerialPort.h"
+
+#include <QObject>
+
+// Sits between the device link and the serial port and announces every line written and every
+// chunk read, for the traffic monitor. It changes nothing that passes; with nobody listening a
+// notice costs a signal emission with no receiver.
+class TrafficTap final : public QObject, public SerialPort {
+    Q_OBJECT
+
+public:
+    explicit TrafficTap(SerialPort& port, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_port(port) {}
+
+    void setPortNumber(int number) override { m_port.setPortNumber(number); }
+    int portNumber() const override { return m_port.portNumber(); }
+    PortOpenResult open() override { return m_port.open(); }
+    void close() override { m_port.close(); }
+    bool isOpen() const override { return m_port.isOpen(); }
+    void write(QByteArrayView bytes) override {
+        m_port.write(bytes);
+        emit sent(bytes.toByteArray());
+    }
+    qint64 bytesWaiting() override { return m_port.bytesWaiting(); }
+    QByteArray readAll() override {
+        QByteArray bytes = m_port.readAll();
+        if (!bytes.isEmpty())
+            emit received(bytes);
+        return bytes;
+    }
+    bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count) override {
+        return m_port.waitForBytes(timeout, count);
+    }
+
+signals:
+    void sent(const QByteArray& bytes);
+    void received(const QByteArray& bytes);
+
+private:
+    SerialPort& m_port;
+};

@@ -1,0 +1,120 @@
+// The traffic monitor (records the traffic in order, changes none of it) and jogging the head
+// with the keyboard (the same commands as the direction pad).
+
+#include "SessionBench.h"
+#include "WindowBench.h"
+#include "mainwindow/ArrowsPanel.h"
+#include "mainwindow/DirectionPad.h"
+#include "mainwindow/TopBar.h"
+#include "mainwindow/TrafficMonitor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A second download after the first Done, with or without the monitor open.
+QList<QByteArray> secondDownload(bool monitorOpen, QStringList* monitored)
+{
+    SessionBench bench;
+    bench.done(1);
+    MainWindow& w = *bench.session.mainWindow();
+    w.mnuVTraffic()->setChecked(monitorOpen);
+    bench.board.clearReceivedLines();
+    bench.session.openSetupFromMenu();
+    bench.done(1);
+    if (monitored)
+        *monitored = w.trafficMonitor()->lines();
+    return bench.wire();
+}
+
+} // namespace
+
+class TestMonitorAndKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void monitorRecordsADownloadInOrderAndChangesNothing()
+    {
+        QStringList monitored;
+        const QList<QByteArray> withMonitor = secondDownload(true, &monitored);
+        QCOMPARE(withMonitor, secondDownload(false, nullptr));
+
+        QList<QByteArray> sent;
+        for (const QString& line : std::as_const(monitored)) {
+            QCOMPARE(line.section(u' ', 0, 0).size(), 12); // hh:mm:ss.zzz
+            if (line.section(u' ', 1, 1) == u"->")
+                sent << line.section(u' ', 2).toLatin1();
+        }
+        QList<QByteArray> expected;
+        for (const QByteArray& command : withMonitor)
+            expected << command + "<0D>";
+        QCOMPARE(sent, expected);
+        QVERIFY(monitored.filter(QStringLiteral(" <- ")).size() > 0);
+    }
+
+    void monitorShowsOtherBytesInHex()
+    {
+        QCOMPARE(TrafficMonitor::printable(QByteArray("A1\r\n\x00\xff", 6)), QStringLiteral("A1<0D><0A><00><FF>"));
+    }
+
+    void closedMonitorListensToNothing()
+    {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow& w = *bench.session.mainWindow();
+        w.mnuVTraffic()->setChecked(true);
+        w.mnuVTraffic()->setChecked(false);
+        bench.session.link().SendCommand("M0");
+        QVERIFY(w.trafficMonitor()->lines().isEmpty());
+    }
+
+    void arrowKeysJogLikeTheButtons()
+    {
+        WindowBench bench;
+        bench.window.PanPos = 100;
+        bench.window.TiltPos = 100;
+        bench.window.show();
+        bench.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+        bench.window.setFocus();
+        DirectionPad& pad = *bench.window.directionPad();
+
+        QTest::keyPress(&bench.window, Qt::Key_Left);
+        QVERIFY(bench.window.timArrowRepeat()->isActive());
+        QCOMPARE(pad.tag(), 3);
+        pad.timArrowRepeat_Timer();
+        QTest::keyRelease(&bench.window, Qt::Key_Left);
+        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QTest::keyPress(&bench.window, Qt::Key_Home);
+        QCOMPARE(pad.tag(), 4);
+        pad.timArrowRepeat_Timer();
+        QTest::keyRelease(&bench.window, Qt::Key_Home);
+        QCOMPARE(bench.wire(), (QList<QByteArray>{"A156", "B100", "A128", "B127"}));
+    }
+
+    void keysStayWithTextBoxesAndALockedPad()
+    {
+        WindowBench bench;
+        bench.window.show();
+        bench.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+        QLineEdit* pan = bench.window.topBar()->pan()->box();
+        pan->setFocus();
+        QTest::keyPress(pan, Qt::Key_Left);
+        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+
+        bench.window.setFocus();
+        bench.window.topBar()->cmbModes()->setCurrentIndex(1); // the pad is locked outside Direct Control
+        bench.window.setFocus();
+        QTest::keyPress(&bench.window, Qt::Key_Up);
+        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+    }
+};
+
+QTEST_MAIN(TestMonitorAndKeys)
+#include "tst_monitorandkeys.moc"
