@@ -1,0 +1,93 @@
+// orvane-cli: backs up, restores and drives a controller board from the command line, on the
+// same link and file code as the window.
+//   orvane-cli --port DEVICE download FILE.ovs | upload FILE.ovs | goto N | mode M
+// Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 the port cannot be opened,
+// 5 a file cannot be read or written.
+
+#include "BoardTool.h"
+#include "link/DeviceLink.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SteadyClock.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+int fail(int code, const QString& text) {
+    std::fprintf(stderr, "orvane-cli: %s\n", qPrintable(text));
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Backs up, restores and drives an Orvane controller board.\n"
+        "Commands:\n"
+        "  download FILE.ovs  save the board's configuration (limits from ./setup.res, else 30/220)\n"
+        "  upload FILE.ovs    send a settings file to the board, as File, Open does\n"
+        "  goto N             move the head to stored node N (0..12)\n"
+        "  mode M             select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping Motion)\n"
+        "Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 port, 5 file."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The serial device of the board."),
+                                        QStringLiteral("DEVICE"));
+    parser.addOption(portOption);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("download, upload, goto or mode"));
+    parser.addPositionalArgument(QStringLiteral("argument"), QStringLiteral("the file, node or mode"));
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(BoardTool::Usage, parser.errorText() + QStringLiteral(" (try --help)"));
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (parser.isSet(version))
+        parser.showVersion();
+    const QStringList words = parser.positionalArguments();
+    static const QStringList commands{QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("goto"),
+                                      QStringLiteral("mode")};
+    if (!parser.isSet(portOption) || words.size() != 2 || !commands.contains(words[0]))
+        return fail(BoardTool::Usage, QStringLiteral("usage: orvane-cli --port DEVICE download|upload FILE.ovs | "
+                                                     "goto N | mode M (try --help)"));
+    bool numeric = true;
+    const int number = words[0] == u"goto" || words[0] == u"mode" ? words[1].toInt(&numeric) : 0;
+    if (!numeric)
+        return fail(BoardTool::Usage, QStringLiteral("%1 takes a whole number.").arg(words[0]));
+
+    // The device stands in as COM 1, so the window's port code opens it.
+    const QString device = parser.value(portOption);
+    qputenv("ORVANE_COM1", device.toLocal8Bit());
+    QtSerialPort port;
+    port.setPortNumber(1);
+    switch (port.open()) {
+    case PortOpenResult::Opened:
+        break;
+    case PortOpenResult::HeldByOther:
+        return fail(BoardTool::PortFailure, QStringLiteral("%1 is in use by another program.").arg(device));
+    case PortOpenResult::NoPermission:
+        return fail(BoardTool::PortFailure,
+                    QStringLiteral("%1: permission denied (is this user in the dialout group?).").arg(device));
+    case PortOpenResult::NotPresent:
+        return fail(BoardTool::PortFailure, QStringLiteral("%1 is not present or not usable.").arg(device));
+    }
+
+    SteadyClock clock;
+    DeviceLink link(port, clock);
+    BoardTool tool(link);
+    const int code = words[0] == u"download" ? tool.download(words[1])
+                     : words[0] == u"upload" ? tool.upload(words[1])
+                     : words[0] == u"goto"   ? tool.goTo(number)
+                                             : tool.selectMode(number);
+    if (code != BoardTool::Ok)
+        return fail(code, tool.message);
+    if (!tool.message.isEmpty())
+        std::printf("%s\n", qPrintable(tool.message));
+    return 0;
+}

@@ -1,0 +1,92 @@
+// orvane-cli against the board simulator: a download followed by an upload leaves the board as
+// it was; a silent board, a busy port, a bad file and a usage mistake each end with their code.
+
+#include "SimulatorProcess.h"
+#include "platform/QtSerialPort.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString err;
+};
+
+Run cli(const QStringList& arguments, const QString& workDir) {
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.start(QStringLiteral(ORVANE_CLI), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void downloadThenUploadLeavesTheBoardUnchanged() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        const QString port = simulator.devicePath();
+        // A mode and a head position of its own, so that the round trip carries something.
+        QCOMPARE(cli({"--port", port, "mode", "2"}, m_dir.path()).exitCode, 0);
+        QCOMPARE(cli({"--port", port, "goto", "3"}, m_dir.path()).exitCode, 0);
+        const QStringList before = simulator.state();
+
+        const QString file = m_dir.filePath(QStringLiteral("backup.ovs"));
+        QCOMPARE(cli({"--port", port, "download", file}, m_dir.path()).exitCode, 0);
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll().count("\r\n"), 40);
+        QCOMPARE(cli({"--port", port, "upload", file}, m_dir.path()).exitCode, 0);
+
+        QStringList after = simulator.state();
+        // The upload ends with the head on the home node, as File, Open does.
+        QCOMPARE(after.value(0), before.value(0));
+        QCOMPARE(after.value(2), before.value(2));
+        QCOMPARE(after.value(3), before.value(3));
+    }
+
+    void failuresEndWithTheirCodes() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        const QString port = simulator.devicePath();
+
+        QCOMPARE(cli({"--port", port, "fly", "1"}, m_dir.path()).exitCode, 2);
+        QCOMPARE(cli({"--port", port, "goto", "13"}, m_dir.path()).exitCode, 2);
+
+        const QString bad = m_dir.filePath(QStringLiteral("bad.ovs"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0\r\n40\r\nfast\r\n");
+        file.close();
+        const Run badFile = cli({"--port", port, "upload", bad}, m_dir.path());
+        QCOMPARE(badFile.exitCode, 5);
+        QVERIFY(badFile.err.contains(QStringLiteral("Error 13 in opening file")));
+
+        qputenv("ORVANE_COM1", port.toLocal8Bit());
+        QtSerialPort holder;
+        holder.setPortNumber(1);
+        QCOMPARE(holder.open(), PortOpenResult::Opened);
+        QCOMPARE(cli({"--port", port, "mode", "0"}, m_dir.path()).exitCode, 4);
+        holder.close();
+
+        QCOMPARE(cli({"--port", "/dev/orvane-no-such-device", "mode", "0"}, m_dir.path()).exitCode, 4);
+
+        simulator.control(QStringLiteral("silent on"));
+        const Run silent = cli({"--port", port, "download", m_dir.filePath(QStringLiteral("x.ovs"))}, m_dir.path());
+        QCOMPARE(silent.exitCode, 3);
+        QVERIFY(silent.err.contains(QStringLiteral("no response")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
