@@ -26,10 +26,20 @@ BoardModel::Instant SimulatorLoop::now() const {
         std::chrono::steady_clock::now().time_since_epoch());
 }
 
-int SimulatorLoop::pollTimeoutMs() const {
+std::optional<BoardModel::Instant> SimulatorLoop::nextDue() const {
     auto next = m_board.nextOutputAt();
     if (!m_paced.empty() && (!next || m_paced.front().first < *next))
         next = m_paced.front().first;
+    return next;
+}
+
+void SimulatorLoop::step() {
+    readController();
+    sendDue();
+}
+
+int SimulatorLoop::pollTimeoutMs() const {
+    const auto next = nextDue();
     if (!next)
         return kLongestSleepMs;
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now()).count();

@@ -23,12 +23,18 @@ public:
     // Runs until "quit" or "hangup"; returns the action that ended it.
     BoardControl::Action run();
 
-private:
+    // For an event loop of someone else's: one round of reading what the controller wrote and
+    // sending what is due, without blocking; and the control lines waiting on standard input.
+    void step();
+    BoardControl::Action readControl();
+    bool controlOpen() const { return m_controlOpen; }
+    // When the loop has something to send next, if anything.
+    std::optional<BoardModel::Instant> nextDue() const;
     BoardModel::Instant now() const;
+
+private:
     int pollTimeoutMs() const;
     void readController();
-    // Returns the action of the last complete control line read.
-    BoardControl::Action readControl();
     void sendDue();
 
     BoardModel& m_board;

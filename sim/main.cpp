@@ -1,48 +1,88 @@
 // orvane-board-sim: plays the controller board on a pseudo-terminal, so that the controller
 // can be run and tested without hardware. Prints the device path to open on its first line,
-// then reads control commands from standard input (see BoardControl).
+// then reads control commands from standard input (see BoardControl). With --window it also
+// shows the board in a panel.
 
 #include "BoardModel.h"
+#include "PanelDriver.h"
 #include "PseudoTerminal.h"
 #include "SimulatorLoop.h"
+#include "SimulatorPanel.h"
 #include "StableDevicePath.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orvane-board-sim"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+namespace {
 
+struct Options {
+    QString link;
+    std::optional<std::chrono::nanoseconds> byteTime;
+    bool window = false;
+};
+
+[[noreturn]] void usageError(const QString& text) {
+    std::fprintf(stderr, "orvane-board-sim: %s\nTry 'orvane-board-sim --help'.\n", qPrintable(text));
+    std::exit(2);
+}
+
+// Read before the application object exists, so that --help and mistakes need no display.
+Options parseCommandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulated Orvane controller board on a pseudo-terminal.\n"
-        "Control commands on standard input: pir N on|off, silent on|off, "
-        "slow MS, short-record on|off, flood on|off, record-field N V|off, hangup, state, quit."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption linkOption(
-        QStringLiteral("link"),
-        QStringLiteral("Also keep a symbolic link at <path> pointing to the device."),
-        QStringLiteral("path"));
-    parser.addOption(linkOption);
-    const QCommandLineOption baudOption(
-        QStringLiteral("baud"), QStringLiteral("Pace both directions at <rate> baud, 10 bits a byte, as a real line."),
-        QStringLiteral("rate"));
-    parser.addOption(baudOption);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "orvane-board-sim: %s\n", qPrintable(parser.errorText()));
-        return 2;
+        "Control commands on standard input: pir N on|off, silent on|off, slow MS, short-record on|off, "
+        "flood on|off, record-field N V|off, hangup, state, quit."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption link(QStringLiteral("link"),
+                                  QStringLiteral("Also keep a symbolic link at <path> pointing to the device."),
+                                  QStringLiteral("path"));
+    const QCommandLineOption baud(QStringLiteral("baud"),
+                                  QStringLiteral("Pace both directions at <rate> baud, 10 bits a byte, as a real line."),
+                                  QStringLiteral("rate"));
+    const QCommandLineOption window(QStringLiteral("window"),
+                                    QStringLiteral("Show the board: its head, relays, PIR buttons and fault modes."));
+    parser.addOptions({link, baud, window});
+    if (!parser.parse(arguments))
+        usageError(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                        QStringLiteral("orvane-board-sim"))),
+                   stdout);
+        std::exit(0);
     }
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version")))
+    if (parser.isSet(version))
         parser.showVersion();
+    Options options{parser.value(link), std::nullopt, parser.isSet(window)};
+    if (parser.isSet(baud)) {
+        bool ok = false;
+        const int rate = parser.value(baud).toInt(&ok);
+        if (!ok || rate < 300 || rate > 1000000)
+            usageError(QStringLiteral("--baud takes a rate from 300 to 1000000."));
+        options.byteTime = std::chrono::nanoseconds(10'000'000'000LL / rate);
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setApplicationName(QStringLiteral("orvane-board-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    const Options options = parseCommandLine(argc, argv);
+    std::unique_ptr<QCoreApplication> app = options.window ? std::make_unique<QApplication>(argc, argv)
+                                                           : std::make_unique<QCoreApplication>(argc, argv);
 
     // The controller hanging up must not kill the simulator.
     std::signal(SIGPIPE, SIG_IGN);
@@ -53,8 +93,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::unique_ptr<StableDevicePath> link;
-    if (parser.isSet(linkOption)) {
-        link = std::make_unique<StableDevicePath>(parser.value(linkOption), terminal.devicePath());
+    if (!options.link.isEmpty()) {
+        link = std::make_unique<StableDevicePath>(options.link, terminal.devicePath());
         if (const QString error = link->create(); !error.isEmpty()) {
             std::fprintf(stderr, "orvane-board-sim: %s\n", qPrintable(error));
             return 1;
@@ -64,20 +104,18 @@ int main(int argc, char* argv[]) {
     std::printf("%s\n", qPrintable(terminal.devicePath()));
     std::fflush(stdout);
 
-    std::optional<std::chrono::nanoseconds> byteTime;
-    if (parser.isSet(baudOption)) {
-        bool ok = false;
-        const int baud = parser.value(baudOption).toInt(&ok);
-        if (!ok || baud < 300 || baud > 1000000) {
-            std::fprintf(stderr, "orvane-board-sim: --baud takes a rate from 300 to 1000000\n");
-            return 2;
-        }
-        byteTime = std::chrono::nanoseconds(10'000'000'000LL / baud);
-    }
-
     BoardModel board;
-    SimulatorLoop loop(board, terminal, stdout, byteTime);
-    loop.run();
+    SimulatorLoop loop(board, terminal, stdout, options.byteTime);
+    if (!options.window) {
+        loop.run();
+        terminal.close();
+        return 0;
+    }
+    SimulatorPanel panel(board, [&loop] { return loop.now(); });
+    panel.show();
+    PanelDriver driver(loop, terminal.controllerFd(), true);
+    QObject::connect(&driver, &PanelDriver::ended, app.get(), &QCoreApplication::quit);
+    const int code = app->exec();
     terminal.close();
-    return 0;
+    return code;
 }

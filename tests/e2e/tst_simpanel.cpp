@@ -1,0 +1,61 @@
+// The simulator's panel, in this process beside the controller's main window: holding a PIR
+// button raises that input, and the controller's alarm poll shows it. (The two share one event
+// loop, so the window is loaded without a download: the board could not answer while the
+// controller blocks in one.)
+
+#include "ScriptedDialogs.h"
+#include "WindowBench.h"
+#include "mainwindow/AlarmLamps.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SteadyClock.h"
+#include "sim/PanelDriver.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/SimulatorLoop.h"
+#include "sim/SimulatorPanel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSimulatorPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void heldPirButtonRaisesTheControllersAlarm() {
+        QTemporaryDir workDir;
+        const QString previousDir = QDir::currentPath();
+        QDir::setCurrent(workDir.path());
+        PseudoTerminal terminal;
+        QCOMPARE(terminal.open(), QString());
+        BoardModel board;
+        SimulatorLoop loop(board, terminal, stdout);
+        PanelDriver driver(loop, terminal.controllerFd(), false);
+        SimulatorPanel panel(board, [&loop] { return loop.now(); });
+        panel.show();
+        qputenv("ORVANE_COM1", terminal.devicePath().toLocal8Bit());
+
+        QtSerialPort port;
+        port.setPortNumber(1);
+        QCOMPARE(port.open(), PortOpenResult::Opened);
+        SteadyClock clock;
+        ScriptedDialogs dialogs;
+        DeviceLink link(port, clock);
+        BenchHost host;
+        MainWindow main(link, dialogs, host);
+        host.window = &main;
+        main.Form_Load([] {});
+        MainWindow* window = &main;
+
+        QLabel* lamp = window->alarmLamps()->lblALARM(2);
+        QTest::mousePress(panel.pirButton(2), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0), 1000);
+        QTest::mouseRelease(panel.pirButton(2), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black), 1000);
+        QDir::setCurrent(previousDir);
+    }
+};
+
+QTEST_MAIN(TestSimulatorPanel)
+#include "tst_simpanel.moc"
