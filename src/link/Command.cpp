@@ -1,5 +1,6 @@
 #include "Command.h"
 
+#include "NodeIndex.h"
 #include "PanAxis.h"
 
 namespace {
@@ -16,6 +17,8 @@ QByteArray withText(char letter, QStringView text) {
 
 namespace Command {
 
+using namespace NodeIndex;
+
 QByteArray panTo(int panPos) {
     return withNumber('A', PanAxis::boardFromMap(panPos));
 }
@@ -29,7 +32,7 @@ QByteArray relay(int relay, bool on) {
 }
 
 std::optional<QByteArray> goToNode(int node) {
-    if (node < kHomeNode || node > kLastAlarmNode)
+    if (node < kHome || node > kLastAlarmNode)
         return std::nullopt;
     return withNumber('G', node);
 }
@@ -63,14 +66,14 @@ QByteArray dwell(QStringView text) {
 }
 
 std::optional<QByteArray> storeNode(int node) {
-    if (node == kHomeNode)
+    if (node == kHome)
         return QByteArrayLiteral("E");
     if (node >= kFirstStepNode && node <= kLastStepNode)
         return withNumber('P', node);
     if (node >= kFirstAlarmNode && node <= kLastAlarmNode)
         return withNumber('T', node - kLastStepNode);
-    if (node >= kFirstSweepEnd && node <= kLastSweepEnd)
-        return withNumber('L', node - kFirstSweepEnd);
+    if (node >= kSweepEnd1 && node <= kSweepEnd2)
+        return withNumber('L', node - kSweepEnd1);
     return std::nullopt;
 }
 

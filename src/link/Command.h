@@ -9,16 +9,6 @@
 // a 16-bit integer converts to text: no sign for positive values, no leading zeros, no spaces.
 namespace Command {
 
-// Node table indices, shared by the map and the teach commands.
-inline constexpr int kHomeNode = 0;
-inline constexpr int kFirstStepNode = 1;
-inline constexpr int kLastStepNode = 8;
-inline constexpr int kFirstAlarmNode = 9;
-inline constexpr int kLastAlarmNode = 12;
-inline constexpr int kFirstSweepEnd = 13;
-inline constexpr int kLastSweepEnd = 14;
-inline constexpr int kPositionMarker = 15;
-
 // "A" with the board's pan value 255 - panPos: move the pan servo. panPos in map units.
 QByteArray panTo(int panPos);
 // "B" with tiltPos: move the tilt servo. tiltPos in map units (the same on the board).
