@@ -9,7 +9,8 @@
 // 4. Drag cost: the program's own time per drag-over event (board wait excluded), median.
 // 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS.
 
-#include "CountingPort.h"
+#include "CountingClock.h"
+#include "LiveSession.h"
 #include "SessionBench.h"
 #include "ScriptedDialogs.h"
 #include "SimulatorProcess.h"
@@ -67,27 +68,30 @@ void spin(int ms)
     loop.exec();
 }
 
-// The program with the real port and clock against a simulator.
+// The program against a simulator, with its sleeps and its line traffic counted.
 struct LiveProgram {
-    QTemporaryDir workDir;
-    SimulatorProcess simulator;
-    QtSerialPort realPort;
-    CountingPort port{realPort};
-    SteadyClock realClock;
-    CountingClock clock{realClock};
-    ScriptedDialogs dialogs;
-    ControllerSession session{port, clock, dialogs};
+    SteadyClock steady;
+    CountingClock clock{steady};
+    LiveSession live{&clock};
+    qint64 written = 0;
+    qint64 read = 0;
 
-    explicit LiveProgram(const QStringList& simulatorArguments)
-    {
-        QDir::setCurrent(workDir.path());
-        simulator.start(simulatorArguments);
-        qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
+    explicit LiveProgram(const QStringList& simulatorArguments) {
+        live.startSimulator(simulatorArguments);
+        TrafficTap& traffic = live.session.link().traffic();
+        QObject::connect(&traffic, &TrafficTap::sent, [this](const QByteArray& b) { written += b.size(); });
+        QObject::connect(&traffic, &TrafficTap::received, [this](const QByteArray& b) { read += b.size(); });
     }
-    void done()
-    {
-        session.setupDialog().optCOMPort(0)->setChecked(true);
-        session.cmdDone_Click();
+    SerialPort& port() { return live.session.link().port(); }
+    DeviceLink& link() { return live.session.link(); }
+    void openPort() {
+        live.port.setPortNumber(1);
+        live.port.open();
+    }
+    void resetCounts() {
+        written = 0;
+        read = 0;
+        clock.slept = Clock::Duration(0);
     }
 };
 
@@ -95,27 +99,26 @@ void cpuDuringWaits()
 {
     {
         LiveProgram p({});
-        p.port.setPortNumber(1);
-        p.port.open();
-        p.simulator.control(QStringLiteral("silent on"));
+        p.openPort();
+        p.live.simulator.control(QStringLiteral("silent on"));
         const double cpu = cpuSeconds();
         const Clock::Instant start = p.clock.now();
-        p.session.link().SendCommand("A10");
+        p.link().SendCommand("A10");
         line("1a cpu / wall, silent 5-s reply wait", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start),
              "wall", "< 0.01");
     }
     {
         LiveProgram p({});
-        p.simulator.control(QStringLiteral("silent on"));
+        p.live.simulator.control(QStringLiteral("silent on"));
         const double cpu = cpuSeconds();
         const Clock::Instant start = p.clock.now();
-        p.done();
+        p.live.done();
         line("1b cpu / wall, failed download", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start), "wall",
              "< 0.01");
     }
     {
         LiveProgram p({});
-        p.done();
+        p.live.done();
         const double cpu = cpuSeconds();
         const Clock::Instant start = p.clock.now();
         spin(5000);
@@ -127,9 +130,8 @@ void cpuDuringWaits()
 void exchangeOverhead()
 {
     LiveProgram p({QStringLiteral("--baud"), QStringLiteral("9600")});
-    p.port.setPortNumber(1);
-    p.port.open();
-    DeviceLink& link = p.session.link();
+    p.openPort();
+    DeviceLink& link = p.link();
     const Clock::Instant start = p.clock.now();
     for (int i = 0; i < 500; ++i) {
         link.SendCommand(Command::panTo(i % 256));
@@ -138,21 +140,21 @@ void exchangeOverhead()
     // SendCommand returns at a reply's first byte, and the next exchange begins at once: the
     // run ends when the last reply has come in whole.
     constexpr qint64 kReplyBytes = 4; // "O", then "K\r\n"
-    while (p.port.read < 1000 * kReplyBytes && p.clock.now() - start < 60s) {
-        p.port.waitForBytes(100ms, 1);
-        p.port.readAll();
+    while (p.read < 1000 * kReplyBytes && p.clock.now() - start < 60s) {
+        p.port().waitForBytes(100ms, 1);
+        p.port().readAll();
     }
     const double wall = secondsOf(p.clock.now() - start);
     // The line is full duplex and the next command goes out while the rest of a reply comes in:
     // the floor is the busier direction's wire time.
-    line("2  1,000 A/B exchanges at 9600 baud", wall, "s", double(std::max(p.port.written, p.port.read)) * kByteSeconds,
+    line("2  1,000 A/B exchanges at 9600 baud", wall, "s", double(std::max(p.written, p.read)) * kByteSeconds,
          "wire", "<= 1.05");
 }
 
 void settingsUpload()
 {
     LiveProgram p({QStringLiteral("--baud"), QStringLiteral("9600")});
-    p.done();
+    p.live.done();
     SettingsFile::Values values{};
     const std::array<int, 6> head{1, 40, 7, 0x5a, 6, 50};
     std::copy(head.begin(), head.end(), values.begin());
@@ -164,17 +166,15 @@ void settingsUpload()
     values[37] = 30;
     values[38] = 220;
     values[39] = 30;
-    const QString path = p.workDir.filePath(QStringLiteral("full.ovs"));
+    const QString path = p.live.workDir.filePath(QStringLiteral("full.ovs"));
     SettingsFile::save(path, values);
-    p.port.written = 0;
-    p.port.read = 0;
-    p.clock.slept = Clock::Duration(0);
+    p.resetCounts();
     const Clock::Instant start = p.clock.now();
-    p.session.mainWindow()->settingsFiles()->open(path);
-    p.port.waitForBytes(20ms, 3);
-    p.port.readAll();
+    p.live.session.mainWindow()->settingsFiles()->open(path);
+    p.port().waitForBytes(20ms, 3);
+    p.port().readAll();
     const double wall = secondsOf(p.clock.now() - start);
-    const double floor = secondsOf(p.clock.slept) + double(p.port.written + p.port.read) * kByteSeconds;
+    const double floor = secondsOf(p.clock.slept) + double(p.written + p.read) * kByteSeconds;
     line("3  File, Open of a full settings file", wall, "s", floor, "pauses+wire", "<= 1.02");
 }
 

@@ -1,8 +1,7 @@
 // The whole program against the board simulator on a pseudo-terminal, in wall time: a raised
 // PIR input shows its alarm within a second, and clearing it ends the display.
 
-#include "ScriptedDialogs.h"
-#include "SimulatorProcess.h"
+#include "LiveSession.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/ControllerSession.h"
@@ -10,14 +9,10 @@
 #include "mainwindow/PirGrid.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
-#include "platform/QtSerialPort.h"
-#include "platform/SteadyClock.h"
-#include "settings/SetupDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,19 +21,12 @@ class TestAlarmEndToEnd : public QObject {
 
 private slots:
     void raisedPirShowsAndClearsItsAlarm() {
-        QTemporaryDir workDir;
-        const QString previousDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-        SimulatorProcess simulator;
-        QVERIFY(simulator.start());
-        qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
+        LiveSession live;
+        QVERIFY(live.startSimulator());
+        SimulatorProcess& simulator = live.simulator;
 
-        QtSerialPort port;
-        SteadyClock clock;
-        ScriptedDialogs dialogs;
-        ControllerSession session(port, clock, dialogs);
-        session.setupDialog().optCOMPort(0)->setChecked(true);
-        session.cmdDone_Click();
+        ControllerSession& session = live.session;
+        live.done();
         MainWindow* window = session.mainWindow();
         QVERIFY(window && window->isConnectedMarkSet());
         window->pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
@@ -59,7 +47,6 @@ private slots:
         QCOMPARE(bell->colour(), QColor(255, 0, 0));
         QVERIFY(!window->arrows()->chkRelayStatus(2)->isChecked());
         QVERIFY(window->map()->isEnabled());
-        QDir::setCurrent(previousDir);
     }
 };
 

@@ -1,17 +1,12 @@
 // Teaching a node with the mouse on the real window, against the board simulator on a
 // pseudo-terminal: the head follows the drag, and the drop stores the node where it lies.
 
-#include "ScriptedDialogs.h"
-#include "SimulatorProcess.h"
+#include "LiveSession.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
-#include "platform/QtSerialPort.h"
-#include "platform/SteadyClock.h"
-#include "settings/SetupDialog.h"
 
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,19 +31,12 @@ class TestDragEndToEnd : public QObject {
 
 private slots:
     void dragAndDropTeachesStepNode3() {
-        QTemporaryDir workDir;
-        const QString previousDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-        SimulatorProcess simulator;
-        QVERIFY(simulator.start());
-        qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
+        LiveSession live;
+        QVERIFY(live.startSimulator());
+        SimulatorProcess& simulator = live.simulator;
 
-        QtSerialPort port;
-        SteadyClock clock;
-        ScriptedDialogs dialogs;
-        ControllerSession session(port, clock, dialogs);
-        session.setupDialog().optCOMPort(0)->setChecked(true);
-        session.cmdDone_Click();
+        ControllerSession& session = live.session;
+        live.done();
         MainWindow* window = session.mainWindow();
         QVERIFY(window && window->isConnectedMarkSet());
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -69,7 +57,6 @@ private slots:
 
         QTest::mouseRelease(node3, Qt::LeftButton, {}, onNode3(target));
         QCOMPARE(field(simulator.state(), QStringLiteral("nodes"), 3), QStringLiteral("155,150"));
-        QDir::setCurrent(previousDir);
     }
 };
 

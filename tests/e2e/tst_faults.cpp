@@ -2,8 +2,7 @@
 // real serial port against the board simulator on a pseudo-terminal. Each case checks what
 // the operator sees and what the board received.
 
-#include "ScriptedDialogs.h"
-#include "SimulatorProcess.h"
+#include "LiveSession.h"
 #include "link/NodeTeaching.h"
 #include "map/GlyphLabel.h"
 #include "map/MapDrag.h"
@@ -41,35 +40,6 @@ long residentKiB()
     return 0;
 }
 
-// The program with its simulator: a working directory of its own, COM1 on the simulator's
-// stable link path.
-struct Program {
-    QTemporaryDir workDir;
-    QString previousDir = QDir::currentPath();
-    QString link = workDir.filePath(QStringLiteral("board"));
-    SimulatorProcess simulator;
-    QtSerialPort port;
-    SteadyClock clock;
-    ScriptedDialogs dialogs;
-    ControllerSession session{port, clock, dialogs};
-
-    Program()
-    {
-        QDir::setCurrent(workDir.path());
-        qputenv("ORVANE_COM1", link.toLocal8Bit());
-    }
-    ~Program() { QDir::setCurrent(previousDir); }
-
-    bool startSimulator() { return simulator.start({QStringLiteral("--link"), link}); }
-    void done()
-    {
-        session.setupDialog().optCOMPort(0)->setChecked(true);
-        session.cmdDone_Click();
-    }
-    MainWindow& window() { return *session.mainWindow(); }
-    bool disconnectedShown() { return window().lblDisCon()->isVisibleTo(&window()); }
-};
-
 } // namespace
 
 class TestFaults : public QObject {
@@ -78,7 +48,7 @@ class TestFaults : public QObject {
 private slots:
     void slowRepliesCountAsSilentInATeach()
     {
-        Program p;
+        LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
         QVERIFY(!p.disconnectedShown());
@@ -90,7 +60,7 @@ private slots:
 
     void shortAndImpossibleRecords()
     {
-        Program p;
+        LiveSession p;
         QVERIFY(p.startSimulator());
         p.simulator.control(QStringLiteral("short-record on"));
         p.done();
@@ -109,7 +79,7 @@ private slots:
 
     void floodWhileDraggingAndPollingStaysBounded()
     {
-        Program p;
+        LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
         MainWindow& w = p.window();
@@ -136,7 +106,7 @@ private slots:
 
     void vanishedBoardIsRecoveredBySetupDone()
     {
-        Program p;
+        LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
         MainWindow& w = p.window();
@@ -158,7 +128,7 @@ private slots:
         QVERIFY(p.disconnectedShown());
 
         // The simulator comes back at the same path; Setup, Done recovers without a restart.
-        QVERIFY(p.simulator.start({QStringLiteral("--link"), p.link}));
+        QVERIFY(p.startSimulator());
         p.session.openSetupFromMenu();
         p.done();
         QVERIFY(p.port.isOpen());
@@ -168,7 +138,7 @@ private slots:
 
     void portHeldByAnotherProgramAtDone()
     {
-        Program p;
+        LiveSession p;
         QVERIFY(p.startSimulator());
         QtSerialPort other;
         other.setPortNumber(1);

@@ -1,17 +1,12 @@
 // Open of a settings file against the board simulator on a pseudo-terminal: afterwards the
 // board stores what the file holds (pan inverted).
 
-#include "ScriptedDialogs.h"
-#include "SimulatorProcess.h"
+#include "LiveSession.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SettingsFileCommands.h"
-#include "platform/QtSerialPort.h"
-#include "platform/SteadyClock.h"
 #include "settings/SettingsFile.h"
-#include "settings/SetupDialog.h"
 
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,12 +15,10 @@ class TestOpenEndToEnd : public QObject {
 
 private slots:
     void openedFileIsStoredByTheBoard() {
-        QTemporaryDir workDir;
-        const QString previousDir = QDir::currentPath();
-        QDir::setCurrent(workDir.path());
-        SimulatorProcess simulator;
-        QVERIFY(simulator.start());
-        qputenv("ORVANE_COM1", simulator.devicePath().toLocal8Bit());
+        LiveSession live;
+        QVERIFY(live.startSimulator());
+        SimulatorProcess& simulator = live.simulator;
+        QTemporaryDir& workDir = live.workDir;
 
         SettingsFile::Values values{};
         const std::array<int, 6> head{1, 33, 9, 0x21, 5, 44};
@@ -40,12 +33,9 @@ private slots:
         values[38] = 255;
         QVERIFY(!SettingsFile::save(workDir.filePath(QStringLiteral("board.ovs")), values));
 
-        QtSerialPort port;
-        SteadyClock clock;
-        ScriptedDialogs dialogs;
-        ControllerSession session(port, clock, dialogs);
-        session.setupDialog().optCOMPort(0)->setChecked(true);
-        session.cmdDone_Click();
+        ControllerSession& session = live.session;
+        ScriptedDialogs& dialogs = live.dialogs;
+        live.done();
         QVERIFY(session.mainWindow() && session.mainWindow()->isConnectedMarkSet());
         session.mainWindow()->settingsFiles()->open(workDir.filePath(QStringLiteral("board.ovs")));
         QVERIFY(dialogs.messages.isEmpty());
@@ -58,7 +48,6 @@ private slots:
         QCOMPARE(state.value(3), QStringLiteral("sweep ") + expectedNodes.mid(13).join(u' '));
         QVERIFY2(state.value(1).endsWith(QStringLiteral("head ") + expectedNodes[0]),
                  qPrintable(state.value(1)));
-        QDir::setCurrent(previousDir);
     }
 };
 

@@ -1,0 +1,35 @@
+#include "LiveSession.h"
+
+#include "mainwindow/MainWindow.h"
+#include "settings/SetupDialog.h"
+
+#include <QLabel>
+#include <QRadioButton>
+
+LiveSession::LiveSession(Clock* externalClock)
+    : clock(externalClock != nullptr ? *externalClock : steadyClock)
+    , session(port, clock, dialogs) {
+    QDir::setCurrent(workDir.path());
+    qputenv("ORVANE_COM1", link.toLocal8Bit());
+}
+
+LiveSession::~LiveSession() {
+    QDir::setCurrent(previousDir);
+}
+
+bool LiveSession::startSimulator(const QStringList& arguments) {
+    return simulator.start(QStringList{QStringLiteral("--link"), link} + arguments);
+}
+
+void LiveSession::done() {
+    session.setupDialog().optCOMPort(0)->setChecked(true);
+    session.cmdDone_Click();
+}
+
+MainWindow& LiveSession::window() {
+    return *session.mainWindow();
+}
+
+bool LiveSession::disconnectedShown() {
+    return window().lblDisCon()->isVisibleTo(&window());
+}
