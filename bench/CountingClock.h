@@ -6,7 +6,8 @@
 // figure can be set against the floor the design's pauses impose.
 class CountingClock final : public Clock {
 public:
-    explicit CountingClock(Clock& clock) : m_clock(clock) {}
+    explicit CountingClock(Clock& clock)
+        : m_clock(clock) {}
     Instant now() const override { return m_clock.now(); }
     void sleepFor(Duration duration) override {
         if (duration > Duration::zero())

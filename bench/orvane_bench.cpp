@@ -11,16 +11,16 @@
 
 #include "CountingClock.h"
 #include "LiveSession.h"
-#include "SessionBench.h"
 #include "ScriptedDialogs.h"
+#include "SessionBench.h"
 #include "SimulatorProcess.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
-#include "map/MapDrag.h"
-#include "map/MapWidget.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SettingsFileCommands.h"
+#include "map/MapDrag.h"
+#include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "settings/SettingsFile.h"
@@ -44,25 +44,22 @@ namespace {
 
 constexpr double kByteSeconds = 10.0 / 9600.0;
 
-double cpuSeconds()
-{
+double cpuSeconds() {
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-double secondsOf(Clock::Duration d)
-{
+double secondsOf(Clock::Duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void line(const char* what, double value, const char* unit, double floor, const char* floorName, const char* target)
-{
-    std::printf("%-46s %10.4f %-3s floor %9.4f %-3s (%s)  ratio %.4f  target %s\n", what, value, unit, floor, unit,
-                floorName, floor > 0 ? value / floor : 0.0, target);
+void line(const char* what, double value, const char* unit, double floor, const char* floorName,
+          const char* target) {
+    std::printf("%-46s %10.4f %-3s floor %9.4f %-3s (%s)  ratio %.4f  target %s\n", what, value,
+                unit, floor, unit, floorName, floor > 0 ? value / floor : 0.0, target);
     std::fflush(stdout);
 }
 
-void spin(int ms)
-{
+void spin(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
@@ -79,8 +76,10 @@ struct LiveProgram {
     explicit LiveProgram(const QStringList& simulatorArguments) {
         live.startSimulator(simulatorArguments);
         TrafficTap& traffic = live.session.link().traffic();
-        QObject::connect(&traffic, &TrafficTap::sent, [this](const QByteArray& b) { written += b.size(); });
-        QObject::connect(&traffic, &TrafficTap::received, [this](const QByteArray& b) { read += b.size(); });
+        QObject::connect(&traffic, &TrafficTap::sent,
+                         [this](const QByteArray& b) { written += b.size(); });
+        QObject::connect(&traffic, &TrafficTap::received,
+                         [this](const QByteArray& b) { read += b.size(); });
     }
     SerialPort& port() { return live.session.link().port(); }
     DeviceLink& link() { return live.session.link(); }
@@ -95,8 +94,7 @@ struct LiveProgram {
     }
 };
 
-void cpuDuringWaits()
-{
+void cpuDuringWaits() {
     {
         LiveProgram p({});
         p.openPort();
@@ -104,8 +102,8 @@ void cpuDuringWaits()
         const double cpu = cpuSeconds();
         const Clock::Instant start = p.clock.now();
         p.link().SendCommand("A10");
-        line("1a cpu / wall, silent 5-s reply wait", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start),
-             "wall", "< 0.01");
+        line("1a cpu / wall, silent 5-s reply wait", cpuSeconds() - cpu, "s",
+             secondsOf(p.clock.now() - start), "wall", "< 0.01");
     }
     {
         LiveProgram p({});
@@ -113,8 +111,8 @@ void cpuDuringWaits()
         const double cpu = cpuSeconds();
         const Clock::Instant start = p.clock.now();
         p.live.done();
-        line("1b cpu / wall, failed download", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start), "wall",
-             "< 0.01");
+        line("1b cpu / wall, failed download", cpuSeconds() - cpu, "s",
+             secondsOf(p.clock.now() - start), "wall", "< 0.01");
     }
     {
         LiveProgram p({});
@@ -122,13 +120,12 @@ void cpuDuringWaits()
         const double cpu = cpuSeconds();
         const Clock::Instant start = p.clock.now();
         spin(5000);
-        line("1c cpu / wall, idle with the alarm poll", cpuSeconds() - cpu, "s", secondsOf(p.clock.now() - start),
-             "wall", "< 0.01");
+        line("1c cpu / wall, idle with the alarm poll", cpuSeconds() - cpu, "s",
+             secondsOf(p.clock.now() - start), "wall", "< 0.01");
     }
 }
 
-void exchangeOverhead()
-{
+void exchangeOverhead() {
     LiveProgram p({QStringLiteral("--baud"), QStringLiteral("9600")});
     p.openPort();
     DeviceLink& link = p.link();
@@ -147,12 +144,11 @@ void exchangeOverhead()
     const double wall = secondsOf(p.clock.now() - start);
     // The line is full duplex and the next command goes out while the rest of a reply comes in:
     // the floor is the busier direction's wire time.
-    line("2  1,000 A/B exchanges at 9600 baud", wall, "s", double(std::max(p.written, p.read)) * kByteSeconds,
-         "wire", "<= 1.05");
+    line("2  1,000 A/B exchanges at 9600 baud", wall, "s",
+         double(std::max(p.written, p.read)) * kByteSeconds, "wire", "<= 1.05");
 }
 
-void settingsUpload()
-{
+void settingsUpload() {
     LiveProgram p({QStringLiteral("--baud"), QStringLiteral("9600")});
     p.live.done();
     SettingsFile::Values values{};
@@ -178,8 +174,7 @@ void settingsUpload()
     line("3  File, Open of a full settings file", wall, "s", floor, "pauses+wire", "<= 1.02");
 }
 
-void dragCost()
-{
+void dragCost() {
     SessionBench bench;
     bench.done(1);
     MainWindow& w = *bench.session.mainWindow();
@@ -191,16 +186,17 @@ void dragCost()
     for (int i = 0; i < 1000; ++i) {
         QElapsedTimer timer;
         timer.start();
-        drag.fmeNodes_DragOver(w.map()->lblNode(15), QPointF(700 + (i % 180) * 22, 700 + (i % 170) * 22));
+        drag.fmeNodes_DragOver(w.map()->lblNode(15),
+                               QPointF(700 + (i % 180) * 22, 700 + (i % 170) * 22));
         QCoreApplication::processEvents(); // the repaint of what moved
         costs.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
-    line("4  own time per drag-over event (median)", costs[costs.size() / 2], "ms", 1.0, "1 ms", "< 1");
+    line("4  own time per drag-over event (median)", costs[costs.size() / 2], "ms", 1.0, "1 ms",
+         "< 1");
 }
 
-long peakResidentKiB(const QString& statusFile)
-{
+long peakResidentKiB(const QString& statusFile) {
     QFile status(statusFile);
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -211,9 +207,9 @@ long peakResidentKiB(const QString& statusFile)
     return 0;
 }
 
-void startupAndFootprint()
-{
-    const QString controller = QCoreApplication::applicationDirPath() + QStringLiteral("/orvane-controller");
+void startupAndFootprint() {
+    const QString controller =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/orvane-controller");
     std::vector<double> times;
     for (int i = 0; i < 10; ++i) {
         QProcess process;
@@ -227,15 +223,16 @@ void startupAndFootprint()
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    line("5a process start to setup dialog (median)", times[times.size() / 2], "ms", 150, "150 ms", "< 150");
-    line("5b peak resident memory of this session", peakResidentKiB(QStringLiteral("/proc/self/status")) / 1024.0,
-         "MiB", 60, "60 MiB", "< 60");
+    line("5a process start to setup dialog (median)", times[times.size() / 2], "ms", 150, "150 ms",
+         "< 150");
+    line("5b peak resident memory of this session",
+         peakResidentKiB(QStringLiteral("/proc/self/status")) / 1024.0, "MiB", 60, "60 MiB",
+         "< 60");
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::printf("orvane-bench: figure, value, floor, ratio (value / floor), target\n");

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    const auto alarm = AlarmReport::firstAlarmIn(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto alarm = AlarmReport::firstAlarmIn(
+        QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (alarm && (*alarm < 1 || *alarm > AlarmReport::kInputs))
         __builtin_trap();
     return 0;

@@ -13,7 +13,8 @@ constexpr int kIdleMs = 20;
 
 } // namespace
 
-PanelDriver::PanelDriver(SimulatorLoop& loop, int controllerFd, bool readControlFromStdin, QObject* parent)
+PanelDriver::PanelDriver(SimulatorLoop& loop, int controllerFd, bool readControlFromStdin,
+                         QObject* parent)
     : QObject(parent)
     , m_loop(loop)
     , m_due(new QTimer(this)) {

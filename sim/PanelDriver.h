@@ -13,7 +13,8 @@ class PanelDriver final : public QObject {
     Q_OBJECT
 
 public:
-    PanelDriver(SimulatorLoop& loop, int controllerFd, bool readControlFromStdin, QObject* parent = nullptr);
+    PanelDriver(SimulatorLoop& loop, int controllerFd, bool readControlFromStdin,
+                QObject* parent = nullptr);
 
 signals:
     void ended(BoardControl::Action action);

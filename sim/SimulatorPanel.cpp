@@ -2,12 +2,12 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -17,7 +17,8 @@ constexpr int kRefreshMs = 50;
 
 } // namespace
 
-SimulatorPanel::SimulatorPanel(BoardModel& board, std::function<BoardModel::Instant()> now, QWidget* parent)
+SimulatorPanel::SimulatorPanel(BoardModel& board, std::function<BoardModel::Instant()> now,
+                               QWidget* parent)
     : QWidget(parent)
     , m_board(board)
     , m_now(std::move(now))
@@ -30,13 +31,16 @@ SimulatorPanel::SimulatorPanel(BoardModel& board, std::function<BoardModel::Inst
     for (int input = 1; input <= BoardModel::kPirInputs; ++input) {
         auto* button = new QPushButton(QStringLiteral("PIR &%1").arg(input), this);
         button->setObjectName(QStringLiteral("pir%1").arg(input));
-        connect(button, &QPushButton::pressed, this, [this, input] { m_board.setPirInput(input, true, m_now()); });
-        connect(button, &QPushButton::released, this, [this, input] { m_board.setPirInput(input, false, m_now()); });
+        connect(button, &QPushButton::pressed, this,
+                [this, input] { m_board.setPirInput(input, true, m_now()); });
+        connect(button, &QPushButton::released, this,
+                [this, input] { m_board.setPirInput(input, false, m_now()); });
         controls->addWidget(button, 0, input - 1);
         m_pir[input - 1] = button;
     }
     connect(m_silent, &QCheckBox::toggled, this, [this](bool on) { m_board.setSilent(on); });
-    connect(m_shortRecord, &QCheckBox::toggled, this, [this](bool on) { m_board.setShortRecord(on); });
+    connect(m_shortRecord, &QCheckBox::toggled, this,
+            [this](bool on) { m_board.setShortRecord(on); });
     connect(m_flood, &QCheckBox::toggled, this, [this](bool on) { m_board.setFlood(on, m_now()); });
     m_slow->setRange(0, 10000);
     m_slow->setSuffix(QStringLiteral(" ms"));
@@ -70,7 +74,9 @@ void SimulatorPanel::paintEvent(QPaintEvent*) {
     p.drawEllipse(head, 8, 8);
     p.drawLine(head - QPointF(12, 0), head + QPointF(12, 0));
     p.drawLine(head - QPointF(0, 12), head + QPointF(0, 12));
-    p.drawText(view.left() + 4, view.bottom() - 4, QStringLiteral("pan %1  tilt %2  mode %3").arg(s.head.pan).arg(s.head.tilt).arg(s.mode));
+    p.drawText(
+        view.left() + 4, view.bottom() - 4,
+        QStringLiteral("pan %1  tilt %2  mode %3").arg(s.head.pan).arg(s.head.tilt).arg(s.mode));
 
     const int x = view.right() + kMargin;
     for (int relay = 0; relay < 2; ++relay) {
@@ -78,6 +84,7 @@ void SimulatorPanel::paintEvent(QPaintEvent*) {
         const QRect lamp(x, kMargin + relay * 40, 28, 28);
         p.setBrush(on ? QColor(0, 255, 0) : QColor(255, 0, 0));
         p.drawEllipse(lamp);
-        p.drawText(lamp.translated(34, 0).adjusted(0, 0, 60, 0), Qt::AlignVCenter, QStringLiteral("Relay %1").arg(relay + 1));
+        p.drawText(lamp.translated(34, 0).adjusted(0, 0, 60, 0), Qt::AlignVCenter,
+                   QStringLiteral("Relay %1").arg(relay + 1));
     }
 }

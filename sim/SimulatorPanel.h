@@ -16,7 +16,8 @@ class SimulatorPanel final : public QWidget {
     Q_OBJECT
 
 public:
-    SimulatorPanel(BoardModel& board, std::function<BoardModel::Instant()> now, QWidget* parent = nullptr);
+    SimulatorPanel(BoardModel& board, std::function<BoardModel::Instant()> now,
+                   QWidget* parent = nullptr);
 
     QPushButton* pirButton(int input) const { return m_pir.at(input - 1); }
     QCheckBox* silentBox() const { return m_silent; }

@@ -27,7 +27,8 @@ struct Options {
 };
 
 [[noreturn]] void usageError(const QString& text) {
-    std::fprintf(stderr, "orvane-board-sim: %s\nTry 'orvane-board-sim --help'.\n", qPrintable(text));
+    std::fprintf(stderr, "orvane-board-sim: %s\nTry 'orvane-board-sim --help'.\n",
+                 qPrintable(text));
     std::exit(2);
 }
 
@@ -37,25 +38,30 @@ Options parseCommandLine(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated Orvane controller board on a pseudo-terminal.\n"
-        "Control commands on standard input: pir N on|off, silent on|off, slow MS, short-record on|off, "
-        "flood on|off, record-field N V|off, hangup, state, quit."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated Orvane controller board on a pseudo-terminal.\n"
+                       "Control commands on standard input: pir N on|off, silent on|off, slow MS, "
+                       "short-record on|off, "
+                       "flood on|off, record-field N V|off, hangup, state, quit."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption link(QStringLiteral("link"),
-                                  QStringLiteral("Also keep a symbolic link at <path> pointing to the device."),
-                                  QStringLiteral("path"));
-    const QCommandLineOption baud(QStringLiteral("baud"),
-                                  QStringLiteral("Pace both directions at <rate> baud, 10 bits a byte, as a real line."),
-                                  QStringLiteral("rate"));
-    const QCommandLineOption window(QStringLiteral("window"),
-                                    QStringLiteral("Show the board: its head, relays, PIR buttons and fault modes."));
+    const QCommandLineOption link(
+        QStringLiteral("link"),
+        QStringLiteral("Also keep a symbolic link at <path> pointing to the device."),
+        QStringLiteral("path"));
+    const QCommandLineOption baud(
+        QStringLiteral("baud"),
+        QStringLiteral("Pace both directions at <rate> baud, 10 bits a byte, as a real line."),
+        QStringLiteral("rate"));
+    const QCommandLineOption window(
+        QStringLiteral("window"),
+        QStringLiteral("Show the board: its head, relays, PIR buttons and fault modes."));
     parser.addOptions({link, baud, window});
     if (!parser.parse(arguments))
         usageError(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        usageError(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+        usageError(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
                                                         QStringLiteral("orvane-board-sim"))),
@@ -81,8 +87,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("orvane-board-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     const Options options = parseCommandLine(argc, argv);
-    std::unique_ptr<QCoreApplication> app = options.window ? std::make_unique<QApplication>(argc, argv)
-                                                           : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app = options.window
+                                                ? std::make_unique<QApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
 
     // The controller hanging up must not kill the simulator.
     std::signal(SIGPIPE, SIG_IGN);

@@ -22,29 +22,33 @@ struct Options {
 
 // Read before the application object exists, so that --help, --version and mistakes are
 // answered without a display.
-Options parseCommandLine(int argc, char* argv[])
-{
+Options parseCommandLine(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ProductInfo::productName() +
-        QStringLiteral(": drives a two-axis servo camera head through its controller board on a serial port.\n"
-                       "COM port n (1..4) opens the device in ORVANE_COM<n>, else /dev/ttyS<n-1>."));
+        QStringLiteral(
+            ": drives a two-axis servo camera head through its controller board on a serial port.\n"
+            "COM port n (1..4) opens the device in ORVANE_COM<n>, else /dev/ttyS<n-1>."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Run against the simulated board on every COM port."));
-    const QCommandLineOption checkStart(QStringLiteral("check-start"),
-                                        QStringLiteral("Start up to the setup dialog, then exit (a smoke test)."));
+    const QCommandLineOption demo(
+        QStringLiteral("demo"),
+        QStringLiteral("Run against the simulated board on every COM port."));
+    const QCommandLineOption checkStart(
+        QStringLiteral("check-start"),
+        QStringLiteral("Start up to the setup dialog, then exit (a smoke test)."));
     parser.addOption(demo);
     parser.addOption(checkStart);
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         const QString error = parser.positionalArguments().isEmpty()
                                   ? parser.errorText()
-                                  : QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-        std::fprintf(stderr, "orvane-controller: %s\nTry 'orvane-controller --help'.\n", qPrintable(error));
+                                  : QStringLiteral("Unexpected argument '%1'.")
+                                        .arg(parser.positionalArguments().first());
+        std::fprintf(stderr, "orvane-controller: %s\nTry 'orvane-controller --help'.\n",
+                     qPrintable(error));
         std::exit(2);
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {

@@ -13,12 +13,15 @@ namespace {
 constexpr int kModes = 3;
 
 QString noResponse() {
-    return QStringLiteral("There is no response from the Orvane Module: check the connection and the device.");
+    return QStringLiteral(
+        "There is no response from the Orvane Module: check the connection and the device.");
 }
 
 QString fileError(const char* action, FileFailure failure) {
     const FileFailureText text = describe(failure);
-    return QStringLiteral("Error %1 in %2 file: %3").arg(text.number).arg(QLatin1StringView(action), text.description);
+    return QStringLiteral("Error %1 in %2 file: %3")
+        .arg(text.number)
+        .arg(QLatin1StringView(action), text.description);
 }
 
 } // namespace
@@ -43,8 +46,8 @@ int BoardTool::download(const QString& path) {
     }
     const StateRecord record = *StateRecord::parse(m_link.port().readAll());
     SettingsFile::Values values{};
-    const std::array<int, 6> head{record.mode,      record.panSpeed, record.dwell, record.responseMask,
-                                  record.nodeCount, record.tiltSpeed};
+    const std::array<int, 6> head{record.mode,         record.panSpeed,  record.dwell,
+                                  record.responseMask, record.nodeCount, record.tiltSpeed};
     std::copy(head.begin(), head.end(), values.begin());
     const auto put = [&values](int node, const StateRecord::BoardPoint& point) {
         values[6 + 2 * node] = PanAxis::mapFromBoard(point.pan);
@@ -125,7 +128,8 @@ int BoardTool::goTo(int node) {
 
 int BoardTool::selectMode(int mode) {
     if (mode < 0 || mode >= kModes) {
-        message = QStringLiteral("mode takes 0 (Direct Control), 1 (Stepping Action) or 2 (Sweeping Motion).");
+        message = QStringLiteral(
+            "mode takes 0 (Direct Control), 1 (Stepping Action) or 2 (Sweeping Motion).");
         return Usage;
     }
     if (!sendAnswered(Command::mode(mode))) {

@@ -11,7 +11,8 @@ class BoardTool {
 public:
     enum ExitCode { Ok = 0, Usage = 2, Silent = 3, PortFailure = 4, FileFailure = 5 };
 
-    explicit BoardTool(DeviceLink& link) : m_link(link) {}
+    explicit BoardTool(DeviceLink& link)
+        : m_link(link) {}
 
     // Reads the state record and writes it as a settings file; the limits come from setup.res
     // in the working directory, or the built-in 30/220 when there is none.

@@ -30,18 +30,23 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral(
         "Backs up, restores and drives an Orvane controller board.\n"
         "Commands:\n"
-        "  download FILE.ovs  save the board's configuration (limits from ./setup.res, else 30/220)\n"
+        "  download FILE.ovs  save the board's configuration (limits from ./setup.res, else "
+        "30/220)\n"
         "  upload FILE.ovs    send a settings file to the board, as File, Open does\n"
         "  goto N             move the head to stored node N (0..12)\n"
-        "  mode M             select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping Motion)\n"
+        "  mode M             select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping "
+        "Motion)\n"
         "Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 port, 5 file."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The serial device of the board."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("The serial device of the board."),
                                         QStringLiteral("DEVICE"));
     parser.addOption(portOption);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("download, upload, goto or mode"));
-    parser.addPositionalArgument(QStringLiteral("argument"), QStringLiteral("the file, node or mode"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("download, upload, goto or mode"));
+    parser.addPositionalArgument(QStringLiteral("argument"),
+                                 QStringLiteral("the file, node or mode"));
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(BoardTool::Usage, parser.errorText() + QStringLiteral(" (try --help)"));
     if (parser.isSet(help)) {
@@ -51,11 +56,12 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(version))
         parser.showVersion();
     const QStringList words = parser.positionalArguments();
-    static const QStringList commands{QStringLiteral("download"), QStringLiteral("upload"), QStringLiteral("goto"),
-                                      QStringLiteral("mode")};
+    static const QStringList commands{QStringLiteral("download"), QStringLiteral("upload"),
+                                      QStringLiteral("goto"), QStringLiteral("mode")};
     if (!parser.isSet(portOption) || words.size() != 2 || !commands.contains(words[0]))
-        return fail(BoardTool::Usage, QStringLiteral("usage: orvane-cli --port DEVICE download|upload FILE.ovs | "
-                                                     "goto N | mode M (try --help)"));
+        return fail(BoardTool::Usage,
+                    QStringLiteral("usage: orvane-cli --port DEVICE download|upload FILE.ovs | "
+                                   "goto N | mode M (try --help)"));
     bool numeric = true;
     const int number = words[0] == u"goto" || words[0] == u"mode" ? words[1].toInt(&numeric) : 0;
     if (!numeric)
@@ -70,12 +76,15 @@ int main(int argc, char* argv[]) {
     case PortOpenResult::Opened:
         break;
     case PortOpenResult::HeldByOther:
-        return fail(BoardTool::PortFailure, QStringLiteral("%1 is in use by another program.").arg(device));
+        return fail(BoardTool::PortFailure,
+                    QStringLiteral("%1 is in use by another program.").arg(device));
     case PortOpenResult::NoPermission:
         return fail(BoardTool::PortFailure,
-                    QStringLiteral("%1: permission denied (is this user in the dialout group?).").arg(device));
+                    QStringLiteral("%1: permission denied (is this user in the dialout group?).")
+                        .arg(device));
     case PortOpenResult::NotPresent:
-        return fail(BoardTool::PortFailure, QStringLiteral("%1 is not present or not usable.").arg(device));
+        return fail(BoardTool::PortFailure,
+                    QStringLiteral("%1 is not present or not usable.").arg(device));
     }
 
     SteadyClock clock;

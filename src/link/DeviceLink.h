@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Clock.h"
 #include "TrafficTap.h"
+#include "platform/Clock.h"
 #include "platform/SerialPort.h"
 
 #include <QByteArray>

@@ -26,8 +26,8 @@ constexpr int kCentre = 127;
 } // namespace
 
 DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link,
-                           MapWidget& map, MapHost& host, int& panPos, int& tiltPos, QWidget& window,
-                           QObject* parent)
+                           MapWidget& map, MapHost& host, int& panPos, int& tiltPos,
+                           QWidget& window, QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
     , m_timer(timArrowRepeat)
@@ -96,11 +96,14 @@ void DirectionPad::timArrowRepeat_Timer() {
 
 bool DirectionPad::onKey(QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
-    static const QHash<int, int> buttons{
-        {Qt::Key_Up, Up}, {Qt::Key_Right, Right}, {Qt::Key_Down, Down}, {Qt::Key_Left, Left}, {Qt::Key_Home, Centre}};
+    static const QHash<int, int> buttons{{Qt::Key_Up, Up},
+                                         {Qt::Key_Right, Right},
+                                         {Qt::Key_Down, Down},
+                                         {Qt::Key_Left, Left},
+                                         {Qt::Key_Home, Centre}};
     const auto button = buttons.constFind(key->key());
-    if (button == buttons.constEnd() || QApplication::activeWindow() != &m_window || !m_arrows.isEnabled() ||
-        !m_arrows.isVisible())
+    if (button == buttons.constEnd() || QApplication::activeWindow() != &m_window ||
+        !m_arrows.isEnabled() || !m_arrows.isVisible())
         return false;
     const QWidget* focus = QApplication::focusWidget();
     if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QComboBox*>(focus) ||

@@ -22,7 +22,8 @@ class DirectionPad final : public QObject {
 
 public:
     DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link, MapWidget& map,
-                 MapHost& host, int& panPos, int& tiltPos, QWidget& window, QObject* parent = nullptr);
+                 MapHost& host, int& panPos, int& tiltPos, QWidget& window,
+                 QObject* parent = nullptr);
 
     void press(int button);
     void release();

@@ -140,7 +140,8 @@ void MainWindow::buildMenus() {
     m_mnuVTraffic->setObjectName(QStringLiteral("mnuVTraffic"));
     m_mnuVTraffic->setCheckable(true);
     connect(m_mnuVTraffic, &QAction::toggled, m_trafficMonitor, &QWidget::setVisible);
-    connect(m_trafficMonitor, &TrafficMonitor::closed, this, [this] { m_mnuVTraffic->setChecked(false); });
+    connect(m_trafficMonitor, &TrafficMonitor::closed, this,
+            [this] { m_mnuVTraffic->setChecked(false); });
 
     QMenu* comms = menuBar()->addMenu(QStringLiteral("&Comms"));
     comms->setObjectName(QStringLiteral("mnuComms"));

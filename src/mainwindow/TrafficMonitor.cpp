@@ -73,20 +73,25 @@ void TrafficMonitor::clear() {
 }
 
 void TrafficMonitor::saveToFile() {
-    const auto path = m_dialogs.saveFileName(this, QDir::currentPath(), QStringLiteral("Text files (*.txt)"));
+    const auto path =
+        m_dialogs.saveFileName(this, QDir::currentPath(), QStringLiteral("Text files (*.txt)"));
     if (!path || path->isEmpty())
         return;
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_log->toPlainText().toUtf8() + '\n') < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(m_log->toPlainText().toUtf8() + '\n') < 0 ||
+        !file.commit())
         m_dialogs.showMessage(this, ProductInfo::productName(),
-                              QStringLiteral("The traffic could not be saved: ") + file.errorString(),
+                              QStringLiteral("The traffic could not be saved: ") +
+                                  file.errorString(),
                               UserDialogs::Icon::Error);
 }
 
 void TrafficMonitor::showEvent(QShowEvent* event) {
     if (m_listening.isEmpty()) {
-        m_listening << connect(&m_tap, &TrafficTap::sent, this, [this](const QByteArray& b) { append("->", b); });
-        m_listening << connect(&m_tap, &TrafficTap::received, this, [this](const QByteArray& b) { append("<-", b); });
+        m_listening << connect(&m_tap, &TrafficTap::sent, this,
+                               [this](const QByteArray& b) { append("->", b); });
+        m_listening << connect(&m_tap, &TrafficTap::received, this,
+                               [this](const QByteArray& b) { append("<-", b); });
     }
     QWidget::showEvent(event);
 }

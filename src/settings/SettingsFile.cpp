@@ -54,8 +54,7 @@ std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {
     return std::nullopt;
 }
 
-void SettingsFile::Reader::load(QByteArray content)
-{
+void SettingsFile::Reader::load(QByteArray content) {
     content.replace("\r\n", "\n");
     m_lines = content.split('\n');
     // The line end of the last line does not start a line of its own.

@@ -11,8 +11,7 @@ struct Run {
     QString err;
 };
 
-Run run(const QStringList& arguments)
-{
+Run run(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -29,31 +28,27 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 
 private slots:
-    void helpListsEveryOption()
-    {
+    void helpListsEveryOption() {
         const Run help = run({QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
         for (const char* option : {"--help", "--version", "--demo", "--check-start"})
             QVERIFY2(help.out.contains(QLatin1StringView(option)), option);
     }
 
-    void versionIsOnePointOne()
-    {
+    void versionIsOnePointOne() {
         const Run version = run({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out.trimmed(), QStringLiteral("orvane-controller 1.1"));
     }
 
-    void mistakesAreNamedAndExitWithTwo_data()
-    {
+    void mistakesAreNamedAndExitWithTwo_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("named");
         QTest::newRow("unknown option") << QStringList{"--bogus"} << "bogus";
         QTest::newRow("stray argument") << QStringList{"COM1"} << "COM1";
     }
 
-    void mistakesAreNamedAndExitWithTwo()
-    {
+    void mistakesAreNamedAndExitWithTwo() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, named);
         const Run mistake = run(arguments);
@@ -62,8 +57,7 @@ private slots:
         QVERIFY(mistake.err.contains(QStringLiteral("--help")));
     }
 
-    void startsWithTheDemoBoard()
-    {
+    void startsWithTheDemoBoard() {
         QCOMPARE(run({QStringLiteral("--demo"), QStringLiteral("--check-start")}).exitCode, 0);
     }
 };

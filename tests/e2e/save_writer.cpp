@@ -7,8 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc != 2)
         return 2;

@@ -13,8 +13,7 @@ class TestAtomicSave : public QObject {
     Q_OBJECT
 
 private slots:
-    void killedWriterLeavesWholeFiles()
-    {
+    void killedWriterLeavesWholeFiles() {
         QTemporaryDir dir;
         for (int attempt = 0; attempt < 20; ++attempt) {
             QProcess writer;

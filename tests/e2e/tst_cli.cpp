@@ -79,10 +79,12 @@ private slots:
         QCOMPARE(cli({"--port", port, "mode", "0"}, m_dir.path()).exitCode, 4);
         holder.close();
 
-        QCOMPARE(cli({"--port", "/dev/orvane-no-such-device", "mode", "0"}, m_dir.path()).exitCode, 4);
+        QCOMPARE(cli({"--port", "/dev/orvane-no-such-device", "mode", "0"}, m_dir.path()).exitCode,
+                 4);
 
         simulator.control(QStringLiteral("silent on"));
-        const Run silent = cli({"--port", port, "download", m_dir.filePath(QStringLiteral("x.ovs"))}, m_dir.path());
+        const Run silent = cli(
+            {"--port", port, "download", m_dir.filePath(QStringLiteral("x.ovs"))}, m_dir.path());
         QCOMPARE(silent.exitCode, 3);
         QVERIFY(silent.err.contains(QStringLiteral("no response")));
     }

@@ -4,12 +4,12 @@
 
 #include "LiveSession.h"
 #include "link/NodeTeaching.h"
-#include "map/GlyphLabel.h"
-#include "map/MapDrag.h"
-#include "map/MapWidget.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TopBar.h"
+#include "map/GlyphLabel.h"
+#include "map/MapDrag.h"
+#include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "settings/SetupDialog.h"
@@ -28,8 +28,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Resident memory of this process in KiB.
-long residentKiB()
-{
+long residentKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
@@ -46,8 +45,7 @@ class TestFaults : public QObject {
     Q_OBJECT
 
 private slots:
-    void slowRepliesCountAsSilentInATeach()
-    {
+    void slowRepliesCountAsSilentInATeach() {
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
@@ -55,17 +53,18 @@ private slots:
         QCOMPARE(p.simulator.control(QStringLiteral("slow 3500")), QStringLiteral("ok"));
         NodeTeaching::StoreNode(p.session.link(), 2, 100, 100);
         QVERIFY(p.disconnectedShown());
-        QVERIFY(p.simulator.state().value(2).startsWith(QStringLiteral("nodes 128,128 128,60 176,80")));
+        QVERIFY(
+            p.simulator.state().value(2).startsWith(QStringLiteral("nodes 128,128 128,60 176,80")));
     }
 
-    void shortAndImpossibleRecords()
-    {
+    void shortAndImpossibleRecords() {
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.simulator.control(QStringLiteral("short-record on"));
         p.done();
         QCOMPARE(p.dialogs.messages.size(), 1);
-        QVERIFY(p.dialogs.messages[0].text.startsWith(QStringLiteral("There is no response from the Orvane Module")));
+        QVERIFY(p.dialogs.messages[0].text.startsWith(
+            QStringLiteral("There is no response from the Orvane Module")));
         QVERIFY(p.disconnectedShown());
 
         p.simulator.control(QStringLiteral("short-record off"));
@@ -77,8 +76,7 @@ private slots:
         QCOMPARE(p.window().topBar()->cmbModes()->currentIndex(), 0);
     }
 
-    void floodWhileDraggingAndPollingStaysBounded()
-    {
+    void floodWhileDraggingAndPollingStaysBounded() {
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
@@ -104,8 +102,7 @@ private slots:
         QVERIFY(step > 10);
     }
 
-    void vanishedBoardIsRecoveredBySetupDone()
-    {
+    void vanishedBoardIsRecoveredBySetupDone() {
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
@@ -136,8 +133,7 @@ private slots:
         QVERIFY(!p.disconnectedShown());
     }
 
-    void portHeldByAnotherProgramAtDone()
-    {
+    void portHeldByAnotherProgramAtDone() {
         LiveSession p;
         QVERIFY(p.startSimulator());
         QtSerialPort other;
@@ -147,7 +143,8 @@ private slots:
         QVERIFY(!p.session.mainWindow());
         QVERIFY(p.session.hasSetupDialog());
         QCOMPARE(p.dialogs.messages.value(0).text,
-                 QStringLiteral("Another piece of software is using that port. Please close the software or try another port."));
+                 QStringLiteral("Another piece of software is using that port. Please close the "
+                                "software or try another port."));
         other.close();
         p.done();
         QVERIFY(p.session.mainWindow());

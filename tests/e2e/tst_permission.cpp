@@ -12,8 +12,7 @@ class TestPermission : public QObject {
     Q_OBJECT
 
 private slots:
-    void deviceWithoutAccessRightsIsNoPermission()
-    {
+    void deviceWithoutAccessRightsIsNoPermission() {
         if (geteuid() != 0)
             QSKIP("needs root to drop to an unprivileged user");
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -26,8 +25,9 @@ private slots:
         env.insert(QStringLiteral("ORVANE_COM1"), simulator.devicePath());
         probe.setProcessEnvironment(env);
         probe.setWorkingDirectory(QStringLiteral("/"));
-        probe.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                              QStringLiteral("--clear-groups"), QStringLiteral(ORVANE_OPEN_PORT_PROBE)});
+        probe.start(setpriv,
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                     QStringLiteral("--clear-groups"), QStringLiteral(ORVANE_OPEN_PORT_PROBE)});
         QVERIFY(probe.waitForFinished(10000));
         const QString answer = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
         if (answer.isEmpty())

@@ -50,9 +50,11 @@ private slots:
 
         QLabel* lamp = window->alarmLamps()->lblALARM(2);
         QTest::mousePress(panel.pirButton(2), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0),
+                                  1000);
         QTest::mouseRelease(panel.pirButton(2), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black),
+                                  1000);
         QDir::setCurrent(previousDir);
     }
 };

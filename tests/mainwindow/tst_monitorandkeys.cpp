@@ -18,8 +18,7 @@
 namespace {
 
 // A second download after the first Done, with or without the monitor open.
-QList<QByteArray> secondDownload(bool monitorOpen, QStringList* monitored)
-{
+QList<QByteArray> secondDownload(bool monitorOpen, QStringList* monitored) {
     SessionBench bench;
     bench.done(1);
     MainWindow& w = *bench.session.mainWindow();
@@ -38,8 +37,7 @@ class TestMonitorAndKeys : public QObject {
     Q_OBJECT
 
 private slots:
-    void monitorRecordsADownloadInOrderAndChangesNothing()
-    {
+    void monitorRecordsADownloadInOrderAndChangesNothing() {
         QStringList monitored;
         const QList<QByteArray> withMonitor = secondDownload(true, &monitored);
         QCOMPARE(withMonitor, secondDownload(false, nullptr));
@@ -57,13 +55,12 @@ private slots:
         QVERIFY(monitored.filter(QStringLiteral(" <- ")).size() > 0);
     }
 
-    void monitorShowsOtherBytesInHex()
-    {
-        QCOMPARE(TrafficMonitor::printable(QByteArray("A1\r\n\x00\xff", 6)), QStringLiteral("A1<0D><0A><00><FF>"));
+    void monitorShowsOtherBytesInHex() {
+        QCOMPARE(TrafficMonitor::printable(QByteArray("A1\r\n\x00\xff", 6)),
+                 QStringLiteral("A1<0D><0A><00><FF>"));
     }
 
-    void closedMonitorListensToNothing()
-    {
+    void closedMonitorListensToNothing() {
         SessionBench bench;
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
@@ -73,8 +70,7 @@ private slots:
         QVERIFY(w.trafficMonitor()->lines().isEmpty());
     }
 
-    void arrowKeysJogLikeTheButtons()
-    {
+    void arrowKeysJogLikeTheButtons() {
         WindowBench bench;
         bench.window.PanPos = 100;
         bench.window.TiltPos = 100;
@@ -97,8 +93,7 @@ private slots:
         QCOMPARE(bench.wire(), (QList<QByteArray>{"A156", "B100", "A128", "B127"}));
     }
 
-    void keysStayWithTextBoxesAndALockedPad()
-    {
+    void keysStayWithTextBoxesAndALockedPad() {
         WindowBench bench;
         bench.window.show();
         bench.window.activateWindow();
@@ -109,7 +104,8 @@ private slots:
         QVERIFY(!bench.window.timArrowRepeat()->isActive());
 
         bench.window.setFocus();
-        bench.window.topBar()->cmbModes()->setCurrentIndex(1); // the pad is locked outside Direct Control
+        bench.window.topBar()->cmbModes()->setCurrentIndex(
+            1); // the pad is locked outside Direct Control
         bench.window.setFocus();
         QTest::keyPress(&bench.window, Qt::Key_Up);
         QVERIFY(!bench.window.timArrowRepeat()->isActive());
