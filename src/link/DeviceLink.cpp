@@ -9,28 +9,27 @@ constexpr char kCarriageReturn = '\r';
 DeviceLink::DeviceLink(SerialPort& port, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_tap(port)
-    , m_port(m_tap)
     , m_clock(clock) {}
 
 void DeviceLink::SendCommand(QByteArrayView text) {
     QByteArray line(text.data(), text.size());
     line.append(kCarriageReturn);
-    m_port.write(line);
+    m_tap.write(line);
 
     if (m_disconnected || text.startsWith('Q'))
         return;
     waitForReply();
-    m_port.readAll();
+    m_tap.readAll();
 }
 
 void DeviceLink::waitForReply() {
     // "More than kReplyWait since T0": the last wait ends just past the limit.
     const Clock::Instant giveUpAt = m_clock.now() + kReplyWait + std::chrono::nanoseconds(1);
-    while (m_port.bytesWaiting() == 0) {
+    while (m_tap.bytesWaiting() == 0) {
         const Clock::Duration left = giveUpAt - m_clock.now();
         if (left <= Clock::Duration::zero())
             return;
-        m_port.waitForBytes(left);
+        m_tap.waitForBytes(left);
     }
 }
 
@@ -49,12 +48,12 @@ void DeviceLink::setDisconnected(bool disconnected) {
 }
 
 bool DeviceLink::byteWaitingAfterExchange() {
-    return m_port.waitForBytes(kLateByteGrace);
+    return m_tap.waitForBytes(kLateByteGrace);
 }
 
 void DeviceLink::drainUntilQuiet() {
     const Clock::Instant start = m_clock.now();
-    while (!m_port.readAll().isEmpty() && m_clock.now() - start <= kDrainLimit) {
+    while (!m_tap.readAll().isEmpty() && m_clock.now() - start <= kDrainLimit) {
     }
 }
 
@@ -62,22 +61,22 @@ void DeviceLink::drainBeforeQuery() {
     const Clock::Instant start = m_clock.now();
     const Clock::Instant drainEnd = start + kDrainTime + std::chrono::nanoseconds(1);
     for (;;) {
-        const bool readSomething = !m_port.readAll().isEmpty();
+        const bool readSomething = !m_tap.readAll().isEmpty();
         const Clock::Instant now = m_clock.now();
         if ((!readSomething && now >= drainEnd) || now - start > kDrainLimit)
             return;
         if (now < drainEnd)
-            m_port.waitForBytes(drainEnd - now);
+            m_tap.waitForBytes(drainEnd - now);
     }
 }
 
 bool DeviceLink::waitForStateRecord(qint64 recordBytes) {
     const Clock::Instant giveUpAt = m_clock.now() + kRecordWait + std::chrono::nanoseconds(1);
-    while (m_port.bytesWaiting() < recordBytes) {
+    while (m_tap.bytesWaiting() < recordBytes) {
         const Clock::Duration left = giveUpAt - m_clock.now();
         if (left <= Clock::Duration::zero())
             return false;
-        m_port.waitForBytes(left, recordBytes);
+        m_tap.waitForBytes(left, recordBytes);
     }
     return true;
 }

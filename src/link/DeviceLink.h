@@ -84,7 +84,6 @@ private:
     void waitForReply();
 
     TrafficTap m_tap;
-    SerialPort& m_port; // the tap
     Clock& m_clock;
     bool m_disconnected = false;
 };
