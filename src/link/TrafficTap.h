@@ -31,7 +31,7 @@ public:
             emit received(bytes);
         return bytes;
     }
-    bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count) override {
+    bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) override {
         return m_port.waitForBytes(timeout, count);
     }
 
