@@ -71,6 +71,13 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
     }
     if (verb == u"state" && words.size() == 1)
         return {describe(m_board)};
+    if (verb == u"hangup-after" && words.size() == 2) {
+        bool numeric = false;
+        const int ms = words[1].toInt(&numeric);
+        if (!numeric || ms < 0)
+            return {bad};
+        return {QStringLiteral("ok"), Action::HangUpLater, std::chrono::milliseconds(ms)};
+    }
     if (verb == u"hangup" && words.size() == 1)
         return {QStringLiteral("hanging up"), Action::HangUp};
     if (verb == u"quit" && words.size() == 1)
@@ -81,8 +88,9 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
 }
 
 QString BoardControl::usage() {
-    return QStringLiteral("commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
-                          "flood on|off, record-field N V|off, hangup, state, quit");
+    return QStringLiteral(
+        "commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
+        "flood on|off, record-field N V|off, hangup, hangup-after MS, state, quit");
 }
 
 QString BoardControl::describe(const BoardModel& board) {

@@ -12,15 +12,17 @@
 //   flood on|off        send random bytes without pause
 //   record-field N V|off  send V in state record byte N (1..46) whatever is stored
 //   hangup              close the device and end, as an unplugged board
+//   hangup-after MS     the same, MS milliseconds from now (to hit the middle of an exchange)
 //   state               print the stored values
 //   quit                end
 //   help                list the commands
 class BoardControl {
 public:
-    enum class Action { None, HangUp, Quit };
+    enum class Action { None, HangUp, HangUpLater, Quit };
     struct Outcome {
         QString reply; // what to print, one or more lines without a final newline
         Action action = Action::None;
+        std::chrono::milliseconds delay{0}; // for HangUpLater
     };
 
     explicit BoardControl(BoardModel& board)

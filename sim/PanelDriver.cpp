@@ -39,6 +39,10 @@ PanelDriver::PanelDriver(SimulatorLoop& loop, int controllerFd, bool readControl
 
 void PanelDriver::service() {
     m_loop.step();
+    if (m_loop.hangUpDue()) {
+        emit ended(BoardControl::Action::HangUp);
+        return;
+    }
     int waitMs = kIdleMs;
     if (const auto next = m_loop.nextDue()) {
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*next - m_loop.now()).count();

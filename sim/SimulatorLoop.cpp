@@ -28,6 +28,8 @@ BoardModel::Instant SimulatorLoop::now() const {
 
 std::optional<BoardModel::Instant> SimulatorLoop::nextDue() const {
     auto next = m_board.nextOutputAt();
+    if (m_hangUpAt && (!next || *m_hangUpAt < *next))
+        next = m_hangUpAt;
     if (!m_paced.empty() && (!next || m_paced.front().first < *next))
         next = m_paced.front().first;
     return next;
@@ -59,6 +61,8 @@ BoardControl::Action SimulatorLoop::run() {
                 return action;
         }
         sendDue();
+        if (hangUpDue())
+            return BoardControl::Action::HangUp;
     }
 }
 
@@ -94,6 +98,12 @@ BoardControl::Action SimulatorLoop::readControl() {
         }
         const auto outcome = m_control.execute(QString::fromUtf8(m_controlLine), now());
         m_controlLine.clear();
+        if (outcome.action == BoardControl::Action::HangUpLater) {
+            m_hangUpAt = now() + outcome.delay;
+            std::fprintf(m_replies, "%s\n", outcome.reply.toUtf8().constData());
+            std::fflush(m_replies);
+            continue;
+        }
         if (!outcome.reply.isEmpty()) {
             std::fprintf(m_replies, "%s\n", outcome.reply.toUtf8().constData());
             std::fflush(m_replies);

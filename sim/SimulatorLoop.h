@@ -28,6 +28,8 @@ public:
     void step();
     BoardControl::Action readControl();
     bool controlOpen() const { return m_controlOpen; }
+    // Whether a "hangup-after" has come due.
+    bool hangUpDue() const { return m_hangUpAt && now() >= *m_hangUpAt; }
     // When the loop has something to send next, if anything.
     std::optional<BoardModel::Instant> nextDue() const;
     BoardModel::Instant now() const;
@@ -44,6 +46,7 @@ private:
     QByteArray m_controlLine;
     bool m_controlOpen = true;
     std::optional<std::chrono::nanoseconds> m_byteTime;
+    std::optional<BoardModel::Instant> m_hangUpAt;
     BoardModel::Instant m_receivedUntil{0};
     BoardModel::Instant m_sentUntil{0};
     std::deque<std::pair<BoardModel::Instant, char>> m_paced; // bytes waiting for their time

@@ -6,6 +6,7 @@
 #include "link/NodeTeaching.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SettingsFileCommands.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/MapDrag.h"
@@ -14,6 +15,7 @@
 #include "platform/SteadyClock.h"
 #include "settings/SetupDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -131,6 +133,58 @@ private slots:
         QVERIFY(p.port.isOpen());
         QVERIFY(w.isConnectedMarkSet());
         QVERIFY(!p.disconnectedShown());
+    }
+
+    void hangUpInTheMiddleOfADownload() {
+        LiveSession p;
+        QVERIFY(p.startSimulator());
+        // Falls inside the download's 1-s drain, after the first "M0" was answered.
+        QCOMPARE(p.simulator.control(QStringLiteral("hangup-after 500")), QStringLiteral("ok"));
+        p.done();
+        QVERIFY(p.simulator.waitForExit(5000));
+        QCOMPARE(p.dialogs.messages.size(), 1);
+        QVERIFY(p.dialogs.messages[0].text.startsWith(
+            QStringLiteral("There is no response from the Orvane Module")));
+        QVERIFY(p.disconnectedShown());
+        QVERIFY(!p.port.isOpen());
+
+        QVERIFY(p.startSimulator());
+        p.session.openSetupFromMenu();
+        p.done();
+        QVERIFY(p.port.isOpen());
+        QVERIFY(!p.disconnectedShown());
+    }
+
+    void boardLostDuringOpen_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("falls silent") << "silent on";
+        QTest::newRow("hangs up") << "hangup-after 300";
+    }
+
+    void boardLostDuringOpen() {
+        QFETCH(QString, fault);
+        LiveSession p;
+        QVERIFY(p.startSimulator());
+        p.done();
+        QVERIFY(p.window().isConnectedMarkSet());
+        // The first six lines only, with the values the window already shows: Open sends S, U,
+        // W, M and N, then stops at the missing node with its message.
+        const QString path = p.workDir.filePath(QStringLiteral("short.ovs"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0\r\n20\r\n5\r\n0\r\n4\r\n20\r\n");
+        file.close();
+
+        QCOMPARE(p.simulator.control(fault), QStringLiteral("ok"));
+        QElapsedTimer timer;
+        timer.start();
+        p.window().settingsFiles()->open(path);
+        // Each of the five commands waits at most the reply wait, then Open goes on and ends.
+        QVERIFY2(timer.elapsed() < 5 * 5000 + 5 * 250 + 3000,
+                 qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(p.dialogs.messages.value(0).text,
+                 QStringLiteral("Error 62 in opening file: Input past end of file"));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void portHeldByAnotherProgramAtDone() {

@@ -138,6 +138,10 @@ private slots:
         QTest::newRow("record field beyond")
             << "record-field 47 1" << false << int(BoardControl::Action::None);
         QTest::newRow("state") << "state" << true << int(BoardControl::Action::None);
+        QTest::newRow("hangup later")
+            << "hangup-after 500" << true << int(BoardControl::Action::HangUpLater);
+        QTest::newRow("hangup later, no time")
+            << "hangup-after soon" << false << int(BoardControl::Action::None);
         QTest::newRow("hangup") << "hangup" << true << int(BoardControl::Action::HangUp);
         QTest::newRow("quit") << "quit" << true << int(BoardControl::Action::Quit);
         QTest::newRow("unknown") << "explode" << false << int(BoardControl::Action::None);
