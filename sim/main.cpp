@@ -9,6 +9,7 @@
 #include "SimulatorLoop.h"
 #include "SimulatorPanel.h"
 #include "StableDevicePath.h"
+#include "platform/CommandLine.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,9 +35,7 @@ struct Options {
 
 // Read before the application object exists, so that --help and mistakes need no display.
 Options parseCommandLine(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = CommandLine::argumentsOf(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Simulated Orvane controller board on a pseudo-terminal.\n"
@@ -62,12 +61,8 @@ Options parseCommandLine(int argc, char* argv[]) {
     if (!parser.positionalArguments().isEmpty())
         usageError(
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                        QStringLiteral("orvane-board-sim"))),
-                   stdout);
-        std::exit(0);
-    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        CommandLine::showHelp(parser, QStringLiteral("orvane-board-sim"));
     if (parser.isSet(version))
         parser.showVersion();
     Options options{parser.value(link), std::nullopt, parser.isSet(window)};

@@ -3,6 +3,7 @@
 
 #include "DemoBoard.h"
 #include "mainwindow/ControllerSession.h"
+#include "platform/CommandLine.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
 #include "platform/QtUserDialogs.h"
@@ -23,9 +24,7 @@ struct Options {
 // Read before the application object exists, so that --help, --version and mistakes are
 // answered without a display.
 Options parseCommandLine(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = CommandLine::argumentsOf(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ProductInfo::productName() +
@@ -51,12 +50,8 @@ Options parseCommandLine(int argc, char* argv[]) {
                      qPrintable(error));
         std::exit(2);
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                        QStringLiteral("orvane-controller"))),
-                   stdout);
-        std::exit(0);
-    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        CommandLine::showHelp(parser, QStringLiteral("orvane-controller"));
     if (parser.isSet(version))
         parser.showVersion();
     return {parser.isSet(demo), parser.isSet(checkStart)};

@@ -67,7 +67,7 @@ int BoardTool::download(const QString& path) {
     values[39] = setup.tiltMin;
     if (const auto failure = SettingsFile::save(path, values)) {
         message = fileError("saving", *failure);
-        return FileFailure;
+        return BadFile;
     }
     message = QStringLiteral("Saved the board's configuration in %1.").arg(path);
     return Ok;
@@ -77,20 +77,20 @@ int BoardTool::upload(const QString& path) {
     SettingsFile::Reader reader;
     if (const auto failure = reader.open(path)) {
         message = fileError("opening", *failure);
-        return FileFailure;
+        return BadFile;
     }
     SettingsFile::Values v{};
     for (int& value : v) {
         const auto read = reader.next();
-        if (const auto* failure = std::get_if<::FileFailure>(&read)) {
+        if (const auto* failure = std::get_if<FileFailure>(&read)) {
             message = fileError("opening", *failure);
-            return FileFailure;
+            return BadFile;
         }
         value = std::get<int>(read);
     }
     if (v[0] < 0 || v[0] >= kModes) {
-        message = fileError("opening", ::FileFailure::NoSuchMode);
-        return FileFailure;
+        message = fileError("opening", FileFailure::NoSuchMode);
+        return BadFile;
     }
 
     if (!sendAnswered(Command::panSpeed(QString::number(v[1])))) {

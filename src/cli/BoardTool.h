@@ -9,7 +9,7 @@ class DeviceLink;
 // for the operator in `message`.
 class BoardTool {
 public:
-    enum ExitCode { Ok = 0, Usage = 2, Silent = 3, PortFailure = 4, FileFailure = 5 };
+    enum ExitCode { Ok = 0, Usage = 2, Silent = 3, PortFailure = 4, BadFile = 5 };
 
     explicit BoardTool(DeviceLink& link)
         : m_link(link) {}
