@@ -38,10 +38,20 @@ Options parseCommandLine(int argc, char* argv[]) {
     const QStringList arguments = CommandLine::argumentsOf(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Simulated Orvane controller board on a pseudo-terminal.\n"
-                       "Control commands on standard input: pir N on|off, silent on|off, slow MS, "
-                       "short-record on|off, "
-                       "flood on|off, record-field N V|off, hangup, state, quit."));
+        QStringLiteral("Simulated Orvane controller board on a pseudo-terminal; prints the device\n"
+                       "to open on its first line.\n"
+                       "\n"
+                       "Control commands on standard input, one a line:\n"
+                       "  pir N on|off          raise or clear PIR input N (1..4)\n"
+                       "  silent on|off         stop or resume sending anything\n"
+                       "  slow MS               delay every reply by MS milliseconds (0 ends it)\n"
+                       "  short-record on|off   send the state record one byte short\n"
+                       "  flood on|off          send random bytes without pause\n"
+                       "  record-field N V|off  send V in byte N (1..46) of the state record\n"
+                       "  hangup                close the device and end, like an unplugged board\n"
+                       "  hangup-after MS       the same, MS milliseconds later\n"
+                       "  state                 print what the board stores\n"
+                       "  quit                  end"));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption link(

@@ -1,7 +1,10 @@
 // orvane-controller: wires the real serial port, clock and dialogs to the session and runs it.
-// With --demo the simulated board stands behind every COM port.
+// With --demo the simulated board stands behind every COM port; with --user-folder (the menu
+// entry's) it works in the per-user folder instead of the working directory.
 
 #include "DemoBoard.h"
+#include "DisplayConnection.h"
+#include "UserFolder.h"
 #include "mainwindow/ControllerSession.h"
 #include "platform/CommandLine.h"
 #include "platform/ProductInfo.h"
@@ -19,13 +22,17 @@ namespace {
 struct Options {
     bool demo = false;
     bool checkStart = false;
+    bool userFolder = false;
 };
 
 // Read before the application object exists, so that --help, --version and mistakes are
-// answered without a display.
+// answered without a display. The toolkit's own options are left to the application object.
 Options parseCommandLine(int argc, char* argv[]) {
-    const QStringList arguments = CommandLine::argumentsOf(argc, argv);
+    const QStringList arguments =
+        CommandLine::withoutToolkitOptions(CommandLine::argumentsOf(argc, argv));
     QCommandLineParser parser;
+    // "-style" stays one word in messages, as the toolkit's options are single-dash words.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         ProductInfo::productName() +
         QStringLiteral(
@@ -39,8 +46,12 @@ Options parseCommandLine(int argc, char* argv[]) {
     const QCommandLineOption checkStart(
         QStringLiteral("check-start"),
         QStringLiteral("Start up to the setup dialog, then exit (a smoke test)."));
-    parser.addOption(demo);
-    parser.addOption(checkStart);
+    const QCommandLineOption userFolder(
+        QStringLiteral("user-folder"),
+        QStringLiteral("Work in ") + UserFolder::path() +
+            QStringLiteral(" (created if missing) instead of the working directory: setup.res is "
+                           "kept there and the file dialogs start there. The menu entry uses it."));
+    parser.addOptions({demo, checkStart, userFolder});
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         const QString error = parser.positionalArguments().isEmpty()
                                   ? parser.errorText()
@@ -54,7 +65,7 @@ Options parseCommandLine(int argc, char* argv[]) {
         CommandLine::showHelp(parser, QStringLiteral("orvane-controller"));
     if (parser.isSet(version))
         parser.showVersion();
-    return {parser.isSet(demo), parser.isSet(checkStart)};
+    return {parser.isSet(demo), parser.isSet(checkStart), parser.isSet(userFolder)};
 }
 
 } // namespace
@@ -63,7 +74,15 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("orvane-controller"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     const Options options = parseCommandLine(argc, argv);
-    QApplication app(argc, argv);
+    // Before anything reads setup.res.
+    if (options.userFolder) {
+        if (const QString error = UserFolder::enter(); !error.isEmpty()) {
+            std::fprintf(stderr, "orvane-controller: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const std::unique_ptr<QApplication> application = DisplayConnection::openOrExit(argc, argv);
+    QApplication& app = *application;
 
     DemoBoard board;
     if (options.demo) {
