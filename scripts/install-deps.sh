@@ -1,9 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need; does nothing when
-# they are all there already. Uses sudo when not run as root.
+# Installs the Debian packages the project needs; does nothing when they are all there.
+#   scripts/install-deps.sh run   only what building and running the programs needs
+#   scripts/install-deps.sh       that, and what the tests, fuzzing and the package checks need
+# Installing needs root rights once: as root this runs apt-get itself, as a sudoer through
+# sudo; any other user is shown the exact command to run as root, and nothing is installed.
+# apt's and dpkg's progress goes to a log that is printed in full only if installing fails.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core clang-14 libclang-rt-14-dev)
+# One package a line, so that additions merge cleanly.
+run_packages=(
+  g++
+  cmake
+  ninja-build
+  qt6-base-dev
+  qt6-serialport-dev
+  libgl-dev
+  fonts-dejavu-core
+)
+test_packages=(
+  clang-14
+  libclang-rt-14-dev
+  scdoc
+  lintian
+  desktop-file-utils
+  appstream
+)
+
+case "${1:-all}" in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/install-deps.sh [run]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -13,8 +43,40 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+# A sudoer: one who may run sudo without a password now, or who is in an administrators'
+# group (sudo asks for the password). Anyone else would only get sudo's refusal.
+may_use_sudo() {
+  command -v sudo >/dev/null 2>&1 || return 1
+  sudo -n true 2>/dev/null && return 0
+  id -nG | tr ' ' '\n' | grep -qxE 'sudo|admin|wheel' || return 1
+  echo "Installing Debian packages needs root rights: sudo asks for your password." >&2
+  sudo -v
+}
+
+install_command="apt-get update && apt-get install -y ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif may_use_sudo; then
+  as_root=(sudo)
+else
+  {
+    echo "These Debian packages are missing: ${missing[*]}"
+    echo "Installing them needs root rights once. Run this command (it asks for root's"
+    echo "password), then start this script again:"
+    echo
+    echo "  su -c '$install_command'"
+  } >&2
+  exit 1
+fi
+
+log=$(mktemp "${TMPDIR:-/tmp}/orvane-install-deps.XXXXXX.log")
+echo "Installing ${#missing[@]} Debian packages (${missing[*]}); this can take a few minutes."
+if ! { "${as_root[@]}" apt-get update -q &&
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"; } \
+  >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "Installing the packages failed (the output above is also in $log)." >&2
+  exit 1
+fi
+rm -f "$log"
+echo "Installed."

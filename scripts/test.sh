@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test suite headless: once as built, once
-# under AddressSanitizer and UndefinedBehaviorSanitizer (any report fails), then each fuzz
-# target briefly.
+# Installs what is needed, builds, and runs every test suite headless; builds the Debian
+# package and checks it (lintian, desktop-file-validate, appstreamcli); runs each fuzz target
+# briefly; then runs every suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (any report fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -9,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh
 ctest --test-dir "${ORVANE_BUILD_DIR:-build}" --output-on-failure --timeout 300
+
+scripts/package.sh
 
 scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-5}"
 
