@@ -18,5 +18,5 @@ dpkg-deb -x "$package" "$contents"
 desktop-file-validate "$contents"/usr/share/applications/*.desktop
 appstreamcli validate --no-net --pedantic "$contents"/usr/share/metainfo/*.metainfo.xml
 # Lintian warns that it runs as root, which CI does; that line is not a finding.
-lintian --fail-on error,warning --info --pedantic "$package" 2> >(grep -v "running with root privileges" >&2)
+lintian --fail-on error,warning --display-info --pedantic "$package" 2> >(grep -v "running with root privileges" >&2)
 echo "$package: lintian, desktop-file-validate and appstreamcli validate passed."
