@@ -70,7 +70,7 @@ else
 fi
 
 log=$(mktemp "${TMPDIR:-/tmp}/orvane-install-deps.XXXXXX.log")
-echo "Installing ${#missing[@]} Debian packages (${missing[*]}); this can take a few minutes."
+echo "Installing Debian packages: ${missing[*]} (this can take a few minutes)"
 if ! { "${as_root[@]}" apt-get update -q &&
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"; } \
   >"$log" 2>&1; then
