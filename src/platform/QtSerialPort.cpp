@@ -138,9 +138,9 @@ qint64 QtSerialPort::write(QByteArrayView bytes) {
 
 void QtSerialPort::makeRoomToRead() {
     // Qt stops writing while its read buffer is full (it tries to read first and gives up), so
-    // a device that sends without pause would block every command. Only a flood fills it: the
-    // oldest bytes go, the newest kKeptWhenFull stay for the next reader, as an overflowing
-    // receive buffer loses what its reader was too slow for.
+    // a device that sends without pause would block every command. Only a flood fills it, and
+    // nothing in a flood answers the command being sent: the oldest bytes go, the newest
+    // kKeptWhenFull stay for the next reader.
     const qint64 waiting = m_port.bytesAvailable();
     if (waiting > kReadBufferBytes / 2)
         m_port.skip(waiting - kKeptWhenFull);
