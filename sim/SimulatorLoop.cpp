@@ -18,7 +18,7 @@ SimulatorLoop::SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::F
     : m_board(board)
     , m_terminal(terminal)
     , m_control(board)
-    , m_replies(replies)
+    , m_replies(fileno(replies))
     , m_byteTime(byteTime) {}
 
 BoardModel::Instant SimulatorLoop::now() const {
@@ -37,6 +37,7 @@ std::optional<BoardModel::Instant> SimulatorLoop::nextDue() const {
 
 void SimulatorLoop::step() {
     readController();
+    m_replies.flush();
     sendDue();
 }
 
@@ -48,18 +49,23 @@ int SimulatorLoop::pollTimeoutMs() const {
     return static_cast<int>(std::clamp<long long>(wait, 0, kLongestSleepMs));
 }
 
-BoardControl::Action SimulatorLoop::run() {
+BoardControl::Action SimulatorLoop::run(int stopFd) {
     for (;;) {
-        pollfd fds[2] = {{m_terminal.controllerFd(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const nfds_t count = m_controlOpen ? 2 : 1;
-        ::poll(fds, count, pollTimeoutMs());
+        pollfd fds[4] = {{m_terminal.controllerFd(), POLLIN, 0},
+                         {stopFd, POLLIN, 0},
+                         {m_controlOpen ? STDIN_FILENO : -1, POLLIN, 0},
+                         {m_replies.pending() ? m_replies.fd() : -1, POLLOUT, 0}};
+        ::poll(fds, 4, pollTimeoutMs());
         if (fds[0].revents & POLLIN)
             readController();
-        if (m_controlOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
+        if (fds[1].revents & POLLIN)
+            return BoardControl::Action::Quit;
+        if (fds[2].revents & (POLLIN | POLLHUP)) {
             const BoardControl::Action action = readControl();
             if (action != BoardControl::Action::None)
                 return action;
         }
+        m_replies.flush();
         sendDue();
         if (hangUpDue())
             return BoardControl::Action::HangUp;
@@ -100,14 +106,11 @@ BoardControl::Action SimulatorLoop::readControl() {
         m_controlLine.clear();
         if (outcome.action == BoardControl::Action::HangUpLater) {
             m_hangUpAt = now() + outcome.delay;
-            std::fprintf(m_replies, "%s\n", outcome.reply.toUtf8().constData());
-            std::fflush(m_replies);
+            m_replies.add(outcome.reply.toUtf8());
             continue;
         }
-        if (!outcome.reply.isEmpty()) {
-            std::fprintf(m_replies, "%s\n", outcome.reply.toUtf8().constData());
-            std::fflush(m_replies);
-        }
+        if (!outcome.reply.isEmpty())
+            m_replies.add(outcome.reply.toUtf8());
         if (outcome.action != BoardControl::Action::None)
             last = outcome.action;
         if (last != BoardControl::Action::None)

@@ -3,6 +3,7 @@
 #include "BoardControl.h"
 #include "BoardModel.h"
 #include "PseudoTerminal.h"
+#include "ReplyOutput.h"
 
 #include <QByteArray>
 #include <cstdio>
@@ -12,6 +13,8 @@
 // Runs the board model on the pseudo-terminal in wall-clock time: feeds it what the controller
 // writes, sends what it schedules when it is due, and carries out the control channel's lines
 // from standard input. Sleeps in poll() between events, so an idle simulator costs nothing.
+// The board side never waits on the control side: answers nobody reads are held, not written
+// with a blocking call.
 class SimulatorLoop {
 public:
     // With `byteTime`, both directions are paced at the line's speed: a received byte reaches
@@ -20,8 +23,9 @@ public:
     SimulatorLoop(BoardModel& board, PseudoTerminal& terminal, std::FILE* replies,
                   std::optional<std::chrono::nanoseconds> byteTime = std::nullopt);
 
-    // Runs until "quit" or "hangup"; returns the action that ended it.
-    BoardControl::Action run();
+    // Runs until "quit" or "hangup", or until `stopFd` becomes readable (a request to end the
+    // process); returns the action that ended it.
+    BoardControl::Action run(int stopFd = -1);
 
     // For an event loop of someone else's: one round of reading what the controller wrote and
     // sending what is due, without blocking; and the control lines waiting on standard input.
@@ -42,7 +46,7 @@ private:
     BoardModel& m_board;
     PseudoTerminal& m_terminal;
     BoardControl m_control;
-    std::FILE* m_replies;
+    ReplyOutput m_replies; // never blocks: nobody may be reading
     QByteArray m_controlLine;
     bool m_controlOpen = true;
     std::optional<std::chrono::nanoseconds> m_byteTime;

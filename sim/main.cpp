@@ -10,6 +10,7 @@
 #include "SimulatorPanel.h"
 #include "StableDevicePath.h"
 #include "platform/CommandLine.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -98,6 +99,8 @@ int main(int argc, char* argv[]) {
 
     // The controller hanging up must not kill the simulator.
     std::signal(SIGPIPE, SIG_IGN);
+    // Ended by a signal, it goes as at "quit": the device closed, its link removed.
+    TerminationSignals termination;
 
     PseudoTerminal terminal;
     if (const QString error = terminal.open(); !error.isEmpty()) {
@@ -119,15 +122,19 @@ int main(int argc, char* argv[]) {
     BoardModel board;
     SimulatorLoop loop(board, terminal, stdout, options.byteTime);
     if (!options.window) {
-        loop.run();
+        loop.run(termination.notificationFd());
         terminal.close();
-        return 0;
+        const int signalNumber = TerminationSignals::received();
+        return signalNumber != 0 ? TerminationSignals::exitCodeFor(signalNumber) : 0;
     }
     SimulatorPanel panel(board, [&loop] { return loop.now(); });
     panel.show();
     PanelDriver driver(loop, terminal.controllerFd(), true);
     QObject::connect(&driver, &PanelDriver::ended, app.get(), &QCoreApplication::quit);
+    QObject::connect(&termination, &TerminationSignals::requested, app.get(),
+                     [] { QCoreApplication::exit(0); });
     const int code = app->exec();
     terminal.close();
-    return code;
+    const int signalNumber = TerminationSignals::received();
+    return signalNumber != 0 ? TerminationSignals::exitCodeFor(signalNumber) : code;
 }

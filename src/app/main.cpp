@@ -11,6 +11,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/QtUserDialogs.h"
 #include "platform/SteadyClock.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -105,5 +106,13 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents();
         return session.hasSetupDialog() ? 0 : 1;
     }
-    return app.exec();
+    // A logout, a shutdown or Ctrl+C ends the program as closing it does: the port is closed
+    // and its lock released.
+    TerminationSignals termination;
+    // exit(), not quit(): quit() asks the windows first, and the setup dialog refuses to close.
+    QObject::connect(&termination, &TerminationSignals::requested, &app,
+                     [] { QCoreApplication::exit(0); });
+    const int code = app.exec();
+    const int signalNumber = TerminationSignals::received();
+    return signalNumber != 0 ? TerminationSignals::exitCodeFor(signalNumber) : code;
 }

@@ -5,13 +5,16 @@
 // 5 a file cannot be read or written.
 
 #include "BoardTool.h"
+#include "StoppablePort.h"
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -67,9 +70,13 @@ int main(int argc, char* argv[]) {
     if (!numeric)
         return fail(BoardTool::Usage, QStringLiteral("%1 takes a whole number.").arg(words[0]));
 
-    // The device stands in as COM 1, so the window's port code opens it.
+    // The device stands in as COM 1, so the window's port code opens it. An empty one (an
+    // unset shell variable) is a mistake, never the platform's first port.
     const QString device = parser.value(portOption);
+    if (device.isEmpty())
+        return fail(BoardTool::Usage, QStringLiteral("--port needs a device (try --help)"));
     qputenv("ORVANE_COM1", device.toLocal8Bit());
+    const TerminationSignals termination;
     QtSerialPort port;
     port.setPortNumber(1);
     switch (port.open()) {
@@ -88,7 +95,12 @@ int main(int argc, char* argv[]) {
     }
 
     SteadyClock clock;
-    DeviceLink link(port, clock);
+    // Ended by a signal: the port is closed (its lock released) before the process goes.
+    StoppablePort stoppable(port, [](int signalNumber) {
+        std::fprintf(stderr, "orvane-cli: ended by signal %d\n", signalNumber);
+        std::exit(TerminationSignals::exitCodeFor(signalNumber));
+    });
+    DeviceLink link(stoppable, clock);
     BoardTool tool(link);
     const int code = words[0] == u"download" ? tool.download(words[1])
                      : words[0] == u"upload" ? tool.upload(words[1])

@@ -20,9 +20,13 @@ public:
     PortOpenResult open() override { return m_port.open(); }
     void close() override { m_port.close(); }
     bool isOpen() const override { return m_port.isOpen(); }
-    void write(QByteArrayView bytes) override {
-        m_port.write(bytes);
-        emit sent(bytes.toByteArray());
+    // Announces what went out, which is less than asked for when the device took only part
+    // of it, and nothing at all when the port is closed.
+    qint64 write(QByteArrayView bytes) override {
+        const qint64 written = m_port.write(bytes);
+        if (written > 0)
+            emit sent(bytes.first(written).toByteArray());
+        return written;
     }
     qint64 bytesWaiting() override { return m_port.bytesWaiting(); }
     QByteArray readAll() override {

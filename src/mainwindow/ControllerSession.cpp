@@ -5,6 +5,7 @@
 #include "StateDownload.h"
 #include "map/LimitDrawing.h"
 #include "platform/ProductInfo.h"
+#include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
 #include "platform/UserDialogs.h"
 #include "settings/SetupDialog.h"
@@ -32,6 +33,17 @@ QString noPermissionHint() {
     return QStringLiteral(
         "\n\nThis user is not allowed to use that serial device. On Linux, ask for membership "
         "of the group that owns it (usually \"dialout\") and log in again.");
+}
+
+// Which device the port stands for, so that a wrong mapping is seen at once; nothing for a
+// port number that maps to no device at all (none chosen).
+QString deviceNote(int portNumber) {
+    if (portNumber < kFirstPortNumber || portNumber > kLastPortNumber)
+        return {};
+    const QString device = serialDeviceForPort(portNumber);
+    if (device.isEmpty())
+        return QStringLiteral("\n\nCOM%1 names no device (ORVANE_COM%1 is empty).").arg(portNumber);
+    return QStringLiteral("\n\nCOM%1 is %2.").arg(portNumber).arg(device);
 }
 
 } // namespace
@@ -76,17 +88,21 @@ bool ControllerSession::openPort() {
     case PortOpenResult::Opened:
         return true;
     case PortOpenResult::HeldByOther:
-        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), heldByOtherText(),
+        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
+                              heldByOtherText() + deviceNote(m_port.portNumber()),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NoPermission:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              notPresentText() + noPermissionHint(), UserDialogs::Icon::Error);
+                              notPresentText() + noPermissionHint() +
+                                  deviceNote(m_port.portNumber()),
+                              UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NotPresent:
         break;
     }
-    m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notPresentText(),
+    m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
+                          notPresentText() + deviceNote(m_port.portNumber()),
                           UserDialogs::Icon::Error);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "link/TrafficTap.h"
 #include "platform/ProductInfo.h"
+#include "platform/SafeFileWriter.h"
 #include "platform/UserDialogs.h"
 
 #include <QCloseEvent>
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -77,12 +77,10 @@ void TrafficMonitor::saveToFile() {
         m_dialogs.saveFileName(this, QDir::currentPath(), QStringLiteral("Text files (*.txt)"));
     if (!path || path->isEmpty())
         return;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_log->toPlainText().toUtf8() + '\n') < 0 ||
-        !file.commit())
+    const QByteArray text = m_log->toPlainText().toUtf8() + '\n';
+    if (const auto failure = SafeFileWriter::write(*path, text))
         m_dialogs.showMessage(this, ProductInfo::productName(),
-                              QStringLiteral("The traffic could not be saved: ") +
-                                  file.errorString(),
+                              QStringLiteral("The traffic could not be saved: ") + failure->text,
                               UserDialogs::Icon::Error);
 }
 

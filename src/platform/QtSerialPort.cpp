@@ -15,6 +15,11 @@ constexpr qint64 kReadBufferBytes = 4096;
 // How long a write may take to leave Qt's buffer before it is dropped. A command is a handful
 // of bytes, a few milliseconds at 9600 baud; only a stalled device takes longer.
 constexpr int kWriteFlushMs = 1000;
+// What stays of a flood when the read buffer must make room for a write to go out: the receive
+// buffer of the original port control.
+constexpr qint64 kKeptWhenFull = 1024;
+// How long a write that could not go out waits before it tries again.
+constexpr std::chrono::milliseconds kStalledWritePoll{2};
 // Upper bound on the driver reads one count or read may pull in; with the bounded buffer the
 // loop ends well before it, this only guards against a driver that never runs dry.
 constexpr int kMaxPullsPerRead = 64;
@@ -61,6 +66,15 @@ PortOpenResult QtSerialPort::open() {
     if (!m_port.open(QIODevice::ReadWrite))
         return classifyOpenFailure(device);
 
+    // DTR and RTS are held on while the port is ours, set on every open rather than left to
+    // whatever the driver or the last program chose: on is the state the system's open gives
+    // them, so opening adds no edge of its own (boards that reset on a DTR edge see one only
+    // when the port is closed and opened again). A device without modem lines (a
+    // pseudo-terminal) refuses this; that is no reason not to use it.
+    m_settingModemLines = true;
+    m_port.setDataTerminalReady(true);
+    m_port.setRequestToSend(true);
+    m_settingModemLines = false;
     // A closed port receives nothing: whatever the driver buffered before the port was ours
     // is not for us.
     m_port.clear(QSerialPort::Input);
@@ -92,21 +106,44 @@ bool QtSerialPort::isOpen() const {
     return m_port.isOpen();
 }
 
-void QtSerialPort::write(QByteArrayView bytes) {
+qint64 QtSerialPort::write(QByteArrayView bytes) {
     if (!isOpen())
-        return;
+        return 0;
     m_port.clearError();
-    m_port.write(bytes.data(), bytes.size());
+    if (m_port.write(bytes.data(), bytes.size()) != bytes.size()) {
+        survivedLastOperation();
+        m_port.clear(QSerialPort::Output);
+        return 0;
+    }
+    qint64 unsent = bytes.size();
     const QDeadlineTimer deadline(kWriteFlushMs);
-    while (m_port.isOpen() && m_port.bytesToWrite() > 0 && !deadline.hasExpired()) {
-        m_port.waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+    while (unsent > 0 && !deadline.hasExpired()) {
+        makeRoomToRead();
+        const bool progressed = m_port.waitForBytesWritten(
+            static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
         if (!survivedLastOperation())
-            return;
+            return bytes.size() - unsent;
+        const qint64 left = m_port.bytesToWrite();
+        // A call that came back at once with nothing written must not turn into a busy loop.
+        if (!progressed && left == unsent)
+            std::this_thread::sleep_for(kStalledWritePoll);
+        unsent = left;
     }
     // A device that takes nothing for a whole second is stalled; what it did not take is
     // dropped so that the write buffer stays bounded.
-    if (m_port.isOpen() && m_port.bytesToWrite() > 0)
+    if (unsent > 0)
         m_port.clear(QSerialPort::Output);
+    return bytes.size() - unsent;
+}
+
+void QtSerialPort::makeRoomToRead() {
+    // Qt stops writing while its read buffer is full (it tries to read first and gives up), so
+    // a device that sends without pause would block every command. Only a flood fills it, and
+    // nothing in a flood answers the command being sent: the oldest bytes go, the newest
+    // kKeptWhenFull stay for the next reader.
+    const qint64 waiting = m_port.bytesAvailable();
+    if (waiting > kReadBufferBytes / 2)
+        m_port.skip(waiting - kKeptWhenFull);
 }
 
 qint64 QtSerialPort::bytesWaiting() {
@@ -157,6 +194,6 @@ bool QtSerialPort::survivedLastOperation() {
 void QtSerialPort::onErrorOccurred(QSerialPort::SerialPortError error) {
     // With the event loop running, a vanished device reports its error over and over at full
     // speed; closing at the first report stops that.
-    if (isDeviceLost(error))
+    if (isDeviceLost(error) && !m_settingModemLines)
         close();
 }

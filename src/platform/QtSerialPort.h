@@ -11,7 +11,8 @@
 // the driver before every count or read; writes are flushed; time-outs are not errors; and any
 // other error (a vanished device) closes the port at once, so it behaves as a silent board and
 // never floods the event loop with error signals. Qt's read buffer is bounded, so a flooding
-// device cannot grow memory without limit.
+// device cannot grow memory without limit; while a write goes out, a flood is thinned so that
+// the write is not blocked by a full read buffer.
 class QtSerialPort final : public QObject, public SerialPort {
     Q_OBJECT
 
@@ -26,13 +27,14 @@ public:
     void close() override;
     bool isOpen() const override;
 
-    void write(QByteArrayView bytes) override;
+    qint64 write(QByteArrayView bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
     bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) override;
 
 private:
     void pullPendingInput();
+    void makeRoomToRead();
     // Closes the port if it reported an error that means the device is lost. Returns whether
     // the port is still open.
     bool survivedLastOperation();
@@ -41,4 +43,5 @@ private:
 
     QSerialPort m_port;
     int m_number = 0;
+    bool m_settingModemLines = false; // a refusal then is no lost device
 };

@@ -5,10 +5,11 @@
 QString serialDeviceForPort(int number) {
     if (number < kFirstPortNumber || number > kLastPortNumber)
         return {};
-    const QString configured =
-        qEnvironmentVariable(qPrintable(QStringLiteral("ORVANE_COM%1").arg(number)));
-    if (!configured.isEmpty())
-        return configured;
+    // A variable set to nothing names no device (an unset shell variable in a script), never
+    // the platform's default one.
+    const QByteArray variable = QStringLiteral("ORVANE_COM%1").arg(number).toLatin1();
+    if (qEnvironmentVariableIsSet(variable.constData()))
+        return qEnvironmentVariable(variable.constData());
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(number);
 #else

@@ -36,8 +36,9 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
-    // Sends the bytes in order. Does not wait for the board.
-    virtual void write(QByteArrayView bytes) = 0;
+    // Sends the bytes in order. Does not wait for the board. Returns how many of them went
+    // out (all of them, unless the port is closed or the device stalls or vanishes).
+    virtual qint64 write(QByteArrayView bytes) = 0;
     // Number of received bytes waiting to be read.
     virtual qint64 bytesWaiting() = 0;
     // Every received byte not yet read; they are removed from the receive buffer.

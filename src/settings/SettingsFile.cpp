@@ -1,27 +1,26 @@
 #include "SettingsFile.h"
 
+#include "platform/SafeFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 // A settings file is a few hundred bytes; a file far larger is not one, and is not read whole.
 constexpr qint64 kLongestFile = 64 * 1024;
 
-FileFailure failureOf(const QFileDevice& file, const QString& path) {
-    if (!QFileInfo(path).absoluteDir().exists())
+FileFailure failureOf(const SafeFileWriter::Failure& failure) {
+    switch (failure.kind) {
+    case SafeFileWriter::Failure::Kind::PathNotFound:
         return FileFailure::PathNotFound;
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return FileFailure::DiskFull;
-    case QFileDevice::WriteError:
-        return QFileInfo(path).isWritable() || !QFileInfo::exists(path) ? FileFailure::DiskFull
-                                                                        : FileFailure::AccessDenied;
-    default:
+    case SafeFileWriter::Failure::Kind::AccessDenied:
         return FileFailure::AccessDenied;
+    case SafeFileWriter::Failure::Kind::WriteFailed:
+        return FileFailure::DiskFull;
     }
+    return FileFailure::AccessDenied;
 }
 
 } // namespace
@@ -34,12 +33,8 @@ QByteArray SettingsFile::format(const Values& values) {
 }
 
 std::optional<FileFailure> SettingsFile::save(const QString& path, const Values& values) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failureOf(file, path);
-    const QByteArray text = format(values);
-    if (file.write(text) != text.size() || !file.commit())
-        return failureOf(file, path);
+    if (const auto failure = SafeFileWriter::write(path, format(values)))
+        return failureOf(*failure);
     return std::nullopt;
 }
 
@@ -48,7 +43,8 @@ std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {
     if (!file.exists())
         return QFileInfo(path).absoluteDir().exists() ? FileFailure::FileNotFound
                                                       : FileFailure::PathNotFound;
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: opening a FIFO would wait for a writer for ever.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return FileFailure::AccessDenied;
     load(file.read(kLongestFile));
     return std::nullopt;

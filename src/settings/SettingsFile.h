@@ -22,8 +22,8 @@ public:
     // The 40 values in file order.
     using Values = std::array<int, kLines>;
 
-    // Replaces the file whole (a temporary file renamed over it): on any failure the file that
-    // was there before is left as it was.
+    // Replaces the file whole (see SafeFileWriter): on any failure the file that was there
+    // before is left as it was.
     static std::optional<FileFailure> save(const QString& path, const Values& values);
     static QByteArray format(const Values& values);
 

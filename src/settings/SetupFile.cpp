@@ -1,8 +1,10 @@
 #include "SetupFile.h"
 
+#include "platform/SafeFileWriter.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <array>
 
 namespace {
@@ -17,7 +19,8 @@ SetupFile::ReadOutcome SetupFile::read(const QString& path, SetupValues& values)
     QFile file(path);
     if (!file.exists())
         return {};
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: opening a FIFO would wait for a writer for ever.
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {true, 0};
     // The record is one short line; anything beyond a few hundred bytes is not ours to read.
     return parse(file.read(512), values);
@@ -51,11 +54,7 @@ QByteArray SetupFile::format(const SetupValues& values) {
 }
 
 QString SetupFile::write(const QString& path, const SetupValues& values) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(format(values));
-    if (!file.commit())
-        return file.errorString();
+    if (const auto failure = SafeFileWriter::write(path, format(values)))
+        return failure->text;
     return {};
 }

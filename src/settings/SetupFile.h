@@ -23,7 +23,7 @@ public:
     static ReadOutcome parse(const QByteArray& content, SetupValues& values);
 
     static QByteArray format(const SetupValues& values);
-    // Replaces the file whole (a temporary file renamed over it), so a crash or a full disk
-    // never leaves a truncated file. Returns an error text, empty on success.
+    // Replaces the file whole (see SafeFileWriter): a crash or a full disk never leaves a
+    // truncated file. Returns an error text, empty on success.
     static QString write(const QString& path, const SetupValues& values);
 };

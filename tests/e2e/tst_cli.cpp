@@ -1,12 +1,14 @@
 // orvane-cli against the board simulator: a download followed by an upload leaves the board as
 // it was; a silent board, a busy port, a bad file and a usage mistake each end with their code.
 
+#include "FullFilesystem.h"
 #include "SimulatorProcess.h"
 #include "platform/QtSerialPort.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +23,11 @@ Run cli(const QStringList& arguments, const QString& workDir) {
     process.start(QStringLiteral(ORVANE_CLI), arguments);
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -62,6 +69,8 @@ private slots:
 
         QCOMPARE(cli({"--port", port, "fly", "1"}, m_dir.path()).exitCode, 2);
         QCOMPARE(cli({"--port", port, "goto", "13"}, m_dir.path()).exitCode, 2);
+        // An unset shell variable in a script: no device, not the platform's first port.
+        QCOMPARE(cli({"--port", "", "mode", "0"}, m_dir.path()).exitCode, 2);
 
         const QString bad = m_dir.filePath(QStringLiteral("bad.ovs"));
         QFile file(bad);
@@ -71,6 +80,12 @@ private slots:
         const Run badFile = cli({"--port", port, "upload", bad}, m_dir.path());
         QCOMPARE(badFile.exitCode, 5);
         QVERIFY(badFile.err.contains(QStringLiteral("Error 13 in opening file")));
+        // A FIFO would wait for a writer for ever: it is not a file to read.
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo.ovs"));
+        QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
+        const Run fromFifo = cli({"--port", port, "upload", fifo}, m_dir.path());
+        QCOMPARE(fromFifo.exitCode, 5);
+        QVERIFY(fromFifo.err.contains(QStringLiteral("Error 75 in opening file")));
 
         qputenv("ORVANE_COM1", port.toLocal8Bit());
         QtSerialPort holder;
@@ -87,6 +102,26 @@ private slots:
             {"--port", port, "download", m_dir.filePath(QStringLiteral("x.ovs"))}, m_dir.path());
         QCOMPARE(silent.exitCode, 3);
         QVERIFY(silent.err.contains(QStringLiteral("no response")));
+    }
+
+    void downloadToAFullDiskFailsAndKeepsTheEarlierBackup() {
+        FullFilesystem disk;
+        if (const QString why = disk.mount(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        const QString backup = disk.filePath(QStringLiteral("backup.ovs"));
+        QCOMPARE(cli({"--port", simulator.devicePath(), "download", backup}, m_dir.path()).exitCode,
+                 0);
+        const QByteArray earlier = contentOf(backup);
+        QCOMPARE(earlier.count("\r\n"), 40);
+        simulator.control(QStringLiteral("record-field 2 77")); // another pan speed
+        QVERIFY(disk.fill());
+
+        const Run full = cli({"--port", simulator.devicePath(), "download", backup}, m_dir.path());
+        QCOMPARE(full.exitCode, 5);
+        QVERIFY(full.err.contains(QStringLiteral("Error 61 in saving file")));
+        QCOMPARE(contentOf(backup), earlier);
     }
 };
 

@@ -198,7 +198,8 @@ private slots:
         QVERIFY(p.session.hasSetupDialog());
         QCOMPARE(p.dialogs.messages.value(0).text,
                  QStringLiteral("Another piece of software is using that port. Please close the "
-                                "software or try another port."));
+                                "software or try another port.\n\nCOM1 is %1.")
+                     .arg(QString::fromLocal8Bit(qgetenv("ORVANE_COM1"))));
         other.close();
         p.done();
         QVERIFY(p.session.mainWindow());

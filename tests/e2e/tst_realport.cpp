@@ -4,8 +4,10 @@
 #include "SimulatorProcess.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
+#include "link/TrafficTap.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "sim/PseudoTerminal.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -117,6 +119,36 @@ private slots:
         QVERIFY(!port.isOpen());
         port.write("A1\r"); // dropped, no error
         QCOMPARE(port.readAll(), QByteArray());
+    }
+
+    // A device that sends without pause (a USB adapter ignores the baud rate) keeps Qt's read
+    // buffer full; commands must go out all the same, and be listed as sent.
+    void commandsGoOutWhileADeviceFloods() {
+        PseudoTerminal device;
+        QVERIFY(device.open().isEmpty());
+        qputenv("ORVANE_COM2", device.devicePath().toLocal8Bit());
+        QtSerialPort port;
+        TrafficTap tap(port);
+        QByteArray listed;
+        connect(&tap, &TrafficTap::sent, this, [&listed](const QByteArray& b) { listed += b; });
+        port.setPortNumber(2);
+        QCOMPARE(port.open(), PortOpenResult::Opened);
+
+        QByteArray arrived;
+        for (int command = 0; command < 10; ++command) {
+            device.write(QByteArray(16 * 1024, 'A'));
+            QVERIFY(tap.bytesWaiting() > 0); // Qt's buffer is pulled in up to its cap
+            const QByteArray line = "S" + QByteArray::number(command) + "\r";
+            QCOMPARE(tap.write(line), line.size());
+            const QDeadlineTimer deadline(2000);
+            while (!arrived.endsWith(line) && !deadline.hasExpired()) {
+                QTest::qWait(1);
+                arrived += device.read();
+            }
+            QCOMPARE(arrived.right(line.size()), line);
+        }
+        QCOMPARE(listed, QByteArray("S0\rS1\rS2\rS3\rS4\rS5\rS6\rS7\rS8\rS9\r"));
+        QVERIFY(tap.readAll().size() <= 4096); // what floods in stays bounded
     }
 };
 

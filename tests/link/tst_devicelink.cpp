@@ -102,6 +102,24 @@ private slots:
         QVERIFY(!bench.link.byteWaitingAfterExchange());
     }
 
+    // The traffic monitor lists what went out, not what was meant to.
+    void trafficListsOnlyWhatWasWritten() {
+        LinkBench bench;
+        QByteArrayList listed;
+        connect(&bench.link.traffic(), &TrafficTap::sent, this,
+                [&listed](const QByteArray& bytes) { listed << bytes; });
+        bench.link.SendCommand("A10");
+        bench.port.setWriteLimit(2); // a device that stalls part way
+        bench.link.SendCommand("B20");
+        bench.port.setWriteLimit(0);
+        bench.link.SendCommand("E");
+        bench.port.setWriteLimit(std::nullopt);
+        bench.port.close();
+        bench.link.SendCommand("G1");
+        QCOMPARE(listed, (QByteArrayList{"A10\r", "B2"}));
+        QCOMPARE(bench.port.wire(), QByteArray("A10\rB2"));
+    }
+
     void commandPauseFollowsItsSkipRule_data() {
         QTest::addColumn<DeviceLink::PauseRule>("rule");
         QTest::addColumn<bool>("disconnected");

@@ -148,9 +148,9 @@ private slots:
         QVERIFY(!bench.session.mainWindow());
         QVERIFY(bench.session.hasSetupDialog());
         QCOMPARE(bench.dialogs.messages.size(), 1);
-        QCOMPARE(bench.dialogs.messages[0].text,
-                 QStringLiteral("Another piece of software is using that port. Please close the "
-                                "software or try another port."));
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(
+            QStringLiteral("Another piece of software is using that port. Please close the "
+                           "software or try another port.\n\nCOM1 is ")));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
 
         bench.done(2);

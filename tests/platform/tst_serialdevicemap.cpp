@@ -29,13 +29,15 @@ private slots:
         QTest::newRow("port 0 none") << 0 << "/dev/pts/7" << QString();
         QTest::newRow("port 5 none") << 5 << "/dev/pts/7" << QString();
         QTest::newRow("negative none") << -1 << QString() << QString();
+        // An empty variable is set all the same: it names no device, not the default one.
+        QTest::newRow("COM1 set empty") << 1 << QStringLiteral("") << QString();
     }
 
     void portNumberMapsToDevice() {
         QFETCH(int, number);
         QFETCH(QString, configured);
         QFETCH(QString, expected);
-        if (!configured.isEmpty())
+        if (!configured.isNull())
             qputenv(qPrintable(QStringLiteral("ORVANE_COM%1").arg(number)),
                     configured.toLocal8Bit());
         QCOMPARE(serialDeviceForPort(number), expected);

@@ -1,9 +1,11 @@
 // setup.res: reading its five fields, writing its one line, and replacing it whole.
 
+#include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(SetupValues)
 
@@ -66,6 +68,20 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(!SetupFile::write(dir.filePath(QStringLiteral("no/such/folder/setup.res")), {})
                      .isEmpty());
+    }
+
+    // Opening a FIFO waits for a writer for ever: neither reader may try.
+    void fifoIsNotAFileToRead() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("setup.res"));
+        QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
+        SetupValues values{1, 2, 3, 4, 5};
+        const SetupFile::ReadOutcome read = SetupFile::read(fifo, values);
+        QVERIFY(read.found);
+        QCOMPARE(read.fieldsRead, 0);
+        QCOMPARE(values, (SetupValues{1, 2, 3, 4, 5}));
+        SettingsFile::Reader settings;
+        QCOMPARE(settings.open(fifo), std::optional(FileFailure::AccessDenied));
     }
 };
 

@@ -29,13 +29,16 @@ PortOpenResult FakeSerialPort::open() {
     return result;
 }
 
-void FakeSerialPort::write(QByteArrayView bytes) {
+qint64 FakeSerialPort::write(QByteArrayView bytes) {
     if (!m_open)
-        return;
+        return 0;
+    if (m_writeLimit)
+        bytes = bytes.first(std::min<qint64>(bytes.size(), *m_writeLimit));
     m_wire.append(bytes.data(), bytes.size());
     m_board.receive(bytes, m_clock.now());
     if (onWrite)
         onWrite(bytes);
+    return bytes.size();
 }
 
 void FakeSerialPort::receiveDue() {

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <functional>
+#include <optional>
 
 // The serial port of the tests: the board model at the far end, virtual time on the clock.
 // Waiting for a byte advances the clock to the board's next scheduled output, or to the end of
@@ -19,7 +20,7 @@ public:
     PortOpenResult open() override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
-    void write(QByteArrayView bytes) override;
+    qint64 write(QByteArrayView bytes) override;
     qint64 bytesWaiting() override;
     QByteArray readAll() override;
     bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) override;
@@ -31,6 +32,10 @@ public:
 
     // Called after every write, with the bytes written: lets a test change the board mid-way.
     std::function<void(QByteArrayView)> onWrite;
+
+    // A stalled device: of every write only the first `bytes` go out (nothing for 0); no
+    // value takes all again.
+    void setWriteLimit(std::optional<qint64> bytes) { m_writeLimit = bytes; }
 
     // Bytes that arrive at once, as if the board had sent them.
     void injectReceived(const QByteArray& bytes) { m_received += bytes; }
@@ -48,5 +53,6 @@ private:
     bool m_open = false;
     QByteArray m_received;
     QByteArray m_wire;
+    std::optional<qint64> m_writeLimit;
     QMap<int, PortOpenResult> m_openResults;
 };

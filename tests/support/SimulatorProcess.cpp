@@ -19,6 +19,16 @@ bool SimulatorProcess::start(const QStringList& arguments) {
     return !m_devicePath.isEmpty();
 }
 
+int SimulatorProcess::runToEnd(const QStringList& arguments, QString* errors) {
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral(ORVANE_BOARD_SIM), arguments);
+    if (!m_process.waitForFinished(kReplyTimeoutMs))
+        return -1;
+    if (errors)
+        *errors = QString::fromLocal8Bit(m_process.readAllStandardError());
+    return m_process.exitCode();
+}
+
 QString SimulatorProcess::control(const QString& line) {
     m_process.write(line.toUtf8() + '\n');
     m_process.waitForBytesWritten(kReplyTimeoutMs);

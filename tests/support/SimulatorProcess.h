@@ -15,6 +15,8 @@ public:
 
     // Starts the simulator with `arguments`; returns false when it names no device in time.
     bool start(const QStringList& arguments = {});
+    // Starts it and waits for it to end by itself (a refused start); returns its exit code.
+    int runToEnd(const QStringList& arguments, QString* errors = nullptr);
     QString devicePath() const { return m_devicePath; }
 
     // Sends one control line and returns the simulator's first reply line.
@@ -24,6 +26,11 @@ public:
     // Ends the simulator ("quit"), or kills it if it does not go.
     void stop();
     bool waitForExit(int ms) { return m_process.waitForFinished(ms); }
+    // Sends SIGTERM, as a logout or `kill` does.
+    void terminate() { m_process.terminate(); }
+    // How it ended: its exit code, and whether it ended by itself rather than being killed.
+    int exitCode() const { return m_process.exitCode(); }
+    bool exitedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
 
 private:
     QString readLine(int timeoutMs);
