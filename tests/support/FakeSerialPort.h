@@ -32,6 +32,11 @@ public:
     // Called after every write, with the bytes written: lets a test change the board mid-way.
     std::function<void(QByteArrayView)> onWrite;
 
+    // Called at the end of every wait for bytes: the time asked for, the virtual time it took,
+    // and whether the bytes came.
+    std::function<void(std::chrono::nanoseconds asked, std::chrono::nanoseconds took, bool came)>
+        onWait;
+
     // Bytes that arrive at once, as if the board had sent them.
     void injectReceived(const QByteArray& bytes) { m_received += bytes; }
 
