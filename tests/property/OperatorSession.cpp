@@ -21,8 +21,7 @@ constexpr std::array kArrowKeys{Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key
 constexpr std::array kLimitMarkers{"lblPanMinDrag", "lblPanMaxDrag", "lblTiltMinDrag",
                                    "lblTiltMaxDrag"};
 
-template <typename T = QWidget>
-T* named(const QObject* root, const QString& name) {
+template <typename T = QWidget> T* named(const QObject* root, const QString& name) {
     return root ? root->findChild<T*>(name) : nullptr;
 }
 
@@ -211,7 +210,8 @@ void OperatorSession::pressDone(int port) {
     QWidget* dialog = visibleSetupDialog();
     if (!dialog)
         return;
-    if (auto* button = named<QAbstractButton>(dialog, QStringLiteral("optCOMPort(%1)").arg(port - 1)))
+    if (auto* button =
+            named<QAbstractButton>(dialog, QStringLiteral("optCOMPort(%1)").arg(port - 1)))
         QTest::mouseClick(button, Qt::LeftButton);
     if (auto* done = named(dialog, QStringLiteral("cmdDone")))
         QTest::mouseClick(done, Qt::LeftButton);

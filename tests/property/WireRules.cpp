@@ -14,8 +14,8 @@ struct Range {
 // absent from this table and listed in kBare.
 const QHash<char, Range>& argumentRanges() {
     static const QHash<char, Range> ranges{
-        {'A', {0, 255}}, {'B', {0, 255}}, {'C', {0, 1}}, {'D', {0, 1}},   {'G', {0, 12}},
-        {'L', {0, 1}},   {'M', {0, 2}},   {'N', {1, 8}}, {'P', {1, 8}},   {'R', {0, 255}},
+        {'A', {0, 255}}, {'B', {0, 255}}, {'C', {0, 1}},   {'D', {0, 1}},   {'G', {0, 12}},
+        {'L', {0, 1}},   {'M', {0, 2}},   {'N', {1, 8}},   {'P', {1, 8}},   {'R', {0, 255}},
         {'S', {0, 255}}, {'T', {1, 4}},   {'U', {0, 255}}, {'W', {1, 255}},
     };
     return ranges;

@@ -1,0 +1,70 @@
+// Random operator sessions against the in-process board in virtual time, checked after every
+// step; the rules' own judgement of command lines; and replays of counter-examples found.
+
+#include "ActionGenerators.h"
+#include "SessionRunner.h"
+#include "WireRules.h"
+
+#include <QtTest>
+#include <rapidcheck.h>
+
+class TestOperatorSessions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wireRulesJudgeEveryLine_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("valid");
+        for (const char* good : {"A0", "A255", "B128", "C1", "D0", "E", "G12", "L1", "M2", "N8",
+                                 "P1", "Q", "R255", "S0", "T4", "U255", "W1"})
+            QTest::newRow(good) << QByteArray(good) << true;
+        for (const char* bad : {"A300", "A256", "N0", "N9", "W0", "G13", "C2", "T0", "M3", "A",
+                                "A05", "A-1", "N1.5", "N 3", "E1", "Q1", "X1", "a5"})
+            QTest::newRow(bad) << QByteArray(bad) << false;
+    }
+
+    void wireRulesJudgeEveryLine() {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, valid);
+        QCOMPARE(WireRules::violation(line).isEmpty(), valid);
+    }
+
+    void scriptLinesReadBackAsTheSameAction() {
+        const QString script = QStringLiteral("pad 3 12\nkey 4 0\ntab\ndrag 14 0 373\n"
+                                              "limit 1 200\nmode 2\nrelay 1\nbell 4\n"
+                                              "nodes \" 3\"\nnodes \"\"\nsave \"a.ovs\"\n"
+                                              "open \"1,2,3\"\nreopen \"b.ovs\"\nsetup\ndone 2\n"
+                                              "poll\ntimer2\npir 3 1\nboard 3500 \"slow\"");
+        const auto actions = fromScript(script);
+        QVERIFY(actions);
+        QCOMPARE(actions->size(), 19);
+        QCOMPARE(toScript(*actions), script);
+        for (const char* bad : {"pad 3", "drag a 1 2", "nodes 3", "fly", "save \"a"})
+            QVERIFY2(!fromScript(QString::fromLatin1(bad)), bad);
+    }
+
+    void randomSessionsKeepTheInvariants() {
+        const bool held = rc::check("operator sessions keep the invariants", [] {
+            const auto actions =
+                *rc::gen::container<std::vector<OperatorAction>>(ActionGenerators::action());
+            const QString broken =
+                runSession(QList<OperatorAction>(actions.begin(), actions.end()));
+            RC_ASSERT(broken.toStdString() == std::string());
+        });
+        QVERIFY(held);
+    }
+
+    void replayedCounterExamples_data() { QTest::addColumn<QString>("script"); }
+
+    void replayedCounterExamples() {
+        QFETCH(QString, script);
+        QString bad;
+        const auto actions = fromScript(script, &bad);
+        QVERIFY2(actions, qPrintable(bad));
+        const QString broken = runSession(*actions);
+        QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    }
+};
+
+QTEST_MAIN(TestOperatorSessions)
+#include "tst_operatorsessions.moc"
