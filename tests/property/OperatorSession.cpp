@@ -60,11 +60,14 @@ OperatorSession::StepRecord OperatorSession::perform(const OperatorAction& actio
     const auto start = m_bench.clock.now();
     run(action);
     m_step.took = m_bench.clock.now() - start;
-    for (const QByteArray& line : m_bench.port.wire().split('\r')) {
+    for (const QByteArray& line : m_bench.port.attempted().split('\r')) {
         if (!line.isEmpty())
             m_step.lines << line;
     }
-    // A line still missing its carriage return is not a command yet; wire() ends with CR.
+    for (const QByteArray& line : m_bench.port.wire().split('\r')) {
+        if (!line.isEmpty())
+            m_step.delivered << line;
+    }
     return m_step;
 }
 

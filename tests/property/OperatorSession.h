@@ -17,7 +17,8 @@ class OperatorSession {
 public:
     // What one action did, as the invariants need it.
     struct StepRecord {
-        QByteArrayList lines;                  // command lines written, without their CR
+        QByteArrayList lines; // command lines written (or tried on a closed port), without CR
+        QByteArrayList delivered; // those of them that reached the board
         std::chrono::nanoseconds took{};       // virtual time the action took
         std::chrono::nanoseconds longestAsk{}; // the longest single wait asked for
         std::chrono::nanoseconds unanswered{}; // time spent in waits that ended without bytes

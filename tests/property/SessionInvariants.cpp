@@ -87,7 +87,8 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
     MainWindow& window = session.window();
     const auto* modes = window.findChild<QComboBox*>(QStringLiteral("cmbModes"));
     const int mode = modes ? modes->currentIndex() : -1;
-    bool alarmShown = window.Timer2()->isActive(); // a test alarm
+    // An alarm, reported or a test, shows its lamp red.
+    bool alarmShown = false;
     for (int alarm = 1; alarm <= 4; ++alarm) {
         const auto* lamp = window.findChild<QLabel*>(QStringLiteral("lblALARM(%1)").arg(alarm));
         alarmShown = alarmShown || (lamp && lamp->palette().color(QPalette::WindowText) == Qt::red);
@@ -159,7 +160,7 @@ void SessionInvariants::checkTeach(OperatorSession& session, const Snapshot& now
     if (m_before.disconnected || now.disconnected)
         return;
     const BoardState& board = session.bench().board.state();
-    for (const QByteArray& line : step.lines) {
+    for (const QByteArray& line : step.delivered) {
         const std::optional<int> node = WireRules::storedNode(line);
         if (!node)
             continue;
@@ -173,7 +174,10 @@ void SessionInvariants::checkTeach(OperatorSession& session, const Snapshot& now
                               .arg(255 - shown.x())
                               .arg(shown.y())
                               .arg(stored.pan)
-                              .arg(stored.tilt)});
+                              .arg(stored.tilt) +
+                              (QRect(0, 0, 256, 256).contains(shown)
+                                   ? QString()
+                                   : QStringLiteral(" (the map point is off the map)"))});
     }
 }
 
@@ -209,7 +213,8 @@ void SessionInvariants::checkFiles(OperatorSession& session, const OperatorActio
 void SessionInvariants::checkWaits(const OperatorAction& action,
                                    const OperatorSession::StepRecord& step,
                                    QList<Violation>& found) const {
-    if (step.longestAsk > DeviceLink::kReplyWait)
+    // A wait ends just past its limit ("more than 5 s"): a microsecond is no longer wait.
+    if (step.longestAsk > DeviceLink::kReplyWait + 1us)
         found.append({Rule::Waits, QStringLiteral("one wait of %1").arg(seconds(step.longestAsk))});
     if (const auto budget = designBudget(action, step); step.took > budget)
         found.append({Rule::Waits, QStringLiteral("the step took %1, its commands allow %2")

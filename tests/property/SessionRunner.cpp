@@ -19,8 +19,8 @@ QString runSession(const QList<OperatorAction>& actions) {
                                      .arg(SessionInvariants::nameOf(violation.rule))
                                      .arg(i + 1)
                                      .arg(action.toScriptLine(), violation.text);
-            if (KnownFaults::tolerated(violation.rule)) {
-                qWarning().noquote() << "known fault:" << what;
+            if (const KnownFaults::Entry* known = KnownFaults::match(violation, action)) {
+                qWarning().noquote() << "known fault," << known->fault << "-" << what;
                 continue;
             }
             return what + QStringLiteral("\nReplay script:\n") + toScript(actions.first(i + 1));

@@ -44,17 +44,28 @@ private slots:
     }
 
     void randomSessionsKeepTheInvariants() {
-        const bool held = rc::check("operator sessions keep the invariants", [] {
+        // RapidCheck keeps a failing case as soon as it finds one while shrinking: the last
+        // failure seen is the shrunk counter-example.
+        QString lastFailure;
+        const bool held = rc::check("operator sessions keep the invariants", [&lastFailure] {
             const auto actions =
                 *rc::gen::container<std::vector<OperatorAction>>(ActionGenerators::action());
             const QString broken =
                 runSession(QList<OperatorAction>(actions.begin(), actions.end()));
-            RC_ASSERT(broken.toStdString() == std::string());
+            if (!broken.isEmpty())
+                lastFailure = broken;
+            RC_ASSERT(broken.isEmpty());
         });
-        QVERIFY(held);
+        QVERIFY2(held, qPrintable(QStringLiteral("shrunk counter-example:\n") + lastFailure));
     }
 
-    void replayedCounterExamples_data() { QTest::addColumn<QString>("script"); }
+    // Counter-examples found so far, each a replay script; ORVANE_REPLAY adds one pasted from
+    // a failing run.
+    void replayedCounterExamples_data() {
+        QTest::addColumn<QString>("script");
+        if (qEnvironmentVariableIsSet("ORVANE_REPLAY"))
+            QTest::newRow("pasted") << qEnvironmentVariable("ORVANE_REPLAY");
+    }
 
     void replayedCounterExamples() {
         QFETCH(QString, script);

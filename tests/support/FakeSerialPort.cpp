@@ -30,6 +30,7 @@ PortOpenResult FakeSerialPort::open() {
 }
 
 void FakeSerialPort::write(QByteArrayView bytes) {
+    m_attempted.append(bytes.data(), bytes.size());
     if (!m_open)
         return;
     m_wire.append(bytes.data(), bytes.size());

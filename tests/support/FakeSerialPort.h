@@ -42,7 +42,12 @@ public:
 
     // Everything written while the port was open, carriage returns included.
     const QByteArray& wire() const { return m_wire; }
-    void clearWire() { m_wire.clear(); }
+    // Everything the program asked to write, also while the port was closed.
+    const QByteArray& attempted() const { return m_attempted; }
+    void clearWire() {
+        m_wire.clear();
+        m_attempted.clear();
+    }
 
 private:
     void receiveDue();
@@ -53,5 +58,6 @@ private:
     bool m_open = false;
     QByteArray m_received;
     QByteArray m_wire;
+    QByteArray m_attempted;
     QMap<int, PortOpenResult> m_openResults;
 };
