@@ -14,24 +14,26 @@ namespace KnownFaults {
 struct Entry {
     SessionInvariants::Rule rule;
     const char16_t* marker; // a piece of the violation's text; empty matches every one
-    const char* action;     // the first word of the step's script line; empty: any step
+    const char* action;     // first words of the step's script line, '|' between; empty: any
     const char* fault;      // what is wrong, for the warning
 };
 
 inline constexpr std::array kEntries{
     Entry{SessionInvariants::Rule::Locks, u"", "",
           "greyed controls still act while a lock holds (fix under way)"},
+    Entry{SessionInvariants::Rule::OpenGivesUp, u"", "",
+          "Open goes on waiting 5 s a command for a board that is gone (fix under way)"},
     // New findings of these sessions, reported and not yet assigned:
     Entry{SessionInvariants::Rule::Wire, u"\"N ", "nodes",
           "the Nodes panel sends an answer with blanks as typed (\"N 3\"), which the board "
           "cannot read"},
     Entry{SessionInvariants::Rule::Wire, u"\"N2.5\"", "nodes",
           "the Nodes panel sends a fraction as typed (\"N2.5\")"},
-    Entry{SessionInvariants::Rule::Wire, u"", "open",
+    Entry{SessionInvariants::Rule::Wire, u"", "open|reopen",
           "Open sends a file's values as they stand, also beyond their ranges (\"S300\", "
-          "\"W5000\", \"A-45\" from a node pan of 300, \"M-1\" from a file saved before any "
-          "mode was chosen)"},
-    Entry{SessionInvariants::Rule::Teach, u"off the map", "open",
+          "\"W5000\", \"A-45\" from a node pan of 300, \"M-1\" from a mode line of -1, "
+          "none chosen)"},
+    Entry{SessionInvariants::Rule::Teach, u"off the map", "open|reopen",
           "Open places a node off the map from a value beyond 0..255 and teaches it there"},
 };
 
@@ -40,7 +42,8 @@ inline const Entry* match(const SessionInvariants::Violation& violation,
     const QString word = action.toScriptLine().section(QLatin1Char(' '), 0, 0);
     for (const Entry& entry : kEntries) {
         if (entry.rule == violation.rule && violation.text.contains(QStringView(entry.marker)) &&
-            (*entry.action == '\0' || word == QLatin1StringView(entry.action)))
+            (*entry.action == '\0' ||
+             QString::fromLatin1(entry.action).split(QLatin1Char('|')).contains(word)))
             return &entry;
     }
     return nullptr;

@@ -17,7 +17,7 @@ class OperatorSession {
 public:
     // What one action did, as the invariants need it.
     struct StepRecord {
-        QByteArrayList lines; // command lines written (or tried on a closed port), without CR
+        QByteArrayList lines;     // command lines written (or tried on a closed port), without CR
         QByteArrayList delivered; // those of them that reached the board
         std::chrono::nanoseconds took{};       // virtual time the action took
         std::chrono::nanoseconds longestAsk{}; // the longest single wait asked for

@@ -170,11 +170,11 @@ void SessionInvariants::checkTeach(OperatorSession& session, const Snapshot& now
             found.append({Rule::Teach,
                           QStringLiteral("node %1: the map shows pan %2 tilt %3 (board values), "
                                          "the board stored pan %4 tilt %5")
-                              .arg(*node)
-                              .arg(255 - shown.x())
-                              .arg(shown.y())
-                              .arg(stored.pan)
-                              .arg(stored.tilt) +
+                                  .arg(*node)
+                                  .arg(255 - shown.x())
+                                  .arg(shown.y())
+                                  .arg(stored.pan)
+                                  .arg(stored.tilt) +
                               (QRect(0, 0, 256, 256).contains(shown)
                                    ? QString()
                                    : QStringLiteral(" (the map point is off the map)"))});
@@ -184,6 +184,10 @@ void SessionInvariants::checkTeach(OperatorSession& session, const Snapshot& now
 void SessionInvariants::checkFiles(OperatorSession& session, const OperatorAction& action,
                                    QList<Violation>& found) {
     const QString setupPath = session.filePath(QStringLiteral("setup.res"));
+    // Open's file is written by the session itself: what was there before is not the
+    // program's to keep.
+    if (action.kind == OperatorAction::Kind::Open)
+        m_lastGood.remove(session.filePath(QStringLiteral("input.ovs")));
     QStringList written{setupPath};
     if (action.kind == OperatorAction::Kind::Save)
         written << session.filePath(action.text);

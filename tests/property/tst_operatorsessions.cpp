@@ -63,6 +63,21 @@ private slots:
     // a failing run.
     void replayedCounterExamples_data() {
         QTest::addColumn<QString>("script");
+        const QString zeros = QStringLiteral(",0").repeated(29);
+        QTest::newRow("bell during a test alarm") << "bell 1\nbell 1";
+        QTest::newRow("pad during a test alarm") << "bell 1\npad 0 1";
+        QTest::newRow("limit drag with setup open") << "setup\nlimit 0 0";
+        QTest::newRow("node drag in Stepping Action") << "mode 1\ndrag 3 100 100";
+        QTest::newRow("Nodes answer with a blank") << "nodes \" 3\"";
+        QTest::newRow("Open of a file with mode -1")
+            << "open \"-1,20,5,0,4,20" + zeros + ",220,30,220,30\"";
+        QTest::newRow("Open with pan speed 300") << "open \"-1,300,1,0,1,0" + zeros + ",1,0,1,0\"";
+        QTest::newRow("Open with a node pan of 300")
+            << "open \"-1,0,1,0,1,0,300" + zeros.mid(2) + ",1,0,1,0\"";
+        QTest::newRow("Open after the board hung up")
+            << "board 50 \"hangup\"\nopen \"0,20,5,0,4,20" + zeros + ",220,30,220,30\"";
+        QTest::newRow("node off the map pulled by a limit drag")
+            << "open \"-1,0,1,0,1,0,0,256" + zeros.mid(4) + ",11,0,1,0\"\nlimit 0 1";
         if (qEnvironmentVariableIsSet("ORVANE_REPLAY"))
             QTest::newRow("pasted") << qEnvironmentVariable("ORVANE_REPLAY");
     }
