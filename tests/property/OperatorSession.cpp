@@ -190,14 +190,12 @@ void OperatorSession::dragLimit(int which, int pixel) {
     QWidget* marker = named(&window(), QLatin1StringView(kLimitMarkers.at(which)));
     if (!marker || marker->isHidden())
         return;
-    QWidget* strip = marker->parentWidget();
     const bool pan = which < 2;
     const QPoint centre = marker->geometry().center();
     const QPoint target = pan ? QPoint(pixel, centre.y()) : QPoint(centre.x(), pixel);
     QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
     QTest::mouseMove(marker, target - marker->pos());
     QTest::mouseRelease(marker, Qt::LeftButton, {}, target - marker->pos());
-    Q_UNUSED(strip);
 }
 
 void OperatorSession::chooseMode(int mode) {

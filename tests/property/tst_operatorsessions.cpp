@@ -2,9 +2,13 @@
 // step; the rules' own judgement of command lines; and replays of counter-examples found.
 
 #include "ActionGenerators.h"
+#include "OperatorSession.h"
 #include "SessionRunner.h"
 #include "WireRules.h"
+#include "mainwindow/MainWindow.h"
+#include "map/MapWidget.h"
 
+#include <QFile>
 #include <QtTest>
 #include <rapidcheck.h>
 
@@ -41,6 +45,34 @@ private slots:
         QCOMPARE(toScript(*actions), script);
         for (const char* bad : {"pad 3", "drag a 1 2", "nodes 3", "fly", "save \"a"})
             QVERIFY2(!fromScript(QString::fromLatin1(bad)), bad);
+    }
+
+    // The sessions are only as good as their hands: every kind of operator action must reach
+    // the board through the window's real event paths.
+    void actionsReachTheBoardThroughTheWindow() {
+        OperatorSession session;
+        const auto perform = [&session](const char* line) {
+            return session.perform(*OperatorAction::fromScriptLine(QString::fromLatin1(line)));
+        };
+        const auto step = perform("drag 3 150 100");
+        const QPoint point = session.window().map()->mapPointOfNode(3);
+        QCOMPARE(point, QPoint(102, 68)); // pixels 150, 100 at 15/22 of a unit each
+        QCOMPARE(step.delivered.first(), QByteArray("G3"));
+        QCOMPARE(step.delivered.last(), QByteArray("P3"));
+        QCOMPARE(session.bench().board.state().nodes[3], (BoardPosition{255 - 102, 68}));
+        QCOMPARE(perform("pad 1 3").delivered.size(), 6);
+        QCOMPARE(perform("relay 2").delivered, QByteArrayList{"D1"});
+        QCOMPARE(perform("nodes \"5\"").delivered, QByteArrayList{"N5"});
+        QCOMPARE(perform("mode 2").delivered, (QByteArrayList{"M1", "M2"})); // one key a step
+        perform("save \"a.ovs\"");
+        QFile saved(session.filePath(QStringLiteral("a.ovs")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll().count("\r\n"), 40);
+        perform("setup");
+        QVERIFY(session.visibleSetupDialog());
+        perform("done 1");
+        QVERIFY(!session.visibleSetupDialog());
+        QVERIFY(perform("poll").lines.isEmpty());
     }
 
     void randomSessionsKeepTheInvariants() {
