@@ -27,7 +27,7 @@ while [ "$(date +%s)" -lt "$end" ]; do
   seed=$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')
   runs=$((runs + 1))
   if ! RC_PARAMS="seed=$seed max_success=200 max_size=80" \
-      "$build_dir/bin/tst_operatorsessions" randomSessionsKeepTheInvariants; then
+      "$build_dir/bin/tst_operatorsessions" -silent randomSessionsKeepTheInvariants; then
     echo "operator sessions: a rule broke with seed $seed (replay script above)"
     status=1
     break

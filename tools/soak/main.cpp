@@ -9,7 +9,20 @@
 #include <QDateTime>
 #include <cstdio>
 
+namespace {
+
+// The headless platform says, for every window raised, that it cannot raise it: noise in an
+// hour's log.
+void dropPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(u"This plugin does not support"))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(dropPlatformNoise);
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Soak the controller against the simulator."));
