@@ -23,6 +23,9 @@ inline constexpr std::array kEntries{
           "greyed controls still act while a lock holds (fix under way)"},
     Entry{SessionInvariants::Rule::OpenGivesUp, u"", "",
           "Open goes on waiting 5 s a command for a board that is gone (fix under way)"},
+    Entry{SessionInvariants::Rule::AnsweredIsConnected, u"times in a row", "",
+          "a reply that arrives in one piece counts as silence: \"A\" is repeated for 3 s "
+          "(fix under way)"},
     // New findings of these sessions, reported and not yet assigned:
     Entry{SessionInvariants::Rule::Wire, u"\"N ", "nodes",
           "the Nodes panel sends an answer with blanks as typed (\"N 3\"), which the board "

@@ -236,10 +236,12 @@ void OperatorSession::changeBoard(const QString& change, int delayMs) {
     } else if (change == u"flood") {
         board.setFlood(true, m_bench.clock.now());
     } else if (change == u"hangup") {
+        m_hungUp = true;
         m_bench.port.hangUp();
         for (int number = 1; number <= 4; ++number)
             m_bench.port.setOpenResult(number, PortOpenResult::NotPresent);
     } else if (change == u"return") {
+        m_hungUp = false;
         board.setSilent(false);
         board.setReplyDelay(0ms);
         board.setEcho(false);
@@ -248,6 +250,15 @@ void OperatorSession::changeBoard(const QString& change, int delayMs) {
         for (int number = 1; number <= 4; ++number)
             m_bench.port.setOpenResult(number, PortOpenResult::Opened);
     }
+}
+
+bool OperatorSession::boardAnswersPlainly() const {
+    const BoardModel& board = m_bench.board;
+    bool pirRaised = false;
+    for (int input = 1; input <= BoardModel::kPirInputs; ++input)
+        pirRaised = pirRaised || board.isPirActive(input);
+    return !m_hungUp && m_bench.port.isOpen() && !board.isSilent() && !board.isFlooding() &&
+           !board.isEchoing() && !pirRaised && board.replyDelay() < 1s;
 }
 
 bool OperatorSession::menuReachable() const {

@@ -32,6 +32,9 @@ public:
     SessionBench& bench() { return m_bench; }
     MainWindow& window() const;
     QString filePath(const QString& name) const;
+    // Whether the board answers every command promptly and plainly: not silent, not gone, no
+    // flood, no echo, no PIR report in the line, replies well inside the 3-s waits.
+    bool boardAnswersPlainly() const;
     // The setup dialog when it is on the screen, else null.
     QWidget* visibleSetupDialog() const;
 
@@ -51,4 +54,5 @@ private:
 
     SessionBench m_bench;
     StepRecord m_step;
+    bool m_hungUp = false;
 };

@@ -78,6 +78,8 @@ QString SessionInvariants::nameOf(Rule rule) {
         return QStringLiteral("no wait beyond the design's");
     case Rule::OpenGivesUp:
         return QStringLiteral("Open gives up on a lost board");
+    case Rule::AnsweredIsConnected:
+        return QStringLiteral("an answering board counts as answered");
     }
     return {};
 }
@@ -102,6 +104,7 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
             mode == 1 ? QStringLiteral("Stepping Action") : QStringLiteral("Sweeping Motion");
     s.locked = !s.lockName.isEmpty();
     s.disconnected = !window.lblDisCon()->isHidden();
+    s.boardAnswers = session.boardAnswersPlainly();
     for (int node = 0; node < NodeIndex::kNodes; ++node)
         s.nodePoints << window.map()->mapPointOfNode(node);
     for (const char* name : kLimitMarkers) {
@@ -130,6 +133,8 @@ SessionInvariants::after(OperatorSession& session, const OperatorAction& action,
     checkTeach(session, now, step, found);
     checkFiles(session, action, found);
     checkWaits(action, step, found);
+    if (m_before.boardAnswers && now.boardAnswers)
+        checkAnswered(now, step, found);
     return found;
 }
 
@@ -211,6 +216,35 @@ void SessionInvariants::checkFiles(OperatorSession& session, const OperatorActio
                                            .arg(content.size())
                                            .arg(last->size())});
         }
+    }
+}
+
+void SessionInvariants::checkAnswered(const Snapshot& now, const OperatorSession::StepRecord& step,
+                                      QList<Violation>& found) const {
+    if (!m_before.disconnected && now.disconnected)
+        found.append({Rule::AnsweredIsConnected,
+                      QStringLiteral("DISCONNECTED shown although the board answered every "
+                                     "command")});
+    // "A" and "B" go out again only while no reply byte is left after the exchange. A reply's
+    // tail that comes late can cost one repeat; more than that means answers are being taken
+    // for silence.
+    constexpr qsizetype kLongestHonestRun = 2;
+    qsizetype run = 1;
+    for (qsizetype i = 1; i <= step.lines.size(); ++i) {
+        if (i < step.lines.size() && step.lines[i] == step.lines[i - 1] &&
+            (step.lines[i].startsWith('A') || step.lines[i].startsWith('B'))) {
+            ++run;
+            continue;
+        }
+        if (run > kLongestHonestRun) {
+            found.append({Rule::AnsweredIsConnected,
+                          QStringLiteral("\"%1\" sent %2 times in a row although the board "
+                                         "answered each")
+                              .arg(QString::fromLatin1(step.lines[i - 1]))
+                              .arg(run)});
+            return;
+        }
+        run = 1;
     }
 }
 

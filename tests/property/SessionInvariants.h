@@ -19,9 +19,11 @@
 // - Waits: no single wait is longer than the reply wait; a step takes no longer than the
 //   design's waits for what it sent allow; an Open that meets a silent or lost board gives
 //   up within one reply wait.
+// - Answered counts as answered: while the board answers every command plainly, no command is
+//   repeated and no step shows the disconnected state.
 class SessionInvariants {
 public:
-    enum class Rule { Locks, Wire, Teach, Files, Waits, OpenGivesUp };
+    enum class Rule { Locks, Wire, Teach, Files, Waits, OpenGivesUp, AnsweredIsConnected };
 
     struct Violation {
         Rule rule;
@@ -40,6 +42,7 @@ private:
         bool locked = false;
         QString lockName;
         bool disconnected = false;
+        bool boardAnswers = false;
         QList<QPoint> nodePoints;
         QList<QRect> limitMarkers;
         QByteArray setupFile;
@@ -52,6 +55,8 @@ private:
                     const OperatorSession::StepRecord& step, QList<Violation>& found) const;
     void checkFiles(OperatorSession& session, const OperatorAction& action,
                     QList<Violation>& found);
+    void checkAnswered(const Snapshot& now, const OperatorSession::StepRecord& step,
+                       QList<Violation>& found) const;
     void checkWaits(const OperatorAction& action, const OperatorSession::StepRecord& step,
                     QList<Violation>& found) const;
 

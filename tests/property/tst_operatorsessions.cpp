@@ -100,6 +100,7 @@ private slots:
         QTest::newRow("pad during a test alarm") << "bell 1\npad 0 1";
         QTest::newRow("limit drag with setup open") << "setup\nlimit 0 0";
         QTest::newRow("node drag in Stepping Action") << "mode 1\ndrag 3 100 100";
+        QTest::newRow("teach with replies in one piece") << "board 50 \"whole\"\ndrag 3 150 100";
         QTest::newRow("Nodes answer with a blank") << "nodes \" 3\"";
         QTest::newRow("Open of a file with mode -1")
             << "open \"-1,20,5,0,4,20" + zeros + ",220,30,220,30\"";
