@@ -41,7 +41,8 @@ Options parseCommandLine(int argc, char* argv[]) {
         QStringLiteral("Simulated Orvane controller board on a pseudo-terminal.\n"
                        "Control commands on standard input: pir N on|off, silent on|off, slow MS, "
                        "short-record on|off, "
-                       "flood on|off, record-field N V|off, hangup, state, quit."));
+                       "flood on|off, echo on|off, whole-replies on|off, record-field N V|off, "
+                       "hangup, state, quit."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption link(
