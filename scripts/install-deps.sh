@@ -24,6 +24,7 @@ test_packages=(
   lintian
   desktop-file-utils
   appstream
+  librapidcheck-dev
 )
 
 case "${1:-all}" in

@@ -46,6 +46,14 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
         m_board.setShortRecord(on);
         return {QStringLiteral("ok")};
     }
+    if (verb == u"echo" && switched) {
+        m_board.setEcho(on);
+        return {QStringLiteral("ok")};
+    }
+    if (verb == u"whole-replies" && switched) {
+        m_board.setWholeReplies(on);
+        return {QStringLiteral("ok")};
+    }
     if (verb == u"flood" && switched) {
         m_board.setFlood(on, now);
         return {QStringLiteral("ok")};
@@ -88,9 +96,9 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
 }
 
 QString BoardControl::usage() {
-    return QStringLiteral(
-        "commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
-        "flood on|off, record-field N V|off, hangup, hangup-after MS, state, quit");
+    return QStringLiteral("commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
+                          "flood on|off, echo on|off, whole-replies on|off, record-field N V|off, "
+                          "hangup, hangup-after MS, state, quit");
 }
 
 QString BoardControl::describe(const BoardModel& board) {

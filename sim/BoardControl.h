@@ -10,6 +10,8 @@
 //   slow MS             delay every reply by MS milliseconds (0 to stop)
 //   short-record on|off send the state record one byte short
 //   flood on|off        send random bytes without pause
+//   echo on|off         send every received byte straight back, as an echoing adapter does
+//   whole-replies on|off  send the "A"/"B" reply in one piece, as a USB adapter may
 //   record-field N V|off  send V in state record byte N (1..46) whatever is stored
 //   hangup              close the device and end, as an unplugged board
 //   hangup-after MS     the same, MS milliseconds from now (to hit the middle of an exchange)

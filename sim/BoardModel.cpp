@@ -34,6 +34,8 @@ BoardModel::BoardModel(BoardState initial)
     : m_state(initial) {}
 
 void BoardModel::receive(QByteArrayView bytes, Instant at) {
+    if (m_echo && !m_silent)
+        m_outbox.emplace(at, QByteArray(bytes.data(), bytes.size()));
     for (char c : bytes) {
         if (c == kCarriageReturn) {
             if (!m_lineOverflowed)
@@ -66,7 +68,7 @@ void BoardModel::execute(const QByteArray& line, Instant at) {
         if (m_shortRecord)
             record.chop(1);
         send(replyAt, record);
-    } else if (letter == 'A' || letter == 'B') {
+    } else if ((letter == 'A' || letter == 'B') && !m_wholeReplies) {
         send(replyAt, QByteArrayLiteral("O"));
         send(replyAt + kReplyPartGap, QByteArrayLiteral("K\r\n"));
     } else {

@@ -21,7 +21,9 @@
 //   comes in two parts kReplyPartGap apart, as a real board's reply trickles in;
 // - the 46-byte state record to "Q";
 // - "A" and the input's digit every kPirReportInterval while a PIR input is raised.
-// Fault modes make it silent, slow, short of one record byte, or flood the line.
+// Fault modes make it silent, slow, short of one record byte, or flood the line; a line that
+// echoes (as many RS-485 adapters do) sends every received byte straight back, and a USB
+// adapter that packs a reply into one packet delivers the "A"/"B" reply in one piece.
 class BoardModel {
 public:
     using Instant = std::chrono::nanoseconds;
@@ -58,6 +60,10 @@ public:
     void setReplyDelay(std::chrono::milliseconds delay) { m_replyDelay = delay; }
     void setShortRecord(bool shortRecord) { m_shortRecord = shortRecord; }
     void setFlood(bool flood, Instant now);
+    // Every received byte comes straight back at once, ahead of the board's own reply.
+    void setEcho(bool echo) { m_echo = echo; }
+    // The "A"/"B" reply arrives in one piece instead of two parts.
+    void setWholeReplies(bool whole) { m_wholeReplies = whole; }
     // Sends `value` in record field `field` (1..46) whatever the board stores, as a board with
     // a corrupt memory would; an empty value unpins it.
     void pinRecordField(int field, std::optional<int> value);
@@ -66,6 +72,8 @@ public:
     std::chrono::milliseconds replyDelay() const { return m_replyDelay; }
     bool isShortRecord() const { return m_shortRecord; }
     bool isFlooding() const { return m_floodedUntil.has_value(); }
+    bool isEchoing() const { return m_echo; }
+    bool hasWholeReplies() const { return m_wholeReplies; }
     bool isPirActive(int input) const;
 
 private:
@@ -87,6 +95,8 @@ private:
 
     bool m_silent = false;
     bool m_shortRecord = false;
+    bool m_echo = false;
+    bool m_wholeReplies = false;
     std::chrono::milliseconds m_replyDelay{0};
     std::bitset<kPirInputs> m_pirActive;
     Instant m_nextPirReportAt{0};

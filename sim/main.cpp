@@ -48,6 +48,8 @@ Options parseCommandLine(int argc, char* argv[]) {
                        "  slow MS               delay every reply by MS milliseconds (0 ends it)\n"
                        "  short-record on|off   send the state record one byte short\n"
                        "  flood on|off          send random bytes without pause\n"
+                       "  echo on|off           send every received byte straight back\n"
+                       "  whole-replies on|off  send the reply to \"A\" and \"B\" in one piece\n"
                        "  record-field N V|off  send V in byte N (1..46) of the state record\n"
                        "  hangup                close the device and end, like an unplugged board\n"
                        "  hangup-after MS       the same, MS milliseconds later\n"

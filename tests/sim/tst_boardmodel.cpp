@@ -72,6 +72,24 @@ private slots:
         QVERIFY(!board.takeOutput(Instant(1s)).isEmpty());
     }
 
+    void echoingLineSendsTheCommandBackBeforeTheReply() {
+        BoardModel board;
+        board.setEcho(true);
+        board.receive("B9\r", Instant(0));
+        QCOMPARE(board.takeOutput(Instant(0)), QByteArray("B9\r"));
+        board.setSilent(true);
+        board.receive("Q\r", Instant(0));
+        QVERIFY(board.takeOutput(Instant(1s)).startsWith("OK")); // the B reply only
+    }
+
+    void wholeRepliesComeInOnePiece() {
+        BoardModel board;
+        board.setWholeReplies(true);
+        board.receive("A10\r", Instant(0));
+        QCOMPARE(board.takeOutput(BoardModel::kReplyLatency), QByteArray("OK\r\n"));
+        QCOMPARE(board.nextOutputAt(), std::nullopt);
+    }
+
     void raisedPirInputIsReportedEvery200ms() {
         BoardModel board;
         board.setPirInput(2, true, Instant(0));
@@ -131,6 +149,9 @@ private slots:
         QTest::newRow("short record")
             << "short-record on" << true << int(BoardControl::Action::None);
         QTest::newRow("flood") << "  flood   off " << true << int(BoardControl::Action::None);
+        QTest::newRow("echo") << "echo on" << true << int(BoardControl::Action::None);
+        QTest::newRow("whole replies")
+            << "whole-replies off" << true << int(BoardControl::Action::None);
         QTest::newRow("record field")
             << "record-field 2 7" << true << int(BoardControl::Action::None);
         QTest::newRow("record field off")

@@ -30,6 +30,7 @@ PortOpenResult FakeSerialPort::open() {
 }
 
 qint64 FakeSerialPort::write(QByteArrayView bytes) {
+    m_attempted.append(bytes.data(), bytes.size());
     if (!m_open)
         return 0;
     if (m_writeLimit)
@@ -59,15 +60,19 @@ QByteArray FakeSerialPort::readAll() {
 }
 
 bool FakeSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count) {
-    const Clock::Instant deadline =
-        m_clock.now() + std::max(timeout, std::chrono::nanoseconds::zero());
+    const Clock::Instant start = m_clock.now();
+    const Clock::Instant deadline = start + std::max(timeout, std::chrono::nanoseconds::zero());
+    bool came = true;
     while (bytesWaiting() < count) {
         const auto next = m_open ? m_board.nextOutputAt() : std::nullopt;
         if (!next || *next > deadline) {
             m_clock.advanceTo(deadline);
-            return false;
+            came = false;
+            break;
         }
         m_clock.advanceTo(*next);
     }
-    return true;
+    if (onWait)
+        onWait(timeout, m_clock.now() - start, came);
+    return came;
 }

@@ -37,12 +37,22 @@ public:
     // value takes all again.
     void setWriteLimit(std::optional<qint64> bytes) { m_writeLimit = bytes; }
 
+    // Called at the end of every wait for bytes: the time asked for, the virtual time it took,
+    // and whether the bytes came.
+    std::function<void(std::chrono::nanoseconds asked, std::chrono::nanoseconds took, bool came)>
+        onWait;
+
     // Bytes that arrive at once, as if the board had sent them.
     void injectReceived(const QByteArray& bytes) { m_received += bytes; }
 
     // Everything written while the port was open, carriage returns included.
     const QByteArray& wire() const { return m_wire; }
-    void clearWire() { m_wire.clear(); }
+    // Everything the program asked to write, also while the port was closed.
+    const QByteArray& attempted() const { return m_attempted; }
+    void clearWire() {
+        m_wire.clear();
+        m_attempted.clear();
+    }
 
 private:
     void receiveDue();
@@ -54,5 +64,6 @@ private:
     QByteArray m_received;
     QByteArray m_wire;
     std::optional<qint64> m_writeLimit;
+    QByteArray m_attempted;
     QMap<int, PortOpenResult> m_openResults;
 };

@@ -1,0 +1,268 @@
+#include "SessionInvariants.h"
+
+#include "WireRules.h"
+#include "link/DeviceLink.h"
+#include "link/NodeIndex.h"
+#include "mainwindow/MainWindow.h"
+#include "map/MapWidget.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::array kLimitMarkers{"lblPanMinDrag", "lblPanMaxDrag", "lblTiltMinDrag",
+                                   "lblTiltMaxDrag"};
+// Lines a lock holds back: moves, stores, the node count and the relays.
+constexpr QByteArrayView kHeldBackLetters = "ABGEPTLNCD";
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isWholeSetupFile(const QByteArray& content) {
+    static const QRegularExpression line(QStringLiteral("^-?\\d+(,-?\\d+){4}\\r\\n$"));
+    return line.match(QString::fromLatin1(content)).hasMatch();
+}
+
+bool isWholeSettingsFile(const QByteArray& content) {
+    static const QRegularExpression lines(QStringLiteral("^(-?\\d+\\r\\n){40}$"));
+    return lines.match(QString::fromLatin1(content)).hasMatch();
+}
+
+std::chrono::nanoseconds designBudget(const OperatorAction& action,
+                                      const OperatorSession::StepRecord& step) {
+    // Each command may wait its reply and pause; each "A" may be repeated for 3 s by a teach
+    // or a drag; each query may drain and wait for its record; plus the time the step itself
+    // lets pass.
+    std::chrono::nanoseconds budget =
+        step.lines.size() *
+        (DeviceLink::kReplyWait + DeviceLink::kCommandPause + DeviceLink::kLateByteGrace);
+    for (const QByteArray& line : step.lines) {
+        if (line.startsWith('A'))
+            budget += 3s;
+        if (line == "Q")
+            budget += DeviceLink::kDrainLimit + DeviceLink::kRecordWait;
+    }
+    if (action.kind == OperatorAction::Kind::Poll)
+        budget += 500ms;
+    if (action.kind == OperatorAction::Kind::Timer2)
+        budget += 3s;
+    return budget;
+}
+
+QString seconds(std::chrono::nanoseconds duration) {
+    return QString::number(std::chrono::duration<double>(duration).count(), 'f', 3) +
+           QStringLiteral(" s");
+}
+
+} // namespace
+
+QString SessionInvariants::nameOf(Rule rule) {
+    switch (rule) {
+    case Rule::Locks:
+        return QStringLiteral("locks hold");
+    case Rule::Wire:
+        return QStringLiteral("wire in range");
+    case Rule::Teach:
+        return QStringLiteral("board equals map after a teach");
+    case Rule::Files:
+        return QStringLiteral("files stay whole");
+    case Rule::Waits:
+        return QStringLiteral("no wait beyond the design's");
+    case Rule::OpenGivesUp:
+        return QStringLiteral("Open gives up on a lost board");
+    case Rule::AnsweredIsConnected:
+        return QStringLiteral("an answering board counts as answered");
+    }
+    return {};
+}
+
+SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session) const {
+    Snapshot s;
+    MainWindow& window = session.window();
+    const auto* modes = window.findChild<QComboBox*>(QStringLiteral("cmbModes"));
+    const int mode = modes ? modes->currentIndex() : -1;
+    // An alarm, reported or a test, shows its lamp red.
+    bool alarmShown = false;
+    for (int alarm = 1; alarm <= 4; ++alarm) {
+        const auto* lamp = window.findChild<QLabel*>(QStringLiteral("lblALARM(%1)").arg(alarm));
+        alarmShown = alarmShown || (lamp && lamp->palette().color(QPalette::WindowText) == Qt::red);
+    }
+    if (session.visibleSetupDialog())
+        s.lockName = QStringLiteral("setup open from the menu");
+    else if (alarmShown)
+        s.lockName = QStringLiteral("an alarm displayed");
+    else if (mode == 1 || mode == 2)
+        s.lockName =
+            mode == 1 ? QStringLiteral("Stepping Action") : QStringLiteral("Sweeping Motion");
+    s.locked = !s.lockName.isEmpty();
+    s.disconnected = !window.lblDisCon()->isHidden();
+    s.boardAnswers = session.boardAnswersPlainly();
+    for (int node = 0; node < NodeIndex::kNodes; ++node)
+        s.nodePoints << window.map()->mapPointOfNode(node);
+    for (const char* name : kLimitMarkers) {
+        const auto* marker = window.findChild<QWidget*>(QLatin1StringView(name));
+        s.limitMarkers << (marker ? marker->geometry() : QRect());
+    }
+    s.setupFile = contentOf(session.filePath(QStringLiteral("setup.res")));
+    return s;
+}
+
+void SessionInvariants::before(OperatorSession& session, const OperatorAction&) {
+    m_before = snapshot(session);
+}
+
+QList<SessionInvariants::Violation>
+SessionInvariants::after(OperatorSession& session, const OperatorAction& action,
+                         const OperatorSession::StepRecord& step) {
+    QList<Violation> found;
+    const Snapshot now = snapshot(session);
+    for (const QByteArray& line : step.lines) {
+        if (const QString why = WireRules::violation(line); !why.isEmpty())
+            found.append({Rule::Wire,
+                          QStringLiteral("\"%1\" sent: %2").arg(QString::fromLatin1(line), why)});
+    }
+    checkLocks(now, action, step, found);
+    checkTeach(session, now, step, found);
+    checkFiles(session, action, found);
+    checkWaits(action, step, found);
+    if (m_before.boardAnswers && now.boardAnswers)
+        checkAnswered(now, step, found);
+    return found;
+}
+
+void SessionInvariants::checkLocks(const Snapshot& now, const OperatorAction& action,
+                                   const OperatorSession::StepRecord& step,
+                                   QList<Violation>& found) const {
+    if (!m_before.locked || !action.isLockable())
+        return;
+    const QString lock = QStringLiteral("while %1: ").arg(m_before.lockName);
+    for (const QByteArray& line : step.lines) {
+        if (!line.isEmpty() && kHeldBackLetters.contains(line.front()))
+            found.append(
+                {Rule::Locks, lock + QStringLiteral("\"%1\" sent").arg(QString::fromLatin1(line))});
+    }
+    for (int node = 0; node < now.nodePoints.size(); ++node) {
+        if (now.nodePoints[node] != m_before.nodePoints[node])
+            found.append({Rule::Locks, lock + QStringLiteral("node %1 moved").arg(node)});
+    }
+    if (now.limitMarkers != m_before.limitMarkers || now.setupFile != m_before.setupFile)
+        found.append({Rule::Locks, lock + QStringLiteral("a limit moved")});
+}
+
+void SessionInvariants::checkTeach(OperatorSession& session, const Snapshot& now,
+                                   const OperatorSession::StepRecord& step,
+                                   QList<Violation>& found) const {
+    // In the disconnected state a store goes out without the move before it, by design: the
+    // board then stores wherever its head is.
+    if (m_before.disconnected || now.disconnected)
+        return;
+    const BoardState& board = session.bench().board.state();
+    for (const QByteArray& line : step.delivered) {
+        const std::optional<int> node = WireRules::storedNode(line);
+        if (!node)
+            continue;
+        const BoardPosition stored = *node >= 13 ? board.sweepEnds[*node - 13] : board.nodes[*node];
+        const QPoint shown = now.nodePoints[*node];
+        if (stored != BoardPosition{255 - shown.x(), shown.y()})
+            found.append({Rule::Teach,
+                          QStringLiteral("node %1: the map shows pan %2 tilt %3 (board values), "
+                                         "the board stored pan %4 tilt %5")
+                                  .arg(*node)
+                                  .arg(255 - shown.x())
+                                  .arg(shown.y())
+                                  .arg(stored.pan)
+                                  .arg(stored.tilt) +
+                              (QRect(0, 0, 256, 256).contains(shown)
+                                   ? QString()
+                                   : QStringLiteral(" (the map point is off the map)"))});
+    }
+}
+
+void SessionInvariants::checkFiles(OperatorSession& session, const OperatorAction& action,
+                                   QList<Violation>& found) {
+    const QString setupPath = session.filePath(QStringLiteral("setup.res"));
+    // Open's file is written by the session itself: what was there before is not the
+    // program's to keep.
+    if (action.kind == OperatorAction::Kind::Open)
+        m_lastGood.remove(session.filePath(QStringLiteral("input.ovs")));
+    QStringList written{setupPath};
+    if (action.kind == OperatorAction::Kind::Save)
+        written << session.filePath(action.text);
+    for (auto it = m_lastGood.cbegin(); it != m_lastGood.cend(); ++it) {
+        if (!written.contains(it.key()))
+            written << it.key();
+    }
+    for (const QString& path : written) {
+        if (!QFile::exists(path))
+            continue;
+        const QByteArray content = contentOf(path);
+        const bool whole =
+            path == setupPath ? isWholeSetupFile(content) : isWholeSettingsFile(content);
+        const auto last = m_lastGood.constFind(path);
+        if (whole) {
+            m_lastGood[path] = content;
+        } else if (last != m_lastGood.cend() && content != *last) {
+            found.append({Rule::Files, QStringLiteral("%1 left at %2 bytes, its last whole "
+                                                      "version had %3")
+                                           .arg(QFileInfo(path).fileName())
+                                           .arg(content.size())
+                                           .arg(last->size())});
+        }
+    }
+}
+
+void SessionInvariants::checkAnswered(const Snapshot& now, const OperatorSession::StepRecord& step,
+                                      QList<Violation>& found) const {
+    if (!m_before.disconnected && now.disconnected)
+        found.append({Rule::AnsweredIsConnected,
+                      QStringLiteral("DISCONNECTED shown although the board answered every "
+                                     "command")});
+    // "A" and "B" go out again only while no reply byte is left after the exchange. A reply's
+    // tail that comes late can cost one repeat; more than that means answers are being taken
+    // for silence.
+    constexpr qsizetype kLongestHonestRun = 2;
+    qsizetype run = 1;
+    for (qsizetype i = 1; i <= step.lines.size(); ++i) {
+        if (i < step.lines.size() && step.lines[i] == step.lines[i - 1] &&
+            (step.lines[i].startsWith('A') || step.lines[i].startsWith('B'))) {
+            ++run;
+            continue;
+        }
+        if (run > kLongestHonestRun) {
+            found.append({Rule::AnsweredIsConnected,
+                          QStringLiteral("\"%1\" sent %2 times in a row although the board "
+                                         "answered each")
+                              .arg(QString::fromLatin1(step.lines[i - 1]))
+                              .arg(run)});
+            return;
+        }
+        run = 1;
+    }
+}
+
+void SessionInvariants::checkWaits(const OperatorAction& action,
+                                   const OperatorSession::StepRecord& step,
+                                   QList<Violation>& found) const {
+    // A wait ends just past its limit ("more than 5 s"): a microsecond is no longer wait.
+    if (step.longestAsk > DeviceLink::kReplyWait + 1us)
+        found.append({Rule::Waits, QStringLiteral("one wait of %1").arg(seconds(step.longestAsk))});
+    if (const auto budget = designBudget(action, step); step.took > budget)
+        found.append({Rule::Waits, QStringLiteral("the step took %1, its commands allow %2")
+                                       .arg(seconds(step.took), seconds(budget))});
+    const bool open =
+        action.kind == OperatorAction::Kind::Open || action.kind == OperatorAction::Kind::Reopen;
+    if (open &&
+        step.unanswered > DeviceLink::kReplyWait + DeviceLink::kLateByteGrace * step.lines.size())
+        found.append({Rule::OpenGivesUp,
+                      QStringLiteral("Open waited %1 for replies that never came (%2 lines sent)")
+                          .arg(seconds(step.unanswered))
+                          .arg(step.lines.size())});
+}
