@@ -14,6 +14,7 @@ run_packages=(
   ninja-build
   qt6-base-dev
   qt6-serialport-dev
+  qt6-svg-dev
   libgl-dev
   fonts-dejavu-core
 )

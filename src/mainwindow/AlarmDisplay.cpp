@@ -7,6 +7,7 @@
 #include "link/DeviceLink.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
+#include "map/OperatorLock.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,7 +31,8 @@ int alarmNode(int alarm) {
 } // namespace
 
 AlarmDisplay::AlarmDisplay(DeviceLink& link, AlarmLamps& lamps, MapWidget& map, ArrowsPanel& arrows,
-                           PirGrid& responses, QTimer& timer1, QTimer& timer2, QObject* parent)
+                           PirGrid& responses, QTimer& timer1, QTimer& timer2, OperatorLock& lock,
+                           QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_lamps(lamps)
@@ -38,7 +40,8 @@ AlarmDisplay::AlarmDisplay(DeviceLink& link, AlarmLamps& lamps, MapWidget& map, 
     , m_arrows(arrows)
     , m_responses(responses)
     , m_timer1(timer1)
-    , m_timer2(timer2) {
+    , m_timer2(timer2)
+    , m_lock(lock) {
     connect(&m_timer1, &QTimer::timeout, this, &AlarmDisplay::Timer1_Timer);
     connect(&m_timer2, &QTimer::timeout, this, &AlarmDisplay::Timer2_Timer);
 }
@@ -55,7 +58,7 @@ void AlarmDisplay::Timer1_Timer() {
             saveRelays();
         m_arrows.setAlarmClear(false);
         RaiseAlarm(*alarm, false);
-        m_map.setEnabled(false);
+        m_lock.setAlarmShown(true);
         return;
     }
     if (!m_arrows.alarmClear()) {
@@ -67,7 +70,7 @@ void AlarmDisplay::Timer1_Timer() {
         setLampColour(m_lamps.lblALARM(alarm), Qt::black);
         m_map.lblNode(alarmNode(alarm))->setColour(kRed);
     }
-    m_map.setEnabled(true);
+    m_lock.setAlarmShown(false);
 }
 
 void AlarmDisplay::Timer2_Timer() {

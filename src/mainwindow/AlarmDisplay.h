@@ -7,6 +7,7 @@ class AlarmLamps;
 class ArrowsPanel;
 class DeviceLink;
 class MapWidget;
+class OperatorLock;
 class PirGrid;
 class QTimer;
 
@@ -23,7 +24,8 @@ class AlarmDisplay final : public QObject {
 
 public:
     AlarmDisplay(DeviceLink& link, AlarmLamps& lamps, MapWidget& map, ArrowsPanel& arrows,
-                 PirGrid& responses, QTimer& timer1, QTimer& timer2, QObject* parent = nullptr);
+                 PirGrid& responses, QTimer& timer1, QTimer& timer2, OperatorLock& lock,
+                 QObject* parent = nullptr);
 
     // The alarm poll, at every tick of Timer1.
     void Timer1_Timer();
@@ -47,4 +49,5 @@ private:
     PirGrid& m_responses;
     QTimer& m_timer1;
     QTimer& m_timer2;
+    OperatorLock& m_lock;
 };

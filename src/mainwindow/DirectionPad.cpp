@@ -5,17 +5,16 @@
 #include "link/DeviceLink.h"
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
+#include "map/OperatorLock.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,38 +22,75 @@ enum Button { Up, Right, Down, Left, Centre };
 constexpr int kLast = 255;
 constexpr int kCentre = 127;
 
+std::optional<int> buttonOfKey(int key) {
+    static const QHash<int, int> buttons{{Qt::Key_Up, Up},
+                                         {Qt::Key_Right, Right},
+                                         {Qt::Key_Down, Down},
+                                         {Qt::Key_Left, Left},
+                                         {Qt::Key_Home, Centre}};
+    const auto button = buttons.constFind(key);
+    if (button == buttons.constEnd())
+        return std::nullopt;
+    return *button;
+}
+
 } // namespace
 
 DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link,
-                           MapWidget& map, MapHost& host, int& panPos, int& tiltPos,
-                           QWidget& window, QObject* parent)
+                           MapWidget& map, MapHost& host, const OperatorLock& lock, int& panPos,
+                           int& tiltPos, QWidget& window, QWidget& surface, QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
     , m_timer(timArrowRepeat)
     , m_link(link)
     , m_map(map)
     , m_host(host)
+    , m_lock(lock)
     , m_panPos(panPos)
     , m_tiltPos(tiltPos)
-    , m_window(window) {
+    , m_window(window)
+    , m_surface(surface) {
     for (int i = 0; i < ArrowsPanel::kDirections; ++i)
         m_arrows.cmdDirection(i)->installEventFilter(this);
     connect(&m_timer, &QTimer::timeout, this, &DirectionPad::timArrowRepeat_Timer);
+    connect(&m_lock, &OperatorLock::changed, this, &DirectionPad::onLockChanged);
     qApp->installEventFilter(this);
 }
 
 bool DirectionPad::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-        return onKey(event);
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return onKey(static_cast<QKeyEvent*>(event));
+    case QEvent::WindowDeactivate:
+        if (watched == &m_window)
+            release();
         return false;
-    for (int i = 0; i < ArrowsPanel::kDirections; ++i) {
-        if (watched == m_arrows.cmdDirection(i)) {
-            event->type() == QEvent::MouseButtonPress ? press(i) : release();
-            break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // a quick second tap is a press like the first
+        for (int i = 0; i < ArrowsPanel::kDirections; ++i) {
+            if (watched == m_arrows.cmdDirection(i)) {
+                // A disabled button's presses reach this filter before Qt drops them.
+                if (!m_lock.allows(OperatorLock::Action::Jog))
+                    return true;
+                press(i);
+            }
         }
+        return false; // the button still shows itself pressed
+    case QEvent::MouseButtonRelease:
+        for (int i = 0; i < ArrowsPanel::kDirections; ++i) {
+            if (watched == m_arrows.cmdDirection(i))
+                release();
+        }
+        return false;
+    default:
+        return false;
     }
-    return false; // the button still shows itself pressed and released
+}
+
+void DirectionPad::onLockChanged() {
+    if (!m_lock.allows(OperatorLock::Action::Jog))
+        release();
 }
 
 void DirectionPad::press(int button) {
@@ -63,10 +99,15 @@ void DirectionPad::press(int button) {
 }
 
 void DirectionPad::release() {
+    m_heldKey = 0;
     m_timer.stop();
 }
 
 void DirectionPad::timArrowRepeat_Timer() {
+    if (!m_lock.allows(OperatorLock::Action::Jog)) {
+        release();
+        return;
+    }
     switch (m_tag) {
     case Up:
         m_tiltPos = m_tiltPos > 0 ? m_tiltPos - 1 : m_tiltPos;
@@ -94,29 +135,34 @@ void DirectionPad::timArrowRepeat_Timer() {
     m_host.showPosition(false);
 }
 
-bool DirectionPad::onKey(QEvent* event) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    static const QHash<int, int> buttons{{Qt::Key_Up, Up},
-                                         {Qt::Key_Right, Right},
-                                         {Qt::Key_Down, Down},
-                                         {Qt::Key_Left, Left},
-                                         {Qt::Key_Home, Centre}};
-    const auto button = buttons.constFind(key->key());
-    if (button == buttons.constEnd() || QApplication::activeWindow() != &m_window ||
-        !m_arrows.isEnabled() || !m_arrows.isVisible())
+bool DirectionPad::keysMayJog() const {
+    if (!m_lock.allows(OperatorLock::Action::Jog) || QApplication::activeWindow() != &m_window ||
+        QApplication::activePopupWidget() != nullptr ||
+        QApplication::activeModalWidget() != nullptr)
         return false;
     const QWidget* focus = QApplication::focusWidget();
-    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QComboBox*>(focus) ||
-        qobject_cast<const QAbstractSpinBox*>(focus))
+    return focus == nullptr || focus == &m_window || focus == &m_surface ||
+           m_map.isAncestorOf(focus);
+}
+
+bool DirectionPad::onKey(QKeyEvent* key) {
+    const auto button = buttonOfKey(key->key());
+    if (!button)
+        return false;
+    const bool held = m_heldKey != 0 && key->key() == m_heldKey;
+    if (key->type() == QEvent::KeyRelease) {
+        // Wherever the release goes, it ends the repeat its key started.
+        if (held && !key->isAutoRepeat())
+            release();
+        return held;
+    }
+    if (held)
+        return true; // the key's own auto-repeat
+    if (!keysMayJog())
         return false;
     if (key->isAutoRepeat())
         return true;
-    if (event->type() == QEvent::KeyPress) {
-        m_heldKey = key->key();
-        press(*button);
-    } else if (key->key() == m_heldKey) {
-        m_heldKey = 0;
-        release();
-    }
+    press(*button);
+    m_heldKey = key->key();
     return true;
 }

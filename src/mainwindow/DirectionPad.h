@@ -6,6 +6,8 @@ class ArrowsPanel;
 class DeviceLink;
 class MapHost;
 class MapWidget;
+class OperatorLock;
+class QKeyEvent;
 class QTimer;
 class QWidget;
 
@@ -14,16 +16,20 @@ class QWidget;
 // Each tick clamps to the working limits, sends "A" and "B", moves the position marker and
 // writes the status bar. The release stops it wherever the pointer is then.
 //
-// The keyboard jogs the same way while the pad is enabled and `window` is the active window:
-// holding an arrow key is holding that arrow button, Home is the centre button. Keys meant for
-// a text box or the mode list stay theirs.
+// The keyboard jogs the same way: holding an arrow key is holding that arrow button, Home is
+// the centre button. The keys jog only while `window` is the active window with no popup, menu
+// or modal box open, and the focus is on the window's surface (`surface`, where the map and the
+// pad lie) or on nothing: a focused control keeps its keys.
+//
+// Jogging is allowed only as the operator lock says. A repeat ends at any release of its key or
+// button, when the window loses activation, and when the lock forbids jogging.
 class DirectionPad final : public QObject {
     Q_OBJECT
 
 public:
     DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link, MapWidget& map,
-                 MapHost& host, int& panPos, int& tiltPos, QWidget& window,
-                 QObject* parent = nullptr);
+                 MapHost& host, const OperatorLock& lock, int& panPos, int& tiltPos,
+                 QWidget& window, QWidget& surface, QObject* parent = nullptr);
 
     void press(int button);
     void release();
@@ -35,16 +41,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool onKey(QEvent* event);
+    bool onKey(QKeyEvent* key);
+    bool keysMayJog() const;
+    void onLockChanged();
 
     ArrowsPanel& m_arrows;
     QTimer& m_timer;
     DeviceLink& m_link;
     MapWidget& m_map;
     MapHost& m_host;
+    const OperatorLock& m_lock;
     int& m_panPos;
     int& m_tiltPos;
     QWidget& m_window;
+    QWidget& m_surface;
     int m_tag = 0;
     int m_heldKey = 0;
 };

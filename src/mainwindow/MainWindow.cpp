@@ -19,6 +19,7 @@
 #include "map/MapDrag.h"
 #include "map/MapGeometry.h"
 #include "map/MapWidget.h"
+#include "map/OperatorLock.h"
 #include "platform/ProductInfo.h"
 #include "platform/Twips.h"
 #include "platform/UserDialogs.h"
@@ -27,8 +28,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTimer>
 
 namespace {
@@ -45,17 +50,34 @@ template <typename Widget> Widget* placed(Widget* widget, const char* name, QRec
     return widget;
 }
 
+// The program's icon, drawn from its SVG at the sizes window managers ask for.
+QIcon programIcon() {
+    QSvgRenderer renderer(QStringLiteral(":/orvane-controller.svg"));
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
+
 } // namespace
 
 MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QWidget* parent)
     : QMainWindow(parent)
     , m_link(link)
     , m_dialogs(dialogs)
-    , m_host(host) {
+    , m_host(host)
+    , m_lock(new OperatorLock(this)) {
     setObjectName(QStringLiteral("frmOrvane"));
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    setWindowIcon(programIcon());
     QFont bold = font();
     bold.setPointSizeF(8.25);
     bold.setBold(true);
@@ -74,13 +96,14 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
     m_timArrowRepeat->setObjectName(QStringLiteral("timArrowRepeat"));
     m_timArrowRepeat->setInterval(kArrowRepeatInterval);
     m_alarmDisplay = new AlarmDisplay(m_link, *m_alarmLamps, *m_map, *m_arrows, *m_pirGrid,
-                                      *m_timer1, *m_timer2, this);
-    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, this, this);
+                                      *m_timer1, *m_timer2, *m_lock, this);
+    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, *m_lock, this, this);
     m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host,
-                            PanPos, TiltPos, this);
+                            *m_lock, PanPos, TiltPos, this);
     m_settingsFiles = new SettingsFileCommands(*this, m_link, m_dialogs, m_host, this);
-    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, PanPos,
-                                      TiltPos, *this, this);
+    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, *m_lock,
+                                      PanPos, TiltPos, *this, *centralWidget(), this);
+    connect(m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -92,6 +115,12 @@ void MainWindow::buildControls() {
     auto* client = new QWidget(this);
     client->setFixedSize(Twips::toPixels(kClientWidthTwips), Twips::toPixels(kClientHeightTwips));
     setCentralWidget(client);
+    // The window's surface takes the focus at start and at a click on the map or the pad, so
+    // that the arrow keys jog until the operator picks a control that wants them.
+    client->setFocusPolicy(Qt::ClickFocus);
+    client->setFocus();
+    // Not resizable: the window is as large as its client area and menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_topBar = placed(new TopBar(m_link, client), "fmeTopBar", {-120, -100, 7695, 720});
 
@@ -136,6 +165,7 @@ void MainWindow::buildMenus() {
     view->setObjectName(QStringLiteral("mnuView"));
     m_viewOptions = new ViewOptions(*view, *m_map, *m_panStrip, *m_tiltStrip, this);
     m_trafficMonitor = new TrafficMonitor(m_link.traffic(), m_dialogs, this);
+    view->addSeparator();
     m_mnuVTraffic = view->addAction(QStringLiteral("&Traffic Monitor"));
     m_mnuVTraffic->setObjectName(QStringLiteral("mnuVTraffic"));
     m_mnuVTraffic->setCheckable(true);
@@ -198,14 +228,31 @@ void MainWindow::cmbModes_Click(int index) {
         return;
     m_link.SendCommand(Command::mode(index));
     DirectMode = index == 0;
-    for (int i = 0; i < NodeTable::kNodes; ++i)
-        m_map->lblNode(i)->setEnabled(DirectMode);
-    m_map->setEnabled(DirectMode);
-    m_pirGrid->setEnabled(DirectMode);
-    m_arrows->setEnabled(DirectMode);
-    m_topBar->pan()->setEnabled(DirectMode);
-    m_topBar->dwell()->setEnabled(DirectMode);
-    m_topBar->tilt()->setEnabled(DirectMode);
+    m_lock->setMode(index);
+}
+
+void MainWindow::showLocks() {
+    using Action = OperatorLock::Action;
+    // The node markers and the map frame, whose own enabled state the markers inherit.
+    m_map->setEnabled(m_lock->allows(Action::MoveNode));
+    const bool settings = m_lock->allows(Action::EditSettings);
+    m_pirGrid->setEnabled(settings);
+    m_arrows->setEnabled(m_lock->allows(Action::Jog));
+    m_topBar->pan()->setEnabled(settings);
+    m_topBar->dwell()->setEnabled(settings);
+    m_topBar->tilt()->setEnabled(settings);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // The session disables the window while the setup dialog is open from the menu.
+    if (event->type() == QEvent::EnabledChange) {
+        m_lock->setWindowEnabled(isEnabled());
+        // Disabling took the focus away; without this, activation would hand it to the first
+        // text box, where the arrow keys do not jog.
+        if (isEnabled() && focusWidget() == nullptr)
+            centralWidget()->setFocus();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::showPosition(bool dragging) {

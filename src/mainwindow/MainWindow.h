@@ -14,6 +14,7 @@ class MapHost;
 class LimitStrip;
 class MapWidget;
 class NodeCountInput;
+class OperatorLock;
 class PirGrid;
 class QAction;
 class QLabel;
@@ -61,6 +62,8 @@ public:
     DirectionPad* directionPad() const { return m_directionPad; }
     SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
     TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
+    // Whether the operator may act now; the controls' enabled look follows it.
+    OperatorLock* operatorLock() const { return m_lock; }
     QAction* mnuVTraffic() const { return m_mnuVTraffic; }
     QTimer* Timer1() const { return m_timer1; }
     QTimer* Timer2() const { return m_timer2; }
@@ -86,16 +89,19 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void cmbModes_Click(int index);
+    void showLocks();
     void ShowAbout();
 
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     MapHost& m_host;
+    OperatorLock* m_lock = nullptr;
     TopBar* m_topBar = nullptr;
     MapWidget* m_map = nullptr;
     LimitStrip* m_panStrip = nullptr;

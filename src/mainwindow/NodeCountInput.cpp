@@ -4,6 +4,7 @@
 #include "StatusPanels.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
+#include "map/OperatorLock.h"
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
 
@@ -21,17 +22,18 @@ double roundedCount(const QString& text) {
 } // namespace
 
 NodeCountInput::NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs,
-                               QWidget* dialogParent, QObject* parent)
+                               const OperatorLock& lock, QWidget* dialogParent, QObject* parent)
     : QObject(parent)
     , m_panels(panels)
     , m_link(link)
     , m_dialogs(dialogs)
+    , m_lock(lock)
     , m_dialogParent(dialogParent) {
     connect(&m_panels, &StatusPanels::panelClicked, this, &NodeCountInput::onPanelClicked);
 }
 
 void NodeCountInput::onPanelClicked(int panel) {
-    if (panel != kNodesPanel)
+    if (panel != kNodesPanel || !m_lock.allows(OperatorLock::Action::SetNodeCount))
         return;
     const auto answer = m_dialogs.askText(m_dialogParent, ProductInfo::productName(),
                                           QStringLiteral("How many Nodes do you want activated?"),

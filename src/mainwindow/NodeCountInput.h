@@ -3,6 +3,7 @@
 #include <QObject>
 
 class DeviceLink;
+class OperatorLock;
 class StatusPanels;
 class UserDialogs;
 class QWidget;
@@ -19,7 +20,7 @@ public:
     static constexpr int kMost = 8;
 
     NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs,
-                   QWidget* dialogParent, QObject* parent = nullptr);
+                   const OperatorLock& lock, QWidget* dialogParent, QObject* parent = nullptr);
 
     void onPanelClicked(int panel);
 
@@ -27,5 +28,6 @@ private:
     StatusPanels& m_panels;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
+    const OperatorLock& m_lock;
     QWidget* m_dialogParent;
 };

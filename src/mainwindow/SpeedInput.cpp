@@ -42,11 +42,11 @@ void SpeedInput::onTextChanged() {
 }
 
 void SpeedInput::onStepped(int delta) {
-    // A step starts from the number in the box when it holds one, and never leaves the bounds.
+    // A step starts from the number in the box when it holds one, goes to the next whole number
+    // that way (from 12.5: 13 up, 12 down; from 12: 13 and 11), and never leaves the bounds.
+    double next = m_spinnerValue + delta;
     if (const auto value = NumericText::parse(m_box->text()))
-        m_spinnerValue =
-            static_cast<int>(std::clamp<double>(std::round(*value), m_lowerBound, kUpperBound));
-    const int next = std::clamp(m_spinnerValue + delta, m_lowerBound, kUpperBound);
-    m_spinnerValue = next;
-    m_box->setText(QString::number(next));
+        next = delta > 0 ? std::floor(*value) + 1 : std::ceil(*value) - 1;
+    m_spinnerValue = static_cast<int>(std::clamp<double>(next, m_lowerBound, kUpperBound));
+    m_box->setText(QString::number(m_spinnerValue));
 }

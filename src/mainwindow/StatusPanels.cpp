@@ -42,6 +42,8 @@ void StatusPanels::resizeEvent(QResizeEvent*) {
 }
 
 void StatusPanels::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
     for (int i = 0; i < 3; ++i) {
         if (m_panels[i]->geometry().contains(event->position().toPoint())) {
             emit panelClicked(i + 1);

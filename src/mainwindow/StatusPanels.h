@@ -6,7 +6,7 @@
 class QLabel;
 
 // stbStatus: three panels along the bottom, "Pan:", "Tilt:" and "Nodes:". Panels 1 and 2 are
-// 1000 twips wide, panel 3 takes the rest. A click on a panel is announced with its number.
+// 1000 twips wide, panel 3 takes the rest. A left click on a panel is announced with its number.
 // Panel 3's tag holds NodeCount as text.
 class StatusPanels final : public QWidget {
     Q_OBJECT

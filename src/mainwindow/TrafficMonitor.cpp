@@ -63,9 +63,12 @@ QStringList TrafficMonitor::lines() const {
 void TrafficMonitor::append(const char* direction, const QByteArray& bytes) {
     if (m_pause->isChecked())
         return;
-    m_log->appendPlainText(QStringLiteral("%1 %2 %3")
-                               .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")),
-                                    QLatin1StringView(direction), printable(bytes)));
+    const QString stamp = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    for (qsizetype from = 0; from < bytes.size(); from += kBytesPerLine) {
+        m_log->appendPlainText(QStringLiteral("%1 %2 %3")
+                                   .arg(stamp, QLatin1StringView(direction),
+                                        printable(bytes.mid(from, kBytesPerLine))));
+    }
 }
 
 void TrafficMonitor::clear() {

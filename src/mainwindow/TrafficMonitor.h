@@ -10,13 +10,15 @@ class UserDialogs;
 
 // A separate window listing every line sent to the board and every chunk received from it,
 // with a millisecond time stamp, the direction, printable text as it is and other bytes in
-// hex. It keeps the newest kKeptLines lines. It only listens while it is open, and never
-// changes what is sent or when.
+// hex. A chunk longer than kBytesPerLine is listed over several lines, so that the newest
+// kKeptLines lines it keeps stay within a few megabytes even when a device floods the line.
+// It only listens while it is open, and never changes what is sent or when.
 class TrafficMonitor final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kKeptLines = 5000;
+    static constexpr qsizetype kBytesPerLine = 64;
 
     TrafficMonitor(TrafficTap& tap, UserDialogs& dialogs, QWidget* parent = nullptr);
 

@@ -19,13 +19,16 @@ void DragTracker::beginDrag(QWidget* source) {
     m_source = source;
 }
 
+void DragTracker::cancel() {
+    if (QWidget* source = std::exchange(m_source, nullptr))
+        emit ended(source);
+}
+
 QWidget* DragTracker::targetAt(QPoint globalPos, QPointF* localPos) const {
     QWidget* widget = m_root.childAt(m_root.mapFromGlobal(globalPos));
-    while (widget != nullptr && !m_targets.contains(widget))
-        widget = widget->parentWidget();
-    if (widget != nullptr && !widget->isVisible())
+    if (widget == nullptr || !m_targets.contains(widget) || !widget->isVisible())
         return nullptr;
-    if (widget != nullptr && localPos != nullptr)
+    if (localPos != nullptr)
         *localPos = widget->mapFromGlobal(QPointF(globalPos));
     return widget;
 }
@@ -35,13 +38,10 @@ void DragTracker::deliver(QPoint globalPos, bool drop) {
     if (drop)
         m_source = nullptr;
     QPointF local;
-    QWidget* target = targetAt(globalPos, &local);
-    if (target == nullptr)
-        return;
+    if (QWidget* target = targetAt(globalPos, &local))
+        drop ? emit dropped(target, source, local) : emit dragOver(target, source, local);
     if (drop)
-        emit dropped(target, source, local);
-    else
-        emit dragOver(target, source, local);
+        emit ended(source);
 }
 
 bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
@@ -49,9 +49,14 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        if (m_source != nullptr)
-            return true;
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_source != nullptr) {
+            // Another button during a drag is ignored; a press with no other button held
+            // means the release of the drag never arrived (a box opened meanwhile took it).
+            if (mouse->buttons() != mouse->button())
+                return true;
+            cancel();
+        }
         emit pressed(widget, mouse->button());
         if (m_source != nullptr)
             deliver(mouse->globalPosition().toPoint(), false);

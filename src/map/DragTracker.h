@@ -13,6 +13,10 @@ class QWidget;
 // move is a drag-over, the release a drop, each delivered to the drop target under the
 // pointer (the dragged control included). The press itself counts as the first drag-over, so
 // a press and release without movement acts at the press position.
+//
+// Only the control right under the pointer takes a drop: a control that is no drop target
+// (a caption, a value label) swallows it. Controls transparent for the mouse let it through.
+// The tracker only reports: whether a press may start a drag is its listener's decision.
 class DragTracker final : public QObject {
     Q_OBJECT
 
@@ -25,6 +29,8 @@ public:
     void addTarget(QWidget* target);
     // Called from a press handler: `source` is dragged until the button comes up.
     void beginDrag(QWidget* source);
+    // Ends the drag now without a drop; later moves and the release do nothing.
+    void cancel();
     QWidget* source() const { return m_source; }
 
     // The drop target at `globalPos` and the position on it, in its own pixels.
@@ -34,6 +40,8 @@ signals:
     void pressed(QWidget* source, Qt::MouseButton button);
     void dragOver(QWidget* target, QWidget* source, QPointF position);
     void dropped(QWidget* target, QWidget* source, QPointF position);
+    // The drag of `source` is over: dropped (on a target or not) or cancelled.
+    void ended(QWidget* source);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

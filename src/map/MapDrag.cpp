@@ -6,6 +6,7 @@
 #include "MapGeometry.h"
 #include "MapHost.h"
 #include "MapWidget.h"
+#include "OperatorLock.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/NodeTeaching.h"
@@ -15,22 +16,16 @@
 using MapGeometry::kTwipsPerUnit;
 using MapGeometry::nearest;
 
-namespace {
-
-QPointF toTwips(QPointF pixels) {
-    return pixels * Twips::kPerPixel;
-}
-
-} // namespace
-
 MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-                 MapHost& host, int& panPos, int& tiltPos, QObject* parent)
+                 MapHost& host, const OperatorLock& lock, int& panPos, int& tiltPos,
+                 QObject* parent)
     : QObject(parent)
     , m_map(map)
     , m_pan(pan)
     , m_tilt(tilt)
     , m_link(link)
     , m_host(host)
+    , m_lock(lock)
     , m_panPos(panPos)
     , m_tiltPos(tiltPos)
     , m_tracker(new DragTracker(root, this)) {
@@ -50,6 +45,8 @@ MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& til
     connect(m_tracker, &DragTracker::pressed, this, &MapDrag::onPressed);
     connect(m_tracker, &DragTracker::dragOver, this, &MapDrag::onDragOver);
     connect(m_tracker, &DragTracker::dropped, this, &MapDrag::onDropped);
+    connect(m_tracker, &DragTracker::ended, this, &MapDrag::onDragEnded);
+    connect(&m_lock, &OperatorLock::changed, this, &MapDrag::onLockChanged);
 }
 
 int MapDrag::nodeIndexOf(const QWidget* widget) const {
@@ -72,7 +69,34 @@ bool MapDrag::isLimitMarker(const QWidget* widget) const {
     return stripOfMarker(widget) != nullptr;
 }
 
+bool MapDrag::allowed(const QWidget* source, Qt::MouseButton button) const {
+    if (isLimitMarker(source))
+        return m_lock.allows(OperatorLock::Action::DragLimit);
+    const int index = nodeIndexOf(source);
+    if (NodeTable::isAlarmNode(index) && button == Qt::RightButton)
+        return m_lock.allows(OperatorLock::Action::TestAlarm);
+    return m_lock.allows(OperatorLock::Action::MoveNode);
+}
+
+void MapDrag::onLockChanged() {
+    if (const QWidget* source = m_tracker->source(); source != nullptr && !allowed(source))
+        m_tracker->cancel();
+}
+
+QPointF MapDrag::frameTwips(QWidget* target, QPointF pixels) const {
+    auto* frame = static_cast<TwipsPlaced<QWidget>*>(&m_map);
+    if (target == &m_pan || target == m_pan.minMarker() || target == m_pan.maxMarker())
+        frame = &m_pan;
+    else if (target == &m_tilt || target == m_tilt.minMarker() || target == m_tilt.maxMarker())
+        frame = &m_tilt;
+    const QPointF inFrame = target == frame ? pixels : target->mapTo(frame, pixels);
+    return {MapGeometry::twipsOfPixel(inFrame.x(), frame->width(), frame->twipsSize().width()),
+            MapGeometry::twipsOfPixel(inFrame.y(), frame->height(), frame->twipsSize().height())};
+}
+
 void MapDrag::onPressed(QWidget* source, Qt::MouseButton button) {
+    if (!allowed(source, button))
+        return;
     if (const int index = nodeIndexOf(source); index >= 0)
         lblNode_MouseDown(index, button);
     else if (isLimitMarker(source))
@@ -80,21 +104,25 @@ void MapDrag::onPressed(QWidget* source, Qt::MouseButton button) {
 }
 
 void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels) {
-    const QPointF inTarget = toTwips(pixels);
+    if (!allowed(source))
+        return;
+    const QPointF twips = frameTwips(target, pixels);
     if (target == &m_map) {
-        fmeNodes_DragOver(source, inTarget);
+        fmeNodes_DragOver(source, twips);
     } else if (const int index = nodeIndexOf(target); index >= 0) {
         // A marker takes part only while it is the one dragged.
         if (index == DragNode)
-            fmeNodes_DragOver(source, m_map.lblNode(index)->twipsTopLeft() + inTarget);
+            fmeNodes_DragOver(source, twips);
     } else if (target == &m_pan || target == &m_tilt) {
-        strip_DragOver(*static_cast<LimitStrip*>(target), source, inTarget);
+        strip_DragOver(*static_cast<LimitStrip*>(target), source, twips);
     } else if (LimitStrip* strip = stripOfMarker(target)) {
-        strip_DragOver(*strip, source, static_cast<GlyphLabel*>(target)->twipsTopLeft() + inTarget);
+        strip_DragOver(*strip, source, twips);
     }
 }
 
 void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF) {
+    if (!allowed(source))
+        return;
     if (target == &m_map) {
         fmeNodes_DragDrop(source);
     } else if (const int index = nodeIndexOf(target); index >= 0) {
@@ -105,6 +133,11 @@ void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF) {
     } else if (LimitStrip* strip = stripOfMarker(target)) {
         strip_DragDrop(*strip, source);
     }
+}
+
+void MapDrag::onDragEnded() {
+    if (const QString failure = std::exchange(m_setupFailure, QString()); !failure.isEmpty())
+        m_host.reportError(failure);
 }
 
 void MapDrag::lblNode_MouseDown(int index, Qt::MouseButton button) {
@@ -149,7 +182,6 @@ void MapDrag::fmeNodes_DragDrop(QWidget* source) {
 }
 
 void MapDrag::limitMarker_MouseDown(GlyphLabel* marker) {
-    m_setupFailureReported = false;
     m_tracker->beginDrag(marker);
 }
 
@@ -188,11 +220,10 @@ void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips) 
     const MapHost::LimitField field =
         pan ? (isMaximum ? MapHost::LimitField::PanMax : MapHost::LimitField::PanMin)
             : (isMaximum ? MapHost::LimitField::TiltMax : MapHost::LimitField::TiltMin);
-    m_host.setWorkingLimit(field, nearest(position / kTwipsPerUnit));
-    if (const QString error = m_host.commitSetup(); !error.isEmpty() && !m_setupFailureReported) {
-        m_setupFailureReported = true;
-        m_host.reportError(error);
-    }
+    // A marker pushed by its partner can stand beyond the end of the strip; the limit cannot.
+    m_host.setWorkingLimit(field, MapGeometry::toServoRange(nearest(position / kTwipsPerUnit)));
+    if (const QString error = m_host.commitSetup(); !error.isEmpty() && m_setupFailure.isEmpty())
+        m_setupFailure = error;
     LimitDrawing::DrawLimits(m_map, m_pan, m_tilt, m_host.workingLimits(),
                              m_host.committedLimits());
 }
@@ -215,7 +246,14 @@ void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaxim
         const double edge = pan ? node->twipsTopLeft().x() : node->twipsTopLeft().y();
         if (isMaximum ? edge > limit : edge < limit) {
             pan ? node->setTwipsLeft(limit) : node->setTwipsTop(limit);
-            const QPoint point = m_map.mapPointOfNode(i);
+            QPoint point = m_map.mapPointOfNode(i);
+            // A limit marker pushed past the end of its strip pulls no node off the map.
+            const QPoint onMap(MapGeometry::toServoRange(point.x()),
+                               MapGeometry::toServoRange(point.y()));
+            if (onMap != point) {
+                point = onMap;
+                m_map.placeNode(i, point);
+            }
             m_panPos = point.x();
             m_tiltPos = point.y();
             NodeTeaching::StoreNode(m_link, i, m_panPos, m_tiltPos);

@@ -9,18 +9,24 @@ class GlyphLabel;
 class LimitStrip;
 class MapHost;
 class MapWidget;
+class OperatorLock;
 class QWidget;
 
 // The map's mouse handling: node markers picked up and dragged over the map (the head follows
 // the pointer, the drop teaches the node), the test alarm of a right press on an alarm node,
 // and the limit markers dragged along their strips (the limit follows, the drop pulls and
 // re-teaches the nodes beyond it). Positions are in twips of the control named.
+//
+// Every press, drag-over and drop asks the operator lock first; a drag whose action becomes
+// forbidden on the way (an alarm arrives) ends on the spot, without a drop. A failure to write
+// setup.res during a limit drag is reported once the drag is over, never with the button held.
 class MapDrag final : public QObject {
     Q_OBJECT
 
 public:
     MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-            MapHost& host, int& panPos, int& tiltPos, QObject* parent = nullptr);
+            MapHost& host, const OperatorLock& lock, int& panPos, int& tiltPos,
+            QObject* parent = nullptr);
 
     int DragNode = 0;
 
@@ -37,6 +43,12 @@ private:
     void onPressed(QWidget* source, Qt::MouseButton button);
     void onDragOver(QWidget* target, QWidget* source, QPointF pixels);
     void onDropped(QWidget* target, QWidget* source, QPointF pixels);
+    void onDragEnded();
+    void onLockChanged();
+    // Whether the lock lets the operator act on `source` with `button` now.
+    bool allowed(const QWidget* source, Qt::MouseButton button = Qt::LeftButton) const;
+    // A pointer on `target` in the twips of the map or strip it belongs to.
+    QPointF frameTwips(QWidget* target, QPointF pixels) const;
     bool isLimitMarker(const QWidget* widget) const;
     int nodeIndexOf(const QWidget* widget) const;
     LimitStrip* stripOfMarker(const QWidget* widget) const;
@@ -47,8 +59,10 @@ private:
     LimitStrip& m_tilt;
     DeviceLink& m_link;
     MapHost& m_host;
+    const OperatorLock& m_lock;
     int& m_panPos;
     int& m_tiltPos;
     DragTracker* m_tracker;
-    bool m_setupFailureReported = false;
+    // The first failure to write setup.res during the current limit drag, shown at its end.
+    QString m_setupFailure;
 };

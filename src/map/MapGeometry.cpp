@@ -1,5 +1,6 @@
 #include "MapGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MapGeometry {
@@ -27,6 +28,16 @@ QPoint mapPointOfMarker(QPointF topLeft, QSizeF size) {
 
 QPoint mapPointUnderPointer(QPointF twips) {
     return {nearest(twips.x() / kTwipsPerUnit), nearest(twips.y() / kTwipsPerUnit)};
+}
+
+double twipsOfPixel(double pixel, int pixelExtent, double twipsExtent) {
+    if (pixelExtent < 2)
+        return 0;
+    return pixel * twipsExtent / (pixelExtent - 1);
+}
+
+int toServoRange(int value) {
+    return std::clamp(value, 0, kMaxUnit);
 }
 
 QPointF markerCentre(QPointF topLeft, QSizeF size) {

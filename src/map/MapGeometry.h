@@ -27,6 +27,12 @@ QPointF markerTopLeft(QPoint point, QSizeF size);
 QPoint mapPointOfMarker(QPointF topLeft, QSizeF size);
 // Rule 3 (before clamping): the map point under a pointer at `twips` on the map.
 QPoint mapPointUnderPointer(QPointF twips);
+// A pointer `pixel` pixels into a side of `pixelExtent` pixels that spans `twipsExtent` twips,
+// in twips: the first pixel is 0 and the last the far edge, so that both ends of the range can
+// be reached with the pointer (a plain 15 twips per pixel leaves the last unit out of reach).
+double twipsOfPixel(double pixel, int pixelExtent, double twipsExtent);
+// A servo value held to the map's range 0..255.
+int toServoRange(int value);
 // Rule 6: the centre of a marker, where the sweep line ends.
 QPointF markerCentre(QPointF topLeft, QSizeF size);
 // Rule 7: the top-left corner of a limit marker for limit value v on its strip.

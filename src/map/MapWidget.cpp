@@ -34,8 +34,8 @@ MapWidget::MapWidget(QWidget* parent)
     const QFont captionFont = fontOf(this, 13.5, true);
     m_lblPanLim = new TwipsPlaced<QLabel>(QStringLiteral("P A N"), this);
     m_lblPanLim->setObjectName(QStringLiteral("lblPanLim"));
+    // The captions take the mouse as the controls they are: a drop on them does nothing.
     m_lblPanLim->setFont(captionFont);
-    m_lblPanLim->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_lblPanLim->adjustSize();
     m_lblPanLim->setTwipsRect({0, 120, Twips::fromPixels(m_lblPanLim->width()),
                                Twips::fromPixels(m_lblPanLim->height())});
@@ -43,7 +43,6 @@ MapWidget::MapWidget(QWidget* parent)
     m_lblTiltLim->setObjectName(QStringLiteral("lblTiltLim"));
     m_lblTiltLim->setFont(captionFont);
     m_lblTiltLim->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_lblTiltLim->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     for (int i = 0; i < NodeTable::kNodes; ++i) {
         const NodeTable::NodeStyle style = NodeTable::styleOf(i);

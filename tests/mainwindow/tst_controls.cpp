@@ -117,6 +117,29 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>{"W2"});
     }
 
+    // A step goes to the next whole number that way: never more than 1 from the value.
+    void spinnerStepsFromAFractionToTheNextWholeNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("12.5 up") << "12.5" << +1 << "13";
+        QTest::newRow("12.5 down") << "12.5" << -1 << "12";
+        QTest::newRow("12 up") << "12" << +1 << "13";
+        QTest::newRow("12 down") << "12" << -1 << "11";
+        QTest::newRow("254.5 up") << "254.5" << +1 << "255";
+    }
+
+    void spinnerStepsFromAFractionToTheNextWholeNumber() {
+        QFETCH(QString, text);
+        QFETCH(int, delta);
+        QFETCH(QString, after);
+        WindowBench bench;
+        SpeedInput* pan = bench.window.topBar()->pan();
+        pan->box()->setText(text);
+        emit pan->spinner()->stepped(delta);
+        QCOMPARE(pan->box()->text(), after);
+    }
+
     void nodesPanelTakesAnswersWithinOneToEight_data() {
         QTest::addColumn<std::optional<QString>>("answer");
         QTest::addColumn<QString>("count");
@@ -150,12 +173,20 @@ private slots:
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
     }
 
-    void positionPanelsAskNothing() {
+    void onlyALeftClickOnTheNodesPanelAsks() {
         WindowBench bench;
-        emit bench.window.statusBar()->panelClicked(1);
-        emit bench.window.statusBar()->panelClicked(2);
+        bench.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+        StatusPanels* status = bench.window.statusBar();
+        const int panelWidth = Twips::toPixels(1000);
+        QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(panelWidth / 2, 5));
+        QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(panelWidth * 3 / 2, 5));
+        QTest::mouseClick(status, Qt::RightButton, {}, QPoint(status->width() - 10, 5));
+        QTest::mouseClick(status, Qt::MiddleButton, {}, QPoint(status->width() - 10, 5));
         QVERIFY(bench.dialogs.questions.isEmpty());
-        QVERIFY(bench.wire().isEmpty());
+        QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() - 10, 5));
+        QCOMPARE(bench.dialogs.questions.size(), 1);
+        QVERIFY(bench.wire().isEmpty()); // cancelled
     }
 
     void checkingEveryPirBoxSendsTheGrowingMask() {

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QtTest>
@@ -93,6 +94,32 @@ private slots:
         QVERIFY(!shown(map->lblNode(0)) && !shown(map->lblNode(8)) && shown(map->lblNode(9)));
         view->mnuVCLines()->trigger();
         QVERIFY(!map->isLineVisible(MapWidget::Line::DeadCentre1));
+    }
+
+    void windowHasItsIconAndCannotBeResized() {
+        WindowBench bench;
+        MainWindow& w = bench.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        const QSize before = w.size();
+        w.resize(before + QSize(200, 100));
+        QCOMPARE(w.size(), before);
+        const QImage icon = w.windowIcon().pixmap(32, 32).toImage();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.pixelColor(16, 2).alpha(), 255); // drawn, not a blank picture
+    }
+
+    void trafficMonitorStandsApartFromTheMapGroups() {
+        WindowBench bench;
+        auto* view = qobject_cast<QMenu*>(
+            bench.window.viewOptions()->mnuVLimits()->associatedObjects().constFirst());
+        QVERIFY(view);
+        const QList<QAction*> actions = view->actions();
+        const qsizetype traffic = actions.indexOf(bench.window.mnuVTraffic());
+        QVERIFY(traffic >= 2);
+        QVERIFY(actions[traffic - 1]->isSeparator());
+        QCOMPARE(actions[traffic - 2], bench.window.viewOptions()->mnuVLimits());
     }
 
     void aboutRunsTitleAndProductNameTogether() {

@@ -237,30 +237,158 @@ private slots:
         QVERIFY(bench.host.working.tiltMin < bench.host.working.tiltMax);
     }
 
-    void limitDragReachesTheEndsOfTheRange() {
-        WindowBench bench;
-        drawLimits(bench);
-        LimitStrip& pan = *bench.window.panStrip();
-        bench.window.mapDrag()->strip_DragOver(pan, pan.maxMarker(), {5610, 0});
-        bench.window.mapDrag()->strip_DragOver(pan, pan.minMarker(), {0, 0});
-        QCOMPARE(bench.host.working.panMin, 0);
-        QCOMPARE(bench.host.working.panMax, 255);
+    // Whole drags with the pointer on the first or last pixel of the map or a strip.
+    void pointerOnTheEdgePixelsGivesZeroAnd255_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("far");
+        QTest::addColumn<int>("value");
+        QTest::newRow("map, first pixel") << "map" << false << 0;
+        QTest::newRow("map, last pixel") << "map" << true << 255;
+        QTest::newRow("pan strip, first pixel") << "pan" << false << 0;
+        QTest::newRow("pan strip, last pixel") << "pan" << true << 255;
+        QTest::newRow("tilt strip, first pixel") << "tilt" << false << 0;
+        QTest::newRow("tilt strip, last pixel") << "tilt" << true << 255;
     }
 
-    void unwritableSetupIsReportedOncePerDrag() {
+    void pointerOnTheEdgePixelsGivesZeroAnd255() {
+        QFETCH(QString, frame);
+        QFETCH(bool, far);
+        QFETCH(int, value);
+        WindowBench bench;
+        bench.host.working = {0, 255, 0, 255};
+        bench.host.committed = bench.host.working;
+        drawLimits(bench);
+        MainWindow& w = bench.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget* area = frame == u"map"   ? static_cast<QWidget*>(w.map())
+                        : frame == u"pan" ? static_cast<QWidget*>(w.panStrip())
+                                          : static_cast<QWidget*>(w.tiltStrip());
+        LimitStrip* strip = frame == u"pan" ? w.panStrip() : w.tiltStrip();
+        QWidget* marker = frame == u"map" ? static_cast<QWidget*>(w.map()->lblNode(15))
+                          : far           ? static_cast<QWidget*>(strip->maxMarker())
+                                          : static_cast<QWidget*>(strip->minMarker());
+        const QPoint edge = far ? QPoint(area->width() - 1, area->height() - 1) : QPoint(0, 0);
+        // Along the strip only; the cross coordinate stays on the strip.
+        const QPoint target = frame == u"pan"    ? QPoint(edge.x(), area->height() / 2)
+                              : frame == u"tilt" ? QPoint(area->width() / 2, edge.y())
+                                                 : edge;
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QTest::mouseMove(marker, marker->mapFrom(area, target));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(area, target));
+        if (frame == u"map") {
+            QCOMPARE(QPoint(w.PanPos, w.TiltPos), QPoint(value, value));
+            QVERIFY(bench.wire().contains("A" + QByteArray::number(255 - value)));
+        } else if (frame == u"pan") {
+            QCOMPARE(far ? bench.host.committed.panMax : bench.host.committed.panMin, value);
+        } else {
+            QCOMPARE(far ? bench.host.committed.tiltMax : bench.host.committed.tiltMin, value);
+        }
+    }
+
+    // With the two limits of an axis closer than a marker, a click on one pushes it past the
+    // end of its strip; nothing written may leave 0..255.
+    void pushedLimitMarkerKeepsEveryValueInRange() {
+        WindowBench bench;
+        bench.host.working = {250, 255, 0, 5};
+        bench.host.committed = bench.host.working;
+        drawLimits(bench);
+        MainWindow& w = bench.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.map()->placeNode(4, {255, 100});
+        w.map()->placeNode(6, {100, 0});
+        for (GlyphLabel* marker : {w.panStrip()->maxMarker(), w.tiltStrip()->minMarker()})
+            QTest::mouseClick(marker, Qt::LeftButton, {}, marker->rect().center());
+        for (const ServoLimits& limits : {bench.host.working, bench.host.committed}) {
+            for (const int value : {limits.panMin, limits.panMax, limits.tiltMin, limits.tiltMax})
+                QVERIFY2(value >= 0 && value <= 255, qPrintable(QString::number(value)));
+        }
+        for (const QByteArray& line : bench.wire()) {
+            const int value = line.mid(1).toInt();
+            QVERIFY2(value >= 0 && value <= 255, line.constData());
+        }
+        for (int i = 0; i < NodeTable::kNodes; ++i) {
+            const QPoint point = w.map()->mapPointOfNode(i);
+            QVERIFY(point.x() >= 0 && point.x() <= 255 && point.y() >= 0 && point.y() <= 255);
+        }
+    }
+
+    void unwritableSetupIsReportedAfterTheDrop() {
         WindowBench bench;
         drawLimits(bench);
+        MainWindow& w = bench.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
         bench.host.commitError = QStringLiteral("disk full");
-        LimitStrip& pan = *bench.window.panStrip();
-        MapDrag& drag = *bench.window.mapDrag();
-        drag.limitMarker_MouseDown(pan.maxMarker());
-        drag.strip_DragOver(pan, pan.maxMarker(), {4000, 0});
-        drag.strip_DragOver(pan, pan.maxMarker(), {4100, 0});
-        QCOMPARE(bench.host.errors.size(), 1);
-        QCOMPARE(bench.host.working.panMax, nearbyint(4100 / 22.0));
-        drag.limitMarker_MouseDown(pan.maxMarker());
-        drag.strip_DragOver(pan, pan.maxMarker(), {4200, 0});
+        GlyphLabel* marker = w.panStrip()->maxMarker();
+        const QPoint centre = marker->rect().center();
+        QTest::mousePress(marker, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(marker, centre - QPoint(10, 0));
+        QTest::mouseMove(marker, centre - QPoint(20, 0));
+        QVERIFY(bench.host.errors.isEmpty()); // no box while the button is held
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, centre - QPoint(20, 0));
+        QCOMPARE(bench.host.errors, QStringList{QStringLiteral("disk full")});
+
+        // The next drag works and reports its own failure once, after its drop.
+        const int before = bench.host.working.panMax;
+        const QPoint start = marker->rect().center();
+        QTest::mousePress(marker, Qt::LeftButton, {}, start);
+        for (const int step : {5, 10, 15})
+            QTest::mouseMove(marker, start + QPoint(step, 0));
+        QVERIFY(bench.host.working.panMax > before);
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, start + QPoint(15, 0));
         QCOMPARE(bench.host.errors.size(), 2);
+    }
+
+    // A press whose drag lost its release (a box took it) starts a new drag at once.
+    void lostReleaseDoesNotSwallowTheNextPress() {
+        WindowBench bench;
+        drawLimits(bench);
+        MainWindow& w = bench.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        GlyphLabel* panMax = w.panStrip()->maxMarker();
+        QTest::mousePress(panMax, Qt::LeftButton, {}, panMax->rect().center());
+        QTest::mouseMove(panMax, panMax->rect().center() - QPoint(10, 0));
+        QTestPrivate::qtestMouseButtons = Qt::NoButton; // the release went to a box
+        GlyphLabel* tiltMax = w.tiltStrip()->maxMarker();
+        const int tiltBefore = bench.host.working.tiltMax;
+        QTest::mousePress(tiltMax, Qt::LeftButton, {}, tiltMax->rect().center());
+        QTest::mouseMove(tiltMax, tiltMax->rect().center() - QPoint(0, 30));
+        QTest::mouseRelease(tiltMax, Qt::LeftButton, {}, tiltMax->rect().center() - QPoint(0, 30));
+        QVERIFY(bench.host.working.tiltMax < tiltBefore);
+    }
+
+    // Captions and value labels take no drop: nothing is taught or pulled there.
+    void dropsOnCaptionsAndValueLabelsDoNothing() {
+        WindowBench bench;
+        bench.host.working = {0, 255, 0, 255};
+        bench.host.committed = bench.host.working;
+        drawLimits(bench);
+        MainWindow& w = bench.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        MapWidget& map = *w.map();
+        map.placeNode(3, {60, 60});
+        GlyphLabel* node = map.lblNode(3);
+        QLabel* caption = map.lblPanLim();
+        const QPoint onCaption =
+            node->mapFromGlobal(caption->mapToGlobal(caption->rect().center()));
+        QTest::mousePress(node, Qt::LeftButton, {}, node->rect().center());
+        QTest::mouseRelease(node, Qt::LeftButton, {}, onCaption);
+        QVERIFY(!bench.wire().contains("P3"));
+
+        map.placeNode(4, {200, 100});
+        bench.board.clearReceivedLines();
+        GlyphLabel* panMax = w.panStrip()->maxMarker();
+        QTest::mousePress(panMax, Qt::LeftButton, {}, panMax->rect().center());
+        QTest::mouseMove(panMax, panMax->mapFrom(w.panStrip(), QPoint(Twips::toPixels(3300), 5)));
+        QLabel* value = w.panStrip()->maxValue();
+        QTest::mouseRelease(panMax, Qt::LeftButton, {},
+                            panMax->mapFromGlobal(value->mapToGlobal(value->rect().center())));
+        QCOMPARE(bench.host.committed.panMax, 150);
+        QCOMPARE(bench.wire(), QList<QByteArray>{}); // node 4 was not pulled
     }
 
     void directionPadStepsClampsAndSends_data() {

@@ -60,6 +60,25 @@ private slots:
                  QStringLiteral("A1<0D><0A><00><FF>"));
     }
 
+    // A flood arrives in large chunks: each is listed over short lines, nothing left out.
+    void longChunkIsListedOverBoundedLines() {
+        WindowBench bench;
+        bench.window.mnuVTraffic()->setChecked(true);
+        QByteArray chunk(4000, '\0');
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            chunk[i] = static_cast<char>(i * 7);
+        bench.port.injectReceived(chunk);
+        bench.link.port().readAll();
+        const QStringList lines = bench.window.trafficMonitor()->lines();
+        QString listed;
+        for (const QString& line : lines) {
+            const QString bytes = line.section(u' ', 2);
+            QVERIFY(bytes.size() <= 4 * TrafficMonitor::kBytesPerLine);
+            listed += bytes;
+        }
+        QCOMPARE(listed, TrafficMonitor::printable(chunk));
+    }
+
     void closedMonitorListensToNothing() {
         SessionBench bench;
         bench.done(1);

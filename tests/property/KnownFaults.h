@@ -19,8 +19,6 @@ struct Entry {
 };
 
 inline constexpr std::array kEntries{
-    Entry{SessionInvariants::Rule::Locks, u"", "",
-          "greyed controls still act while a lock holds (fix under way)"},
     Entry{SessionInvariants::Rule::OpenGivesUp, u"", "",
           "Open goes on waiting 5 s a command for a board that is gone (fix under way)"},
     Entry{SessionInvariants::Rule::AnsweredIsConnected, u"times in a row", "",

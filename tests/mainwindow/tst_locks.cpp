@@ -1,0 +1,300 @@
+// The operator lock: in every locked state no mouse or key action on a locked control reaches
+// the board or moves anything; where the arrow keys jog and when a repeat ends.
+
+#include "SessionBench.h"
+#include "WindowBench.h"
+#include "mainwindow/AlarmLamps.h"
+#include "mainwindow/ArrowsPanel.h"
+#include "mainwindow/DirectionPad.h"
+#include "mainwindow/PirGrid.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/TopBar.h"
+#include "mainwindow/UpDown.h"
+#include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapDrag.h"
+#include "map/MapWidget.h"
+#include "map/OperatorLock.h"
+#include "settings/SetupFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+enum class LockedState { SteppingAction, SweepingMotion, AlarmShown, SetupOpen };
+
+QByteArray setupFileBytes() {
+    QFile file(SetupFile::fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A press, a move of `by` pixels and a release on `widget`, all with `button`.
+void pressDragRelease(QWidget* widget, Qt::MouseButton button, QPoint by) {
+    const QPoint centre = widget->rect().center();
+    QTest::mousePress(widget, button, {}, centre);
+    QTest::mouseMove(widget, centre + by / 2);
+    QTest::mouseMove(widget, centre + by);
+    QTest::mouseRelease(widget, button, {}, centre + by);
+}
+
+// Everything the operator's actions could move.
+struct Snapshot {
+    int panPos = 0;
+    int tiltPos = 0;
+    QList<QPointF> nodes;
+    QPointF panMaxMarker;
+    QByteArray setupFile;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshotOf(MainWindow& w) {
+    Snapshot s{
+        w.PanPos, w.TiltPos, {}, w.panStrip()->maxMarker()->twipsTopLeft(), setupFileBytes()};
+    for (int i = 0; i < NodeTable::kNodes; ++i)
+        s.nodes << w.map()->lblNode(i)->twipsTopLeft();
+    return s;
+}
+
+} // namespace
+
+class TestLocks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lockedControlsIgnoreMouseAndKeys_data() {
+        QTest::addColumn<LockedState>("state");
+        QTest::addColumn<bool>("limitsLocked");
+        QTest::addColumn<bool>("padLocked");
+        QTest::newRow("Stepping Action") << LockedState::SteppingAction << false << true;
+        QTest::newRow("Sweeping Motion") << LockedState::SweepingMotion << false << true;
+        QTest::newRow("alarm shown") << LockedState::AlarmShown << false << false;
+        QTest::newRow("setup open from the menu") << LockedState::SetupOpen << true << true;
+    }
+
+    void lockedControlsIgnoreMouseAndKeys() {
+        QFETCH(LockedState, state);
+        QFETCH(bool, limitsLocked);
+        QFETCH(bool, padLocked);
+        SessionBench bench;
+        bench.done(1);
+        MainWindow& w = *bench.session.mainWindow();
+        w.Timer1()->stop();
+        w.Timer2()->stop();
+        w.topBar()->cmbModes()->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        switch (state) {
+        case LockedState::SteppingAction:
+            w.topBar()->cmbModes()->setCurrentIndex(1);
+            break;
+        case LockedState::SweepingMotion:
+            w.topBar()->cmbModes()->setCurrentIndex(2);
+            break;
+        case LockedState::AlarmShown:
+            bench.port.readAll();
+            bench.port.injectReceived("A1");
+            w.alarmDisplay()->Timer1_Timer();
+            break;
+        case LockedState::SetupOpen:
+            bench.session.openSetupFromMenu();
+            break;
+        }
+        bench.board.clearReceivedLines();
+        const Snapshot before = snapshotOf(w);
+        DirectionPad& pad = *w.directionPad();
+        QTimer& repeat = *w.timArrowRepeat();
+
+        // The pad (it stays the operator's while an alarm locks the map): pressed, held, tapped
+        // twice quickly, released.
+        for (int i = 0; padLocked && i < ArrowsPanel::kDirections; ++i) {
+            QPushButton* button = w.arrows()->cmdDirection(i);
+            QTest::mousePress(button, Qt::LeftButton);
+            QVERIFY(!repeat.isActive());
+            pad.timArrowRepeat_Timer(); // a tick that would fall while it is held
+            QTest::mouseRelease(button, Qt::LeftButton);
+            QTest::mouseDClick(button, Qt::LeftButton);
+            QVERIFY(!repeat.isActive());
+            QTest::mouseRelease(button, Qt::LeftButton);
+        }
+        // The arrow keys, wherever they land.
+        for (QWidget* receiver :
+             {static_cast<QWidget*>(&w), w.centralWidget(), static_cast<QWidget*>(w.map())}) {
+            if (!padLocked)
+                break;
+            for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Home}) {
+                QTest::keyPress(receiver, key);
+                QVERIFY(!repeat.isActive());
+                QTest::keyRelease(receiver, key);
+            }
+        }
+        // Node markers dragged with either button, the position marker, a right press on a bell.
+        for (const int node : {0, 3, 9, 13, 15})
+            pressDragRelease(w.map()->lblNode(node), Qt::LeftButton, {40, 30});
+        pressDragRelease(w.map()->lblNode(3), Qt::RightButton, {-30, 20});
+        pressDragRelease(w.map()->lblNode(10), Qt::RightButton, {0, 0});
+        QVERIFY(!w.Timer2()->isActive());
+        QVERIFY(w.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText) !=
+                QColor(255, 0, 0));
+        // Towards the end of the strip: no node lies beyond, so an allowed drop sends nothing.
+        pressDragRelease(w.panStrip()->maxMarker(), Qt::LeftButton, {20, 0});
+        // The Nodes panel.
+        StatusPanels* status = w.statusBar();
+        QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() - 10, 5));
+        QCOMPARE(bench.dialogs.questions.size(), limitsLocked ? 0 : 1);
+        // The controls that follow the mode with the pad.
+        if (padLocked) {
+            QTest::mouseClick(w.arrows()->chkRelayStatus(1), Qt::LeftButton);
+            QTest::mouseClick(w.pirGrid()->findChildren<QCheckBox*>().first(), Qt::LeftButton);
+            QTest::mouseClick(w.topBar()->pan()->spinner()->findChild<QToolButton*>(),
+                              Qt::LeftButton);
+            QVERIFY(!w.arrows()->chkRelayStatus(1)->isChecked());
+        }
+
+        QCOMPARE(bench.wire(), QList<QByteArray>{});
+        Snapshot after = snapshotOf(w);
+        if (!limitsLocked) {
+            // The limit strips stay the operator's outside the setup dialog.
+            QVERIFY(after.panMaxMarker.x() > before.panMaxMarker.x());
+            QVERIFY(after.setupFile != before.setupFile);
+            after.panMaxMarker = before.panMaxMarker;
+            after.setupFile = before.setupFile;
+        }
+        QCOMPARE(after.panPos, before.panPos);
+        QCOMPARE(after.tiltPos, before.tiltPos);
+        QCOMPARE(after.nodes, before.nodes);
+        QVERIFY(after == before);
+    }
+
+    void alarmDuringADragEndsItOnTheSpot() {
+        WindowBench bench;
+        bench.host.working = {0, 255, 0, 255};
+        bench.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+        GlyphLabel* marker = bench.window.map()->lblNode(3);
+        const QPoint centre = marker->rect().center();
+        QTest::mousePress(marker, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(marker, centre + QPoint(20, 0));
+        bench.port.readAll();
+        bench.port.injectReceived("A2");
+        bench.window.alarmDisplay()->Timer1_Timer();
+        bench.board.clearReceivedLines();
+        const QPointF stoppedAt = marker->twipsTopLeft();
+        QTest::mouseMove(marker, centre + QPoint(40, 0));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, centre + QPoint(40, 0));
+        QCOMPARE(bench.wire(), QList<QByteArray>{});
+        QCOMPARE(marker->twipsTopLeft(), stoppedAt);
+    }
+
+    void arrowKeysJogFromTheStartAndOnlyWhereExpected() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow& w = *bench.session.mainWindow();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The focus starts on the window's surface, not in the first text box.
+        QCOMPARE(QApplication::focusWidget(), w.centralWidget());
+        QTimer& repeat = *w.timArrowRepeat();
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(repeat.isActive());
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(!repeat.isActive());
+
+        // A focused control keeps its keys.
+        QPushButton* relay = w.arrows()->chkRelayStatus(1);
+        relay->setFocusPolicy(Qt::StrongFocus);
+        relay->setFocus();
+        QTest::keyPress(relay, Qt::Key_Down);
+        QVERIFY(!repeat.isActive());
+        QTest::keyRelease(relay, Qt::Key_Down);
+
+        // A click on the map gives the keys back to the pad.
+        QTest::mouseClick(w.map(), Qt::LeftButton, {}, QPoint(5, w.map()->height() - 5));
+        QCOMPARE(QApplication::focusWidget(), w.centralWidget());
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(repeat.isActive());
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Up);
+    }
+
+    void modeListPopupKeepsItsArrowKeys() {
+        WindowBench bench;
+        MainWindow& w = bench.window;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QComboBox* modes = w.topBar()->cmbModes();
+        modes->setCurrentIndex(0);
+        bench.settle();
+        modes->setFocus();
+        QTest::keyClick(modes, Qt::Key_Down, Qt::AltModifier); // opens the list
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup != nullptr);
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(!w.timArrowRepeat()->isActive());
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(modes->currentIndex(), 1);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
+    }
+
+    // Each way a held key's repeat must end, whatever else happened meanwhile.
+    void keyRepeatEndsWithItsKeyOrItsWindow_data() {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("release after Tab onto a speed box") << 0;
+        QTest::newRow("window loses activation") << 1;
+        QTest::newRow("Stepping Action picked with the mouse") << 2;
+    }
+
+    void keyRepeatEndsWithItsKeyOrItsWindow() {
+        QFETCH(int, ending);
+        WindowBench bench;
+        MainWindow& w = bench.window;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.centralWidget());
+        QTest::keyPress(w.centralWidget(), Qt::Key_Right);
+        QVERIFY(w.timArrowRepeat()->isActive());
+        QWidget other;
+        switch (ending) {
+        case 0: {
+            QLineEdit* pan = w.topBar()->pan()->box();
+            pan->setFocus();
+            QVERIFY(w.timArrowRepeat()->isActive());
+            QTest::keyRelease(pan, Qt::Key_Right);
+            break;
+        }
+        case 1:
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            break;
+        case 2:
+            w.topBar()->cmbModes()->setCurrentIndex(1);
+            break;
+        }
+        QVERIFY(!w.timArrowRepeat()->isActive());
+    }
+
+    void quickSecondTapOnAnArrowIsAPress() {
+        WindowBench bench;
+        bench.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+        QPushButton* up = bench.window.arrows()->cmdDirection(0);
+        QTest::mouseClick(up, Qt::LeftButton);
+        QTest::mouseDClick(up, Qt::LeftButton);
+        QVERIFY(bench.window.timArrowRepeat()->isActive());
+        QTest::mouseRelease(up, Qt::LeftButton);
+        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+    }
+};
+
+QTEST_MAIN(TestLocks)
+#include "tst_locks.moc"
