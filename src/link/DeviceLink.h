@@ -47,7 +47,16 @@ public:
     // disconnected state is shown. Otherwise waits up to kReplyWait for the first byte of the
     // reply, then reads and discards whatever has arrived by then; later bytes stay waiting
     // for the next reader.
-    void SendCommand(QByteArrayView text);
+    // Returns whether reply bytes arrived during this exchange's wait (false when it was not
+    // waited for, and when it ended only on input that was already waiting before the write).
+    bool SendCommand(QByteArrayView text);
+
+    // How many exchanges so far ran out their whole reply wait without a byte arriving.
+    quint64 unansweredExchanges() const { return m_unansweredExchanges; }
+
+    // While set, an exchange that runs out its reply wait shows the disconnected state at once,
+    // so that a run of commands (an upload) waits for a lost board only once.
+    void setSilenceDisconnects(bool disconnects) { m_silenceDisconnects = disconnects; }
 
     // The command pause, made right after SendCommand returns: kCommandPause of doing
     // nothing, unless the rule skips it in the disconnected state.
@@ -81,9 +90,11 @@ signals:
     void disconnectedChanged(bool disconnected);
 
 private:
-    void waitForReply();
+    bool waitForReply();
 
     TrafficTap m_tap;
     Clock& m_clock;
     bool m_disconnected = false;
+    quint64 m_unansweredExchanges = 0;
+    bool m_silenceDisconnects = false;
 };
