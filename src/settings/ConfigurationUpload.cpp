@@ -27,10 +27,10 @@ public:
         if (lost())
             return false;
         const quint64 unansweredBefore = m_link.unansweredExchanges();
-        m_link.SendCommand(command);
+        const bool replied = m_link.SendCommand(command);
         if (m_link.unansweredExchanges() != unansweredBefore || lost())
             return false;
-        if (m_wasConnected)
+        if (m_wasConnected && replied)
             ++m_answered;
         return true;
     }

@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
         QCOMPARE(
             bench.dialogs.messages[0].text,
-            QStringLiteral("There is no response from the Orvane Module\r"
+            QStringLiteral("There is no response from the Orvane Module\n"
                            "Please check the connection and that the COM Port is set correctly"));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
         MainWindow* window = bench.session.mainWindow();
@@ -127,17 +127,59 @@ private slots:
         QCOMPARE(bench.dialogs.messages.size(), shortRecord ? 1 : 0);
     }
 
-    void impossibleModeAndNodeCountAreShownSafely() {
+    void replyThatCannotBeARecordFailsTheDownload_data() {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::newRow("mode byte 7") << QByteArray("mode");
+        QTest::newRow("echo of the query first") << QByteArray("echo");
+        QTest::newRow("a 47th byte") << QByteArray("extra");
+        QTest::newRow("streaming device") << QByteArray("flood");
+    }
+
+    void replyThatCannotBeARecordFailsTheDownload() {
+        QFETCH(QByteArray, fault);
         SessionBench bench;
-        bench.board.pinRecordField(2, 7);
+        bench.board.pinRecordField(4, 99); // a pan speed the window must not take
+        if (fault == "mode")
+            bench.board.pinRecordField(2, 7);
+        if (fault == "flood")
+            bench.port.onWrite = [&](QByteArrayView bytes) {
+                if (bytes.startsWith("Q"))
+                    bench.board.setFlood(true, bench.clock.now());
+            };
+        if (fault == "echo" || fault == "extra")
+            bench.port.onWrite = [&](QByteArrayView bytes) {
+                if (bytes.startsWith("Q"))
+                    bench.port.injectReceived(fault == "echo" ? "Q\r" : "x");
+            };
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        QVERIFY(!window->isConnectedMarkSet());
+        QVERIFY(window->lblDisCon()->isVisibleTo(window));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(u"There is no response"));
+        QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("127"));
+        QVERIFY(!bench.wire().contains("S99"));
+    }
+
+    void nodeCountOfTheRecordIsShownUnchanged() {
+        SessionBench bench;
         bench.board.pinRecordField(7, 0);
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
-        QCOMPARE(window->topBar()->cmbModes()->currentIndex(), 0);
         QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 0"));
-        QCOMPARE(bench.wire().first(), QByteArray("M0"));
-        QCOMPARE(bench.wire().last(), QByteArray("M0"));
-        QVERIFY(!bench.wire().contains("M7"));
+        QVERIFY(window->isConnectedMarkSet());
+    }
+
+    void triggeringTheHiddenConnectedItemDownloadsOnlyWhenNotConnected() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        bench.board.clearReceivedLines();
+        window->mnuCGetData()->trigger(); // connected: no download
+        QVERIFY(!bench.wire().contains("Q"));
+        window->setConnectedMark(false);
+        window->mnuCGetData()->trigger();
+        QVERIFY(bench.wire().contains("Q"));
         QVERIFY(window->isConnectedMarkSet());
     }
 
