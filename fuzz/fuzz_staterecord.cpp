@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (record && size != StateRecord::kBytes)
         __builtin_trap();
-    if (record && (record->mode < 0 || record->mode > StateRecord::kHighestMode || record->nodes[12].tilt > 255))
+    if (record && (record->mode < 0 || record->mode > StateRecord::kHighestMode ||
+                   record->nodes[12].tilt > 255))
         __builtin_trap();
     return 0;
 }

@@ -11,8 +11,9 @@
 // The one road to the board: every command line goes out through SendCommand, which blocks
 // the calling (window) thread until the board's first reply byte is there or the reply wait
 // has passed. No window event is handled during a wait, so no handler ever runs in the middle
-// of an exchange. The link never reports a failure to its callers: a silent board only costs
-// the waits, and loss of contact is shown by the disconnected state.
+// of an exchange. A silent board costs the waits, and loss of contact is shown by the
+// disconnected state; callers that must know (teaching, an upload) ask whether an exchange was
+// answered.
 //
 // Every reader of the port (SendCommand, the download, the teach, the alarm poll) shares the
 // port's one receive buffer: what one of them reads, the others never see.

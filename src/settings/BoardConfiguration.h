@@ -44,6 +44,5 @@ struct BoardConfiguration {
 
     // The configuration the board holds according to its state record, with the limits in
     // force (the board does not store them).
-    static BoardConfiguration fromStateRecord(const StateRecord& record,
-                                              const ServoLimits& limits);
+    static BoardConfiguration fromStateRecord(const StateRecord& record, const ServoLimits& limits);
 };

@@ -51,9 +51,8 @@ private:
 
 } // namespace
 
-ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link,
-                                                     const SettingsFile::Reading& file,
-                                                     Display& display) {
+ConfigurationUpload::Result
+ConfigurationUpload::run(DeviceLink& link, const SettingsFile::Reading& file, Display& display) {
     Sender sender(link);
     Result result;
     const BoardConfiguration& c = file.configuration;
@@ -63,7 +62,9 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link,
         result.failure = result.boardLost ? std::nullopt : failure;
         return result;
     };
-    const auto fileEndsBefore = [&file](int line) { return file.goodLines < line; };
+    const auto fileEndsBefore = [&file](int line) {
+        return file.goodLines < line;
+    };
 
     if (fileEndsBefore(kHeadLines))
         return stopped(file.failure);

@@ -19,7 +19,8 @@ FileFailureText describe(FileFailure failure) {
     case FileFailure::NoSuchMode:
         return {380, QStringLiteral("Invalid property value: there is no such mode")};
     case FileFailure::LimitsReversed:
-        return {380, QStringLiteral("Invalid property value: a minimum limit is above its maximum")};
+        return {380,
+                QStringLiteral("Invalid property value: a minimum limit is above its maximum")};
     }
     return {0, {}};
 }

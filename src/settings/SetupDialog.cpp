@@ -105,10 +105,11 @@ void SetupDialog::LoadSetupFile() {
     if (!load.found)
         return;
     if (load.limitsReplaced)
-        m_loadNotice = QStringLiteral(
-            "The servo limits in %1 were outside 0..255 or had a minimum above its maximum. "
-            "The built-in limits are shown instead: check them and press Done.")
-                           .arg(SetupFile::fileName());
+        m_loadNotice =
+            QStringLiteral(
+                "The servo limits in %1 were outside 0..255 or had a minimum above its maximum. "
+                "The built-in limits are shown instead: check them and press Done.")
+                .arg(SetupFile::fileName());
     showShared();
 }
 

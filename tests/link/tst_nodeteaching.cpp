@@ -71,7 +71,9 @@ private slots:
             // A board behind an adapter that packs each reply into one packet: it has all
             // arrived when the first byte is seen, and nothing follows it.
             bench.board.setSilent(true);
-            bench.port.onWrite = [&](QByteArrayView) { bench.port.injectReceived("OK\r\n"); };
+            bench.port.onWrite = [&](QByteArrayView) {
+                bench.port.injectReceived("OK\r\n");
+            };
         } else {
             bench.port.onWrite = [&](QByteArrayView bytes) {
                 if (bytes.startsWith("A")) // what follows "A" is answered 4 s late

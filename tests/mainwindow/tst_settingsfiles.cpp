@@ -2,10 +2,10 @@
 // trip through both.
 
 #include "WindowBench.h"
-#include "mainwindow/SpeedInput.h"
 #include "link/Command.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/SettingsFileCommands.h"
+#include "mainwindow/SpeedInput.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
@@ -14,9 +14,9 @@
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -218,17 +218,15 @@ private slots:
         QByteArray stepTilt = whole;
         stepTilt.replace("\r\n20\r\n21\r\n", "\r\n20\r\n300\r\n"); // node 1's tilt
         QTest::newRow("node tilt 300") << stepTilt << outOfRange << QByteArray("E");
-        QTest::newRow("limit 5000")
-            << settingsText(0, 40, 7, 0, 6, 50, {5000, 30, 210, 40}) << outOfRange
-            << QByteArray("L1");
+        QTest::newRow("limit 5000") << settingsText(0, 40, 7, 0, 6, 50, {5000, 30, 210, 40})
+                                    << outOfRange << QByteArray("L1");
         QTest::newRow("pan min above pan max")
             << settingsText(0, 40, 7, 0, 6, 50, {20, 240, 210, 40})
             << "Error 380 in opening file: Invalid property value: a minimum limit is above its "
                "maximum"
             << QByteArray("L1");
-        QTest::newRow("tilt limit -1")
-            << settingsText(0, 40, 7, 0, 6, 50, {220, 30, 210, -1}) << outOfRange
-            << QByteArray("L1");
+        QTest::newRow("tilt limit -1") << settingsText(0, 40, 7, 0, 6, 50, {220, 30, 210, -1})
+                                       << outOfRange << QByteArray("L1");
     }
 
     void openStopsAtTheFirstFailure() {

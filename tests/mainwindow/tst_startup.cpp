@@ -8,12 +8,16 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapDrag.h"
 #include "map/MapWidget.h"
 #include "settings/SetupDialog.h"
+#include "settings/SetupFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -159,6 +163,38 @@ private slots:
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"There is no response"));
         QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("127"));
         QVERIFY(!bench.wire().contains("S99"));
+    }
+
+    void setupCommittedByDoneStaysInForceWhenSetupResCannotBeWritten() {
+        SessionBench bench;
+        QVERIFY(QDir().mkdir(QStringLiteral("setup.res"))); // no file can be written there
+        bench.session.setupDialog().setWorkingLimits({40, 200, 50, 210});
+        bench.done(1);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(u"The setup could not be saved"));
+        QVERIFY(!bench.session.hasSetupDialog());
+
+        MapDrag& drag = *bench.session.mainWindow()->mapDrag();
+        LimitStrip& pan = *bench.session.mainWindow()->panStrip();
+        drag.limitMarker_MouseDown(pan.maxMarker());
+        drag.strip_DragOver(pan, pan.maxMarker(), {3300, 0});
+        QCOMPARE(bench.session.setup(), (SetupValues{1, 40, 150, 50, 210}));
+        QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
+    }
+
+    void unusableLimitsInSetupResAreReplacedWithAWordWhy() {
+        SessionBench bench;
+        QFile file(SetupFile::fileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2,240,20,-1000,5000\r\n");
+        file.close();
+        bench.session.start();
+        QCOMPARE(bench.session.setupDialog().workingLimits(), SetupDialog::kBuiltInLimits);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
+        QVERIFY(bench.dialogs.messages[0].text.contains(u"The built-in limits are shown"));
+        bench.done(0);
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("2,30,220,30,220\r\n"));
     }
 
     void nodeCountOfTheRecordIsShownUnchanged() {

@@ -4,13 +4,13 @@
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QApplication>
-#include <QFocusEvent>
 #include <QtTest>
 
 namespace {
@@ -116,18 +116,18 @@ private slots:
                                                     << "abc" << builtIn << builtIn;
         QTest::newRow("empty mended to built-in") << "txtPanMin"
                                                   << "" << builtIn << builtIn;
-        QTest::newRow("within 16 bits held to 255") << "txtPanMax"
-                                                    << "30000" << builtIn
-                                                    << QStringList{"30", "255", "30", "220"};
-        QTest::newRow("beyond 16 bits held to 255") << "txtPanMax"
-                                                    << "99999" << builtIn
-                                                    << QStringList{"30", "255", "30", "220"};
+        QTest::newRow("within 16 bits held to 255")
+            << "txtPanMax"
+            << "30000" << builtIn << QStringList{"30", "255", "30", "220"};
+        QTest::newRow("beyond 16 bits held to 255")
+            << "txtPanMax"
+            << "99999" << builtIn << QStringList{"30", "255", "30", "220"};
         QTest::newRow("far beyond 64 bits held to 255")
             << "txtTiltMax"
             << "123456789012345678901234567890" << builtIn << QStringList{"30", "220", "30", "255"};
-        QTest::newRow("below -32768 held to 0") << "txtTiltMin"
-                                                << "-99999" << builtIn
-                                                << QStringList{"30", "220", "0", "220"};
+        QTest::newRow("below -32768 held to 0")
+            << "txtTiltMin"
+            << "-99999" << builtIn << QStringList{"30", "220", "0", "220"};
     }
 
     void boxTestsKeepLimitsInRangeAndOrder() {
