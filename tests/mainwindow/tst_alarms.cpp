@@ -97,7 +97,7 @@ private slots:
         WindowBench bench;
         bench.window.arrows()->chkRelayStatus(2)->setChecked(true); // the operator's setting
         pollWith(bench, "A1");
-        pollWith(bench, "A1A"); // the next report's digit is still on its way
+        pollWith(bench, "OK\r\nA"); // the next report's digit is still on its way
         QVERIFY(!bench.window.arrows()->alarmClear());
         QCOMPARE(lampColour(bench.window, 1), kRed);
         QVERIFY(!bench.window.map()->isEnabled());
