@@ -5,9 +5,10 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto alarm = AlarmReport::firstAlarmIn(
+    const auto reading = AlarmReport::read(
         QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (alarm && (*alarm < 1 || *alarm > AlarmReport::kInputs))
+    if (reading.alarm &&
+        (!reading.reported || *reading.alarm < 1 || *reading.alarm > AlarmReport::kInputs))
         __builtin_trap();
     return 0;
 }

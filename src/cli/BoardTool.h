@@ -15,10 +15,12 @@ public:
         : m_link(link) {}
 
     // Reads the state record and writes it as a settings file; the limits come from setup.res
-    // in the working directory, or the built-in 30/220 when there is none.
+    // in the working directory, or the built-in 30/220 when there is none. A reply that is no
+    // state record is refused: no file is written.
     int download(const QString& path);
-    // Checks the whole file first, then sends it with the commands, order and pauses of
-    // File, Open (the window's own handlers add nothing the board would keep).
+    // Checks the whole file first, then sends it through the upload sequence of File > Open,
+    // adding what the window's inputs would send, so the board ends as an Open leaves it. A
+    // board that stops answering ends it with Silent and the number of commands answered.
     int upload(const QString& path);
     int goTo(int node);
     int selectMode(int mode);
@@ -28,7 +30,6 @@ public:
 private:
     // Sends `command`; false when the board left it unanswered for the whole reply wait.
     bool sendAnswered(const QByteArray& command);
-    void sendWithPause(const QByteArray& command);
 
     DeviceLink& m_link;
 };

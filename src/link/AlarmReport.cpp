@@ -2,13 +2,17 @@
 
 namespace AlarmReport {
 
-std::optional<int> firstAlarmIn(QByteArrayView received) {
-    for (qsizetype i = 0; i + 1 < received.size(); ++i) {
-        const char next = received[i + 1];
-        if (received[i] == 'A' && next >= '1' && next < '1' + kInputs)
-            return next - '0';
+Reading read(QByteArrayView received) {
+    const qsizetype first = received.indexOf('A');
+    if (first < 0)
+        return {};
+    Reading reading{true, std::nullopt};
+    if (first + 1 < received.size()) {
+        const char next = received[first + 1];
+        if (next >= '1' && next < '1' + kInputs)
+            reading.alarm = next - '0';
     }
-    return std::nullopt;
+    return reading;
 }
 
 } // namespace AlarmReport

@@ -9,9 +9,16 @@ namespace AlarmReport {
 
 inline constexpr int kInputs = 4;
 
-// The alarm number of the first "A" in `received` that is followed by a digit 1..4, if any.
-// An "A" with nothing usable after it (the last byte, or any other byte) reports nothing, so
-// a number outside the lamps can never come out of it.
-std::optional<int> firstAlarmIn(QByteArrayView received);
+// What one read of the received input says about alarms.
+struct Reading {
+    // An upper-case "A" was received: an alarm display starts or goes on.
+    bool reported = false;
+    // The input named by the character after the first "A", when it is a digit 1..4. A report
+    // whose "A" is the last byte (its digit is in the next read) or is followed by anything
+    // else names no input: no lamp can be lit for it.
+    std::optional<int> alarm;
+};
+
+Reading read(QByteArrayView received);
 
 } // namespace AlarmReport

@@ -11,26 +11,35 @@ DeviceLink::DeviceLink(SerialPort& port, Clock& clock, QObject* parent)
     , m_tap(port)
     , m_clock(clock) {}
 
-void DeviceLink::SendCommand(QByteArrayView text) {
+bool DeviceLink::SendCommand(QByteArrayView text) {
     QByteArray line(text.data(), text.size());
     line.append(kCarriageReturn);
+    const qint64 waitingBefore = m_disconnected ? 0 : m_tap.bytesWaiting();
     m_tap.write(line);
 
     if (m_disconnected || text.startsWith('Q'))
-        return;
-    waitForReply();
+        return false;
+    if (!waitForReply()) {
+        ++m_unansweredExchanges;
+        if (m_silenceDisconnects)
+            setDisconnected(true);
+        return false;
+    }
+    const bool replyArrived = m_tap.bytesWaiting() > waitingBefore;
     m_tap.readAll();
+    return replyArrived;
 }
 
-void DeviceLink::waitForReply() {
+bool DeviceLink::waitForReply() {
     // "More than kReplyWait since T0": the last wait ends just past the limit.
     const Clock::Instant giveUpAt = m_clock.now() + kReplyWait + std::chrono::nanoseconds(1);
     while (m_tap.bytesWaiting() == 0) {
         const Clock::Duration left = giveUpAt - m_clock.now();
         if (left <= Clock::Duration::zero())
-            return;
+            return false;
         m_tap.waitForBytes(left);
     }
+    return true;
 }
 
 void DeviceLink::commandPause(PauseRule rule) {

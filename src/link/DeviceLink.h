@@ -11,8 +11,9 @@
 // The one road to the board: every command line goes out through SendCommand, which blocks
 // the calling (window) thread until the board's first reply byte is there or the reply wait
 // has passed. No window event is handled during a wait, so no handler ever runs in the middle
-// of an exchange. The link never reports a failure to its callers: a silent board only costs
-// the waits, and loss of contact is shown by the disconnected state.
+// of an exchange. A silent board costs the waits, and loss of contact is shown by the
+// disconnected state; callers that must know (teaching, an upload) ask whether an exchange was
+// answered.
 //
 // Every reader of the port (SendCommand, the download, the teach, the alarm poll) shares the
 // port's one receive buffer: what one of them reads, the others never see.
@@ -47,7 +48,16 @@ public:
     // disconnected state is shown. Otherwise waits up to kReplyWait for the first byte of the
     // reply, then reads and discards whatever has arrived by then; later bytes stay waiting
     // for the next reader.
-    void SendCommand(QByteArrayView text);
+    // Returns whether reply bytes arrived during this exchange's wait (false when it was not
+    // waited for, and when it ended only on input that was already waiting before the write).
+    bool SendCommand(QByteArrayView text);
+
+    // How many exchanges so far ran out their whole reply wait without a byte arriving.
+    quint64 unansweredExchanges() const { return m_unansweredExchanges; }
+
+    // While set, an exchange that runs out its reply wait shows the disconnected state at once,
+    // so that a run of commands (an upload) waits for a lost board only once.
+    void setSilenceDisconnects(bool disconnects) { m_silenceDisconnects = disconnects; }
 
     // The command pause, made right after SendCommand returns: kCommandPause of doing
     // nothing, unless the rule skips it in the disconnected state.
@@ -81,9 +91,11 @@ signals:
     void disconnectedChanged(bool disconnected);
 
 private:
-    void waitForReply();
+    bool waitForReply();
 
     TrafficTap m_tap;
     Clock& m_clock;
     bool m_disconnected = false;
+    quint64 m_unansweredExchanges = 0;
+    bool m_silenceDisconnects = false;
 };

@@ -3,20 +3,30 @@
 #include "Command.h"
 #include "DeviceLink.h"
 
+#include <optional>
+
 namespace {
 
 constexpr std::chrono::seconds kRepeatLimit{3};
 
-// Sends `command` until a reply byte is left waiting after the exchange. Returns false when
-// kRepeatLimit has passed since the first send.
-bool sendUntilAnswered(DeviceLink& link, const QByteArray& command) {
+// An exchange is answered when its reply arrived during the wait (a reply delivered in one
+// piece leaves nothing behind) or when more of it is still arriving right after.
+bool sendAnswered(DeviceLink& link, const QByteArray& command) {
+    const bool replied = link.SendCommand(command);
+    return link.byteWaitingAfterExchange() || replied;
+}
+
+// Sends `command` until an exchange is answered, starting no new one after kRepeatLimit.
+// Returns whether the last exchange was answered, and, when `answerBy` is given, whether that
+// happened within it since the first send.
+bool sendUntilAnswered(DeviceLink& link, const QByteArray& command,
+                       std::optional<std::chrono::seconds> answerBy) {
     const Clock::Instant start = link.clock().now();
     bool answered = false;
     do {
-        link.SendCommand(command);
-        answered = link.byteWaitingAfterExchange();
+        answered = sendAnswered(link, command);
     } while (!answered && link.clock().now() - start < kRepeatLimit);
-    return link.clock().now() - start <= kRepeatLimit;
+    return answered && (!answerBy || link.clock().now() - start <= *answerBy);
 }
 
 } // namespace
@@ -24,8 +34,10 @@ bool sendUntilAnswered(DeviceLink& link, const QByteArray& command) {
 namespace NodeTeaching {
 
 bool driveHeadTo(DeviceLink& link, int panPos, int tiltPos) {
-    if (!sendUntilAnswered(link, Command::panTo(panPos)) ||
-        !sendUntilAnswered(link, Command::tiltTo(tiltPos))) {
+    // A pan reply later than kRepeatLimit counts as none; a tilt exchange that ended with its
+    // reply counts, however long the reply took within the reply wait.
+    if (!sendUntilAnswered(link, Command::panTo(panPos), kRepeatLimit) ||
+        !sendUntilAnswered(link, Command::tiltTo(tiltPos), std::nullopt)) {
         link.setDisconnected(true);
         return false;
     }

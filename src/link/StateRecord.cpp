@@ -1,13 +1,15 @@
 #include "StateRecord.h"
 
 std::optional<StateRecord> StateRecord::parse(QByteArrayView bytes) {
-    if (bytes.size() < kBytes)
+    if (bytes.size() != kBytes || bytes.startsWith("Q\r"))
         return std::nullopt;
     const auto field = [bytes](int number) {
         return static_cast<int>(static_cast<unsigned char>(bytes[number - 1]));
     };
     StateRecord record;
     record.mode = field(2);
+    if (record.mode > kHighestMode)
+        return std::nullopt;
     record.panSpeed = field(4);
     record.dwell = field(5);
     record.responseMask = field(6);

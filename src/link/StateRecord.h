@@ -4,11 +4,12 @@
 #include <array>
 #include <optional>
 
-// The board's reply to "Q": one byte a field, numbered from 1. Positions are the board's
-// values (pan reversed against the map, see PanAxis); bytes after the 46th are ignored.
+// The board's reply to "Q": 46 bytes, one byte a field, numbered from 1. Positions are the
+// board's values (pan reversed against the map, see PanAxis).
 struct StateRecord {
     static constexpr int kBytes = 46;
     static constexpr int kStoredNodes = 13; // home, step nodes 1..8, alarm nodes 1..4
+    static constexpr int kHighestMode = 2;
 
     struct BoardPoint {
         int pan = 0;
@@ -16,7 +17,7 @@ struct StateRecord {
         bool operator==(const BoardPoint&) const = default;
     };
 
-    int mode = 0;                                 // byte 2
+    int mode = 0;                                 // byte 2, 0..kHighestMode
     int panSpeed = 0;                             // byte 4
     int dwell = 0;                                // byte 5
     int responseMask = 0;                         // byte 6
@@ -25,6 +26,9 @@ struct StateRecord {
     std::array<BoardPoint, 2> sweepEnds{};        // bytes 11..14
     std::array<BoardPoint, kStoredNodes> nodes{}; // bytes 21 + 2k, 22 + 2k
 
-    // The record in `bytes`, or nothing when fewer than kBytes arrived.
-    static std::optional<StateRecord> parse(QByteArrayView bytes);
+    // The record in `reply`, or nothing when the reply cannot be one: not exactly kBytes long
+    // (a device that streams, or a record with noise in it), starting with the echo of the
+    // query (an adapter that echoes what it sends shifts every field), or with a mode byte
+    // the board does not have. Taking such a reply would show and store wrong values.
+    static std::optional<StateRecord> parse(QByteArrayView reply);
 };

@@ -53,11 +53,12 @@ void AlarmDisplay::saveRelays() {
 
 void AlarmDisplay::Timer1_Timer() {
     const QByteArray received = m_link.port().readAll();
-    if (const auto alarm = AlarmReport::firstAlarmIn(received)) {
+    if (const AlarmReport::Reading reading = AlarmReport::read(received); reading.reported) {
         if (m_arrows.alarmClear())
             saveRelays();
         m_arrows.setAlarmClear(false);
-        RaiseAlarm(*alarm, false);
+        if (reading.alarm)
+            RaiseAlarm(*reading.alarm, false);
         m_lock.setAlarmShown(true);
         return;
     }

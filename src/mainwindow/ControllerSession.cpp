@@ -62,19 +62,33 @@ void ControllerSession::start() {
     dialog.show();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+    showSetupNotice();
 }
 
 SetupDialog& ControllerSession::setupDialog() {
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<SetupDialog>(m_setup);
+        // What was committed stays in force for the run, also when setup.res could not be
+        // written: the dialog shows it, not the older file.
+        if (m_unsavedSetup) {
+            m_setup = *m_unsavedSetup;
+            m_setupDialog->takeLoadNotice();
+            m_setupDialog->showShared();
+        }
         connect(m_setupDialog.get(), &SetupDialog::doneRequested, this,
                 &ControllerSession::cmdDone_Click);
     }
     return *m_setupDialog;
 }
 
+void ControllerSession::showSetupNotice() {
+    if (const QString notice = setupDialog().takeLoadNotice(); !notice.isEmpty())
+        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notice,
+                              UserDialogs::Icon::Information);
+}
+
 void ControllerSession::cmdDone_Click() {
-    if (const QString error = setupDialog().CommitSetup(); !error.isEmpty()) {
+    if (const QString error = commitSetup(); !error.isEmpty()) {
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
                               QStringLiteral("The setup could not be saved in %1: %2")
                                   .arg(SetupFile::fileName(), error),
@@ -175,6 +189,7 @@ void ControllerSession::openSetupFromMenu() {
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    showSetupNotice();
 }
 
 void ControllerSession::closeRequest() {
@@ -198,7 +213,9 @@ void ControllerSession::setWorkingLimit(LimitField field, int value) {
 }
 
 QString ControllerSession::commitSetup() {
-    return setupDialog().CommitSetup();
+    const QString error = setupDialog().CommitSetup();
+    m_unsavedSetup = error.isEmpty() ? std::nullopt : std::optional<SetupValues>(m_setup);
+    return error;
 }
 
 void ControllerSession::reportError(const QString& text) {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class Clock;
 class MainWindow;
@@ -65,11 +66,15 @@ private:
     void createMainWindow();
     void unloadSetupDialog();
     void closeRequest();
+    // Tells the operator why the dialog's limits are not those of setup.res, if they are not.
+    void showSetupNotice();
 
     SerialPort& m_port;
     UserDialogs& m_dialogs;
     DeviceLink m_link;
     SetupValues m_setup;
+    // The setup last committed, while setup.res could not be written with it.
+    std::optional<SetupValues> m_unsavedSetup;
     std::unique_ptr<SetupDialog> m_setupDialog;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<StateDownload> m_download;

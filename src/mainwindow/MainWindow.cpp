@@ -180,7 +180,6 @@ void MainWindow::buildMenus() {
     connect(commsSetup, &QAction::triggered, this, &MainWindow::setupRequested);
     m_mnuCGetData = comms->addAction(QStringLiteral("&Connected"));
     m_mnuCGetData->setObjectName(QStringLiteral("mnuCGetData"));
-    m_mnuCGetData->setCheckable(true);
     m_mnuCGetData->setVisible(false);
 
     QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
@@ -267,11 +266,11 @@ void MainWindow::setNodeCount(const QString& count) {
 }
 
 bool MainWindow::isConnectedMarkSet() const {
-    return m_mnuCGetData->isChecked();
+    return m_connectedMark;
 }
 
 void MainWindow::setConnectedMark(bool set) {
-    m_mnuCGetData->setChecked(set);
+    m_connectedMark = set;
 }
 
 void MainWindow::ShowAbout() {

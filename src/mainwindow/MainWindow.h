@@ -79,7 +79,8 @@ public:
     // NodeCount into panel 3's tag and text.
     void setNodeCount(const QString& count);
 
-    // The connected mark: set by a successful download, cleared by a failed one.
+    // The connected mark: set by a successful download, cleared by a failed one. A plain flag,
+    // so that triggering the hidden Connected item cannot flip it before the download reads it.
     bool isConnectedMarkSet() const;
     void setConnectedMark(bool set);
 
@@ -123,4 +124,5 @@ private:
     QTimer* m_timer1 = nullptr;
     QTimer* m_timer2 = nullptr;
     QTimer* m_timArrowRepeat = nullptr;
+    bool m_connectedMark = false;
 };

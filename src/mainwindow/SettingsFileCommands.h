@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileDialogFolder.h"
 #include "settings/FileFailure.h"
 
 #include <QObject>
@@ -11,10 +12,11 @@ class MapHost;
 class UserDialogs;
 
 // File, Save and File, Open: the window's whole configuration to a settings file, and back
-// into the window and onto the board. Open drives the controls' own handlers (mode, speeds,
-// dwell, PIR boxes) as an operator would, and teaches all fifteen nodes, each command followed
-// by the command pause. A failure stops it where it happens, with a message; what was applied
-// before stays.
+// into the window and onto the board through the one upload sequence (ConfigurationUpload),
+// which drives the controls' own handlers (mode, speeds, dwell, PIR boxes) as an operator would
+// and teaches all fifteen nodes. A bad line or a lost board stops it where it happens, with a
+// message; what was applied before stays. The file dialogs start in the working directory (where
+// setup.res lives) and then in the folder last used.
 class SettingsFileCommands final : public QObject {
     Q_OBJECT
 
@@ -31,10 +33,10 @@ public:
 
 private:
     void report(const char* action, FileFailure failure);
-    void pause();
 
     MainWindow& m_window;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     MapHost& m_host;
+    FileDialogFolder m_folder;
 };

@@ -6,7 +6,7 @@
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
-#include "link/StateRecord.h"
+#include "link/StateQuery.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
@@ -17,8 +17,6 @@
 #include <QTimer>
 
 namespace {
-
-constexpr int kModes = 3;
 
 QPoint mapPointOf(const StateRecord::BoardPoint& point) {
     return {PanAxis::mapFromBoard(point.pan), point.tilt};
@@ -39,12 +37,13 @@ bool StateDownload::GetData() {
     }
 
     m_window.topBar()->cmbModes()->setCurrentIndex(0);
-    m_link.drainBeforeQuery();
-    m_link.SendCommand(Command::query());
-    if (!m_link.waitForStateRecord(StateRecord::kBytes)) {
+    // A reply that is no record (an echoing adapter, a streaming device, noise) fails the
+    // download as silence does: nothing wrong is shown.
+    const std::optional<StateRecord> received = StateQuery::read(m_link).record;
+    if (!received) {
         m_dialogs.showMessage(
             &m_window, ProductInfo::productName(),
-            QStringLiteral("There is no response from the Orvane Module\r"
+            QStringLiteral("There is no response from the Orvane Module\n"
                            "Please check the connection and that the COM Port is set correctly"),
             UserDialogs::Icon::Error);
         m_window.setConnectedMark(false);
@@ -54,7 +53,7 @@ bool StateDownload::GetData() {
         return false;
     }
 
-    const StateRecord record = *StateRecord::parse(m_link.port().readAll());
+    const StateRecord& record = *received;
     showRecord(record);
     placeNodes(record);
     m_link.SendCommand(*Command::goToNode(NodeTable::kHome));
@@ -65,10 +64,7 @@ bool StateDownload::GetData() {
 }
 
 void StateDownload::showRecord(const StateRecord& record) {
-    // A mode the list does not have leaves "Direct Control" selected: the download ends with
-    // "M0", so the list then shows what the board runs.
-    if (record.mode < kModes)
-        m_window.topBar()->cmbModes()->setCurrentIndex(record.mode);
+    m_window.topBar()->cmbModes()->setCurrentIndex(record.mode);
     m_window.topBar()->pan()->box()->setText(QString::number(record.panSpeed));
     m_window.topBar()->tilt()->box()->setText(QString::number(record.tiltSpeed));
     m_window.topBar()->dwell()->box()->setText(QString::number(record.dwell));

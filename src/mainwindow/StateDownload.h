@@ -8,7 +8,8 @@ struct StateRecord;
 // GetData: reads the board's whole stored configuration with "Q" and shows it in the main
 // window, each value through its control's own handling (so the mode, speeds and dwell go back
 // to the board as those handlers send them). Decides the connected state: a download that gets
-// no record shows the disconnected state, only one that succeeds clears it.
+// no record, or a reply that cannot be one (see StateRecord::parse), shows the disconnected
+// state; only one that succeeds clears it.
 //
 // Blocks the window thread for the whole download: at least the 1-s drain, and about 4 s more
 // when the board is silent.

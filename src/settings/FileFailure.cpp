@@ -18,6 +18,9 @@ FileFailureText describe(FileFailure failure) {
         return {6, QStringLiteral("Overflow: a value is out of range")};
     case FileFailure::NoSuchMode:
         return {380, QStringLiteral("Invalid property value: there is no such mode")};
+    case FileFailure::LimitsReversed:
+        return {380,
+                QStringLiteral("Invalid property value: a minimum limit is above its maximum")};
     }
     return {0, {}};
 }

@@ -13,6 +13,7 @@ enum class FileFailure {
     NotAnInteger,
     OutOfRange,
     NoSuchMode,
+    LimitsReversed,
 };
 
 struct FileFailureText {

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "DecimalField.h"
 #include "platform/SafeFileWriter.h"
 
 #include <QDir>
@@ -38,6 +39,78 @@ std::optional<FileFailure> SettingsFile::save(const QString& path, const Values&
     return std::nullopt;
 }
 
+std::optional<FileFailure> SettingsFile::save(const QString& path,
+                                              const BoardConfiguration& configuration) {
+    return save(path, valuesOf(configuration));
+}
+
+SettingsFile::Values SettingsFile::valuesOf(const BoardConfiguration& c) {
+    Values values{c.mode, c.panSpeed, c.dwell, c.responseMask, c.nodeCount, c.tiltSpeed};
+    for (int node = 0; node < kNodes; ++node) {
+        values[kFirstNodeLine - 1 + 2 * node] = c.nodes[node].x();
+        values[kFirstNodeLine + 2 * node] = c.nodes[node].y();
+    }
+    values[36] = c.limits.panMax;
+    values[37] = c.limits.panMin;
+    values[38] = c.limits.tiltMax;
+    values[39] = c.limits.tiltMin;
+    return values;
+}
+
+SettingsFile::Reading SettingsFile::read(const QString& path) {
+    Reader reader;
+    if (const auto failure = reader.open(path))
+        return {{}, 0, failure};
+    return take(reader);
+}
+
+SettingsFile::Reading SettingsFile::parse(const QByteArray& content) {
+    Reader reader;
+    reader.load(content);
+    return take(reader);
+}
+
+SettingsFile::Reading SettingsFile::take(Reader& reader) {
+    Reading reading;
+    Values values{};
+    for (int& value : values) {
+        const auto next = reader.next();
+        if (const auto* failure = std::get_if<FileFailure>(&next)) {
+            reading.failure = *failure;
+            break;
+        }
+        value = std::get<int>(next);
+        const int line = reading.goodLines + 1;
+        if (line >= kFirstNodeLine && !BoardConfiguration::isPosition(value)) {
+            reading.failure = FileFailure::OutOfRange;
+            break;
+        }
+        // Each axis has its maximum on the line before its minimum.
+        if ((line == kPanMinLine || line == kTiltMinLine) && value > values[line - 2]) {
+            reading.failure = FileFailure::LimitsReversed;
+            break;
+        }
+        ++reading.goodLines;
+    }
+    BoardConfiguration& c = reading.configuration;
+    c.mode = values[0];
+    c.panSpeed = values[1];
+    c.dwell = values[2];
+    c.responseMask = values[3];
+    c.nodeCount = values[4];
+    c.tiltSpeed = values[5];
+    for (int node = 0; node < kNodes; ++node)
+        c.nodes[node] = {values[kFirstNodeLine - 1 + 2 * node], values[kFirstNodeLine + 2 * node]};
+    c.limits = {values[37], values[36], values[39], values[38]};
+    return reading;
+}
+
+std::optional<FileFailure> SettingsFile::Reading::wholeFileFailure() const {
+    if (goodLines >= 1 && !BoardConfiguration::isMode(configuration.mode))
+        return FileFailure::NoSuchMode;
+    return failure;
+}
+
 std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {
     QFile file(path);
     if (!file.exists())
@@ -51,24 +124,12 @@ std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {
 }
 
 void SettingsFile::Reader::load(QByteArray content) {
-    content.replace("\r\n", "\n");
-    m_lines = content.split('\n');
-    // The line end of the last line does not start a line of its own.
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    m_lines = DecimalField::lines(content);
     m_next = 0;
 }
 
 std::variant<int, FileFailure> SettingsFile::Reader::next() {
     if (m_next >= m_lines.size())
         return FileFailure::PastEndOfFile;
-    const QByteArray text = m_lines[m_next++].trimmed();
-    bool isInteger = false;
-    const qlonglong wide = text.toLongLong(&isInteger);
-    const bool digitsOnly = !text.isEmpty() && !text.startsWith('+');
-    if (!isInteger || !digitsOnly)
-        return FileFailure::NotAnInteger;
-    if (wide < -32768 || wide > 32767)
-        return FileFailure::OutOfRange;
-    return static_cast<int>(wide);
+    return DecimalField::parse(m_lines[m_next++]);
 }

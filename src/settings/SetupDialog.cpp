@@ -1,10 +1,12 @@
 #include "SetupDialog.h"
 
+#include "DecimalField.h"
 #include "SetupFile.h"
 #include "platform/Twips.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,12 +18,15 @@ namespace {
 constexpr int kLowestLimit = 0;
 constexpr int kHighestLimit = 255;
 
+// The box's text as a limit: a 16-bit integer as it stands, a longer number as the nearest
+// end of the limit range; nothing for text that is no number.
 std::optional<int> integerIn(const QString& text) {
-    bool ok = false;
-    const short value = text.trimmed().toShort(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    const auto value = DecimalField::parse(text.toLatin1());
+    if (const int* number = std::get_if<int>(&value))
+        return *number;
+    if (std::get<FileFailure>(value) == FileFailure::OutOfRange)
+        return text.trimmed().startsWith(u'-') ? kLowestLimit : kHighestLimit;
+    return std::nullopt;
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
@@ -94,20 +99,21 @@ QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int
 }
 
 void SetupDialog::LoadSetupFile() {
-    const SetupFile::ReadOutcome read = SetupFile::read(SetupFile::fileName(), m_shared);
-    if (!read.found)
-        return;
     // A file that ends early leaves its missing limits at the built-in values, so that every
-    // box holds an integer.
-    const std::array<int SetupValues::*, 4> limits{&SetupValues::panMin, &SetupValues::panMax,
-                                                   &SetupValues::tiltMin, &SetupValues::tiltMax};
-    const std::array<int, 4> builtIn{kBuiltInLimits.panMin, kBuiltInLimits.panMax,
-                                     kBuiltInLimits.tiltMin, kBuiltInLimits.tiltMax};
-    for (int i = 0; i < 4; ++i) {
-        if (read.fieldsRead < 2 + i)
-            m_shared.*limits[i] = builtIn[i];
-    }
+    // box holds an integer; limits that cannot be used are replaced whole, with a word why.
+    const SetupFile::LoadOutcome load = SetupFile::load(SetupFile::fileName(), m_shared);
+    if (!load.found)
+        return;
+    if (load.limitsReplaced)
+        m_loadNotice =
+            QStringLiteral(
+                "The servo limits in %1 were outside 0..255 or had a minimum above its maximum. "
+                "The built-in limits are shown instead: check them and press Done.")
+                .arg(SetupFile::fileName());
+    showShared();
+}
 
+void SetupDialog::showShared() {
     const int index = m_shared.comPortNo - 1;
     if (index >= 0 && index < kPortButtons) {
         m_optCOMPort[index]->setChecked(true);
@@ -169,6 +175,8 @@ int SetupDialog::boxValue(const QLineEdit* box) const {
 void SetupDialog::testBox(QLineEdit* box) {
     if (!integerIn(box->text()))
         box->setText(QString::number(builtInValueOf(box)));
+    else if (const int value = *integerIn(box->text()); value != box->text().trimmed().toInt())
+        box->setText(QString::number(value));
     if (box == m_txtPanMin)
         testMinimumBox(box, m_txtPanMax);
     else if (box == m_txtTiltMin)
@@ -194,8 +202,13 @@ void SetupDialog::testMaximumBox(QLineEdit* box, QLineEdit* minimum) {
 }
 
 bool SetupDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Only a focus that moves on to another control counts as leaving the box: not the box's
+    // own context menu opening (a Paste would then append to the mended text) nor the
+    // window losing activation.
     if (event->type() == QEvent::FocusOut) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (box && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             testBox(box);
     }
     return QDialog::eventFilter(watched, event);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "SetupFile.h"
 #include "SetupValues.h"
 
 #include <QDialog>
 #include <array>
+#include <utility>
 
 class QLineEdit;
 class QPushButton;
@@ -21,7 +23,7 @@ class SetupDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr ServoLimits kBuiltInLimits{30, 220, 30, 220};
+    static constexpr ServoLimits kBuiltInLimits = SetupFile::kBuiltInLimits;
     static constexpr int kPortButtons = 4;
 
     // `shared` is the committed setup, which LoadSetupFile and CommitSetup update.
@@ -29,6 +31,10 @@ public:
 
     // Reads setup.res into the shared values and shows them in the buttons and boxes.
     void LoadSetupFile();
+    // Shows the shared values in the port buttons and the limit boxes.
+    void showShared();
+    // Why the limits shown are not those of setup.res; empty when they are. Taken once.
+    QString takeLoadNotice() { return std::exchange(m_loadNotice, QString()); }
     // Takes the port choice and the boxes into the shared values, then rewrites setup.res.
     // Returns an error text when the file could not be written (the values are taken all the
     // same), empty on success.
@@ -77,4 +83,5 @@ private:
     QLineEdit* m_txtTiltMin = nullptr;
     QLineEdit* m_txtTiltMax = nullptr;
     QPushButton* m_cmdDone = nullptr;
+    QString m_loadNotice;
 };

@@ -1,10 +1,10 @@
 #include "SetupFile.h"
 
+#include "DecimalField.h"
 #include "platform/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <array>
 
 namespace {
@@ -26,18 +26,37 @@ SetupFile::ReadOutcome SetupFile::read(const QString& path, SetupValues& values)
     return parse(file.read(512), values);
 }
 
+SetupFile::LoadOutcome SetupFile::load(const QString& path, SetupValues& values) {
+    const ReadOutcome read = SetupFile::read(path, values);
+    if (!read.found)
+        return {};
+    const std::array<int SetupValues::*, 4> limits{&SetupValues::panMin, &SetupValues::panMax,
+                                                   &SetupValues::tiltMin, &SetupValues::tiltMax};
+    const std::array<int, 4> builtIn{kBuiltInLimits.panMin, kBuiltInLimits.panMax,
+                                     kBuiltInLimits.tiltMin, kBuiltInLimits.tiltMax};
+    for (int i = 0; i < 4; ++i) {
+        if (read.fieldsRead < 2 + i)
+            values.*limits[i] = builtIn[i];
+    }
+    if (values.hasUsableLimits())
+        return {true, false};
+    for (int i = 0; i < 4; ++i)
+        values.*limits[i] = builtIn[i];
+    return {true, true};
+}
+
 SetupFile::ReadOutcome SetupFile::parse(const QByteArray& content, SetupValues& values) {
-    // A field ends at a comma or at a line end; blanks round a field do not count.
-    static const QRegularExpression separators(QStringLiteral("\r\n|[,\r\n]"));
-    const QStringList fields = QString::fromLatin1(content).split(separators);
+    // A field ends at a comma or at a line end.
+    QList<QByteArray> fields;
+    for (const QByteArray& line : DecimalField::lines(content))
+        fields += line.split(',');
     ReadOutcome outcome{true, 0};
     const auto targets = fieldsOf(values);
     for (int i = 0; i < kFields && i < fields.size(); ++i) {
-        bool isNumber = false;
-        const short value = fields[i].trimmed().toShort(&isNumber);
-        if (!isNumber)
+        const auto value = DecimalField::parse(fields[i]);
+        if (!std::holds_alternative<int>(value))
             break;
-        *targets[i] = value;
+        *targets[i] = std::get<int>(value);
         ++outcome.fieldsRead;
     }
     return outcome;

@@ -11,6 +11,7 @@
 class SetupFile {
 public:
     static constexpr int kFields = 5;
+    static constexpr ServoLimits kBuiltInLimits{30, 220, 30, 220};
     static QString fileName() { return QStringLiteral("setup.res"); }
 
     struct ReadOutcome {
@@ -20,6 +21,17 @@ public:
 
     // Reads the fields in order into `values`; the fields not read keep what they held.
     static ReadOutcome read(const QString& path, SetupValues& values);
+
+    struct LoadOutcome {
+        bool found = false;
+        // The file's limits could not be used (outside 0..255, or a minimum above its
+        // maximum): all four are the built-in ones now.
+        bool limitsReplaced = false;
+    };
+    // Reads the file as the program takes it into use: limits the file does not hold are the
+    // built-in ones, and so are all four when those it holds cannot be used. A missing file
+    // changes nothing.
+    static LoadOutcome load(const QString& path, SetupValues& values);
     static ReadOutcome parse(const QByteArray& content, SetupValues& values);
 
     static QByteArray format(const SetupValues& values);

@@ -5,6 +5,7 @@
 #include "SimulatorProcess.h"
 #include "platform/QtSerialPort.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,6 +61,33 @@ private slots:
         QCOMPARE(after.value(0), before.value(0));
         QCOMPARE(after.value(2), before.value(2));
         QCOMPARE(after.value(3), before.value(3));
+    }
+
+    void uploadToABoardThatVanishesEndsWithTheCommandsAnswered() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        const QString file = m_dir.filePath(QStringLiteral("vanish.ovs"));
+        QCOMPARE(cli({"--port", simulator.devicePath(), "download", file}, m_dir.path()).exitCode,
+                 0);
+        simulator.control(QStringLiteral("hangup-after 2000"));
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = cli({"--port", simulator.devicePath(), "upload", file}, m_dir.path());
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("commands were answered")), qPrintable(run.err));
+        // Lost about 2 s in, noticed within one reply wait (5 s), not after every command's.
+        QVERIFY(timer.elapsed() < 20000);
+    }
+
+    void downloadRefusesAReplyThatCannotBeARecord() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        simulator.control(QStringLiteral("record-field 2 7"));
+        const QString file = m_dir.filePath(QStringLiteral("mode7.ovs"));
+        const Run run = cli({"--port", simulator.devicePath(), "download", file}, m_dir.path());
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.err.contains(QStringLiteral("not a state record")), qPrintable(run.err));
+        QVERIFY(!QFile::exists(file));
     }
 
     void failuresEndWithTheirCodes() {

@@ -69,8 +69,16 @@ private slots:
             QStringLiteral("There is no response from the Orvane Module")));
         QVERIFY(p.disconnectedShown());
 
+        // A mode the board does not have: the reply is no record.
         p.simulator.control(QStringLiteral("short-record off"));
         p.simulator.control(QStringLiteral("record-field 2 7"));
+        p.session.openSetupFromMenu();
+        p.done();
+        QCOMPARE(p.dialogs.messages.size(), 2);
+        QVERIFY(p.disconnectedShown());
+
+        // A node count the Nodes panel could not set is shown as it is.
+        p.simulator.control(QStringLiteral("record-field 2 off"));
         p.simulator.control(QStringLiteral("record-field 7 0"));
         p.session.openSetupFromMenu();
         p.done();
@@ -167,8 +175,8 @@ private slots:
         QVERIFY(p.startSimulator());
         p.done();
         QVERIFY(p.window().isConnectedMarkSet());
-        // The first six lines only, with the values the window already shows: Open sends S, U,
-        // W, M and N, then stops at the missing node with its message.
+        // The first six lines only: Open would send S, U, W, M and N, then stop at the missing
+        // node; the lost board ends it at the first unanswered command instead.
         const QString path = p.workDir.filePath(QStringLiteral("short.ovs"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -179,11 +187,12 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         p.window().settingsFiles()->open(path);
-        // Each of the five commands waits at most the reply wait, then Open goes on and ends.
-        QVERIFY2(timer.elapsed() < 5 * 5000 + 5 * 250 + 3000,
+        // One reply wait, not one for each command.
+        QVERIFY2(timer.elapsed() < 5000 + 2 * 250 + 3000,
                  qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(p.dialogs.messages.value(0).text,
-                 QStringLiteral("Error 62 in opening file: Input past end of file"));
+        QVERIFY(p.disconnectedShown());
+        QVERIFY(p.dialogs.messages.value(0).text.startsWith(QStringLiteral(
+            "The Orvane Module stopped answering while the settings file was sent")));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 

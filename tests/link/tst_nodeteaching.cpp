@@ -50,6 +50,41 @@ private slots:
         QVERIFY(bench.link.isDisconnected());
     }
 
+    void anExchangeAnsweredWithinTheReplyWaitCounts_data() {
+        QTest::addColumn<QByteArray>("board");
+        QTest::addColumn<QByteArrayList>("sent");
+        QTest::addColumn<bool>("disconnected");
+        QTest::newRow("replies in one piece")
+            << QByteArray("one piece") << QByteArrayList{"A225", "B40", "P3"} << false;
+        // The first "B" ends on the rest of the reply to "A" and is repeated; the repetition's
+        // reply comes 4 s later, within the reply wait.
+        QTest::newRow("B answered after 4 s")
+            << QByteArray("slow B") << QByteArrayList{"A225", "B40", "B40", "P3"} << false;
+    }
+
+    void anExchangeAnsweredWithinTheReplyWaitCounts() {
+        QFETCH(QByteArray, board);
+        QFETCH(QByteArrayList, sent);
+        QFETCH(bool, disconnected);
+        LinkBench bench;
+        if (board == "one piece") {
+            // A board behind an adapter that packs each reply into one packet: it has all
+            // arrived when the first byte is seen, and nothing follows it.
+            bench.board.setSilent(true);
+            bench.port.onWrite = [&](QByteArrayView) {
+                bench.port.injectReceived("OK\r\n");
+            };
+        } else {
+            bench.port.onWrite = [&](QByteArrayView bytes) {
+                if (bytes.startsWith("A")) // what follows "A" is answered 4 s late
+                    bench.board.setReplyDelay(4000ms);
+            };
+        }
+        NodeTeaching::StoreNode(bench.link, 3, 30, 40);
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>(sent));
+        QCOMPARE(bench.link.isDisconnected(), disconnected);
+    }
+
     void boardFallingSilentAfterAEndsTheBRepetition() {
         LinkBench bench;
         bench.port.onWrite = [&](QByteArrayView bytes) {

@@ -70,24 +70,43 @@ private slots:
         QCOMPARE(lampColour(bench.window, 2), QColor(Qt::black));
     }
 
-    void unusableReportsRaiseNothing_data() {
+    void everyUpperCaseAIsAReportButOnlyADigitLightsALamp_data() {
         QTest::addColumn<QByteArray>("received");
-        QTest::newRow("A last") << QByteArray("OK\r\nA");
-        QTest::newRow("A then letter") << QByteArray("AK");
-        QTest::newRow("A then 0") << QByteArray("A0");
-        QTest::newRow("A then 5") << QByteArray("A5");
-        QTest::newRow("A then 9") << QByteArray("A9");
-        QTest::newRow("lower case") << QByteArray("a2");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("A last") << QByteArray("OK\r\nA") << true;
+        QTest::newRow("A then letter") << QByteArray("AK") << true;
+        QTest::newRow("A then 0") << QByteArray("A0") << true;
+        QTest::newRow("A then 5") << QByteArray("A5") << true;
+        QTest::newRow("A then 9") << QByteArray("A9") << true;
+        QTest::newRow("lower case") << QByteArray("a2") << false;
     }
 
-    void unusableReportsRaiseNothing() {
+    void everyUpperCaseAIsAReportButOnlyADigitLightsALamp() {
         QFETCH(QByteArray, received);
+        QFETCH(bool, reported);
         WindowBench bench;
         pollWith(bench, received);
-        QVERIFY(bench.window.arrows()->alarmClear());
-        QVERIFY(bench.window.map()->isEnabled());
+        QCOMPARE(bench.window.arrows()->alarmClear(), !reported);
+        QCOMPARE(bench.window.map()->isEnabled(), !reported);
         for (int alarm = 1; alarm <= 4; ++alarm)
             QCOMPARE(lampColour(bench.window, alarm), QColor(Qt::black));
+        QVERIFY(bench.wire().isEmpty());
+    }
+
+    void reportSplitAcrossTwoReadsKeepsTheDisplay() {
+        WindowBench bench;
+        bench.window.arrows()->chkRelayStatus(2)->setChecked(true); // the operator's setting
+        pollWith(bench, "A1");
+        pollWith(bench, "OK\r\nA"); // the next report's digit is still on its way
+        QVERIFY(!bench.window.arrows()->alarmClear());
+        QCOMPARE(lampColour(bench.window, 1), kRed);
+        QVERIFY(!bench.window.map()->isEnabled());
+        pollWith(bench, "1A1");
+        QVERIFY(!bench.window.arrows()->alarmClear());
+        QVERIFY(bench.wire().isEmpty()); // no "C"/"D": the relays were never given back
+        pollWith(bench, "");
+        QVERIFY(bench.window.arrows()->alarmClear());
+        QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
     }
 
     void secondAlarmKeepsTheRelaysSavedBeforeTheFirst() {

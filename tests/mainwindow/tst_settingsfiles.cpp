@@ -5,6 +5,7 @@
 #include "link/Command.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/SettingsFileCommands.h"
+#include "mainwindow/SpeedInput.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -56,6 +58,8 @@ QByteArray settingsText(int mode, int panSpeed, int dwell, int mask, int count, 
 }
 
 } // namespace
+
+using namespace std::chrono_literals;
 
 class TestSettingsFiles : public QObject {
     Q_OBJECT
@@ -204,6 +208,25 @@ private slots:
         QTest::newRow("beyond 16 bits")
             << QByteArray("0\r\n70000\r\n")
             << "Error 6 in opening file: Overflow: a value is out of range" << QByteArray();
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("0\r\n99999999999999999999999\r\n")
+            << "Error 6 in opening file: Overflow: a value is out of range" << QByteArray();
+        const QString outOfRange = "Error 6 in opening file: Overflow: a value is out of range";
+        QByteArray homePan = whole;
+        homePan.replace("\r\n10\r\n20\r\n", "\r\n-45\r\n20\r\n"); // node 0's pan
+        QTest::newRow("node pan -45") << homePan << outOfRange << QByteArray("R0");
+        QByteArray stepTilt = whole;
+        stepTilt.replace("\r\n20\r\n21\r\n", "\r\n20\r\n300\r\n"); // node 1's tilt
+        QTest::newRow("node tilt 300") << stepTilt << outOfRange << QByteArray("E");
+        QTest::newRow("limit 5000") << settingsText(0, 40, 7, 0, 6, 50, {5000, 30, 210, 40})
+                                    << outOfRange << QByteArray("L1");
+        QTest::newRow("pan min above pan max")
+            << settingsText(0, 40, 7, 0, 6, 50, {20, 240, 210, 40})
+            << "Error 380 in opening file: Invalid property value: a minimum limit is above its "
+               "maximum"
+            << QByteArray("L1");
+        QTest::newRow("tilt limit -1") << settingsText(0, 40, 7, 0, 6, 50, {220, 30, 210, -1})
+                                       << outOfRange << QByteArray("L1");
     }
 
     void openStopsAtTheFirstFailure() {
@@ -217,6 +240,100 @@ private slots:
         QCOMPARE(bench.dialogs.messages[0].text, message);
         QCOMPARE(bench.wire().value(bench.wire().size() - 1), lastSent);
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void openSendsOnlyAModeAndACountTheWindowCouldSet_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArrayList>("present");
+        QTest::addColumn<QByteArrayList>("absent");
+        QTest::newRow("count 6 sent") << 2 << 6 << QByteArrayList{"M2", "N6"} << QByteArrayList{};
+        QTest::newRow("count 0 not sent") << 2 << 0 << QByteArrayList{"M2"} << QByteArrayList{"N0"};
+        QTest::newRow("count 12 not sent")
+            << 2 << 12 << QByteArrayList{"M2"} << QByteArrayList{"N12"};
+        QTest::newRow("count -3 not sent")
+            << 2 << -3 << QByteArrayList{"M2"} << QByteArrayList{"N-3"};
+        QTest::newRow("mode -1 sends no mode")
+            << -1 << 4 << QByteArrayList{"N4"} << QByteArrayList{"M-1", "M0", "M1", "M2"};
+    }
+
+    void openSendsOnlyAModeAndACountTheWindowCouldSet() {
+        QFETCH(int, mode);
+        QFETCH(int, count);
+        QFETCH(QByteArrayList, present);
+        QFETCH(QByteArrayList, absent);
+        WindowBench bench;
+        bench.window.topBar()->cmbModes()->setCurrentIndex(1); // Stepping Action before
+        bench.settle();
+        writeFile(path("counts.ovs"), settingsText(mode, 40, 7, 0, count, 50));
+        bench.window.settingsFiles()->open(path("counts.ovs"));
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        for (const QByteArray& line : present)
+            QVERIFY2(bench.wire().contains(line), line.constData());
+        for (const QByteArray& line : absent)
+            QVERIFY2(!bench.wire().contains(line), line.constData());
+        QCOMPARE(bench.window.topBar()->cmbModes()->currentIndex(), mode == -1 ? 1 : mode);
+        QCOMPARE(bench.window.DirectMode, false);
+        QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes: %1").arg(count));
+    }
+
+    void lineEndsAndSignsAreReadAsInSetupRes() {
+        WindowBench bench;
+        QByteArray text = settingsText(1, 40, 7, 0, 6, 50);
+        text.replace("\r\n", "\r");
+        text.replace("\r40\r", "\r+40\r");
+        writeFile(path("cr.ovs"), text);
+        bench.window.settingsFiles()->open(path("cr.ovs"));
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        QCOMPARE(bench.window.topBar()->pan()->box()->text(), QStringLiteral("40"));
+        QCOMPARE(bench.wire().last(), QByteArray("G0"));
+    }
+
+    void openNoticesALostBoardWithinOneReplyWait() {
+        WindowBench bench;
+        writeFile(path("lost.ovs"), settingsText(1, 40, 7, 0, 6, 50));
+        int writes = 0;
+        Clock::Instant lostAt{};
+        bench.port.onWrite = [&](QByteArrayView) {
+            if (++writes == 12) { // the cable is pulled while node 0 is taught
+                bench.port.hangUp();
+                lostAt = bench.clock.now();
+            }
+        };
+        bench.window.settingsFiles()->open(path("lost.ovs"));
+        // The "B" written into the dead port still ends on the rest of the reply to "A"; the
+        // "E" after it is the first to wait, and the last.
+        QVERIFY(bench.clock.now() - lostAt <
+                DeviceLink::kReplyWait + DeviceLink::kCommandPause + 10ms);
+        QVERIFY(bench.link.isDisconnected());
+        QVERIFY(bench.window.lblDisCon()->isVisibleTo(&bench.window));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
+        QVERIFY2(bench.dialogs.messages[0].text.startsWith(
+                     u"The Orvane Module stopped answering while the settings file was sent: "
+                     u"7 commands were answered"),
+                 qPrintable(bench.dialogs.messages[0].text));
+        QCOMPARE(writes, 12);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void failedCommitOfTheLoadedLimitsIsReportedAfterTheUpload() {
+        WindowBench bench;
+        bench.host.commitError = QStringLiteral("No space left on device");
+        writeFile(path("commit.ovs"), settingsText(1, 40, 7, 0, 6, 50));
+        bench.window.settingsFiles()->open(path("commit.ovs"));
+        QCOMPARE(bench.host.errors,
+                 QStringList{"The setup could not be saved in setup.res: No space left on device"});
+        QCOMPARE(bench.wire().last(), QByteArray("G0"));
+    }
+
+    void fileDialogsStartInTheWorkingDirectoryThenInTheLastFolder() {
+        WindowBench bench;
+        writeFile(path("there.ovs"), settingsText(1, 40, 7, 0, 6, 50));
+        bench.dialogs.openPaths << path("there.ovs");
+        bench.window.settingsFiles()->mnuFOpen_Click();
+        bench.window.settingsFiles()->mnuFSave_Click();
+        QCOMPARE(bench.dialogs.folders, (QStringList{QDir::currentPath(), m_dir.path()}));
     }
 
     void missingLastLineKeepsTheLimitsReadButDrawsNone() {

@@ -8,12 +8,16 @@
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapDrag.h"
 #include "map/MapWidget.h"
 #include "settings/SetupDialog.h"
+#include "settings/SetupFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -100,7 +104,7 @@ private slots:
         QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
         QCOMPARE(
             bench.dialogs.messages[0].text,
-            QStringLiteral("There is no response from the Orvane Module\r"
+            QStringLiteral("There is no response from the Orvane Module\n"
                            "Please check the connection and that the COM Port is set correctly"));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
         MainWindow* window = bench.session.mainWindow();
@@ -127,17 +131,91 @@ private slots:
         QCOMPARE(bench.dialogs.messages.size(), shortRecord ? 1 : 0);
     }
 
-    void impossibleModeAndNodeCountAreShownSafely() {
+    void replyThatCannotBeARecordFailsTheDownload_data() {
+        QTest::addColumn<QByteArray>("fault");
+        QTest::newRow("mode byte 7") << QByteArray("mode");
+        QTest::newRow("echo of the query first") << QByteArray("echo");
+        QTest::newRow("a 47th byte") << QByteArray("extra");
+        QTest::newRow("streaming device") << QByteArray("flood");
+    }
+
+    void replyThatCannotBeARecordFailsTheDownload() {
+        QFETCH(QByteArray, fault);
         SessionBench bench;
-        bench.board.pinRecordField(2, 7);
+        bench.board.pinRecordField(4, 99); // a pan speed the window must not take
+        if (fault == "mode")
+            bench.board.pinRecordField(2, 7);
+        if (fault == "flood")
+            bench.port.onWrite = [&](QByteArrayView bytes) {
+                if (bytes.startsWith("Q"))
+                    bench.board.setFlood(true, bench.clock.now());
+            };
+        if (fault == "echo" || fault == "extra")
+            bench.port.onWrite = [&](QByteArrayView bytes) {
+                if (bytes.startsWith("Q"))
+                    bench.port.injectReceived(fault == "echo" ? "Q\r" : "x");
+            };
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        QVERIFY(!window->isConnectedMarkSet());
+        QVERIFY(window->lblDisCon()->isVisibleTo(window));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(u"There is no response"));
+        QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("127"));
+        QVERIFY(!bench.wire().contains("S99"));
+    }
+
+    void setupCommittedByDoneStaysInForceWhenSetupResCannotBeWritten() {
+        SessionBench bench;
+        QVERIFY(QDir().mkdir(QStringLiteral("setup.res"))); // no file can be written there
+        bench.session.setupDialog().setWorkingLimits({40, 200, 50, 210});
+        bench.done(1);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(u"The setup could not be saved"));
+        QVERIFY(!bench.session.hasSetupDialog());
+
+        MapDrag& drag = *bench.session.mainWindow()->mapDrag();
+        LimitStrip& pan = *bench.session.mainWindow()->panStrip();
+        drag.limitMarker_MouseDown(pan.maxMarker());
+        drag.strip_DragOver(pan, pan.maxMarker(), {3300, 0});
+        QCOMPARE(bench.session.setup(), (SetupValues{1, 40, 150, 50, 210}));
+        QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
+    }
+
+    void unusableLimitsInSetupResAreReplacedWithAWordWhy() {
+        SessionBench bench;
+        QFile file(SetupFile::fileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("2,240,20,-1000,5000\r\n");
+        file.close();
+        bench.session.start();
+        QCOMPARE(bench.session.setupDialog().workingLimits(), SetupDialog::kBuiltInLimits);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
+        QVERIFY(bench.dialogs.messages[0].text.contains(u"The built-in limits are shown"));
+        bench.done(0);
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("2,30,220,30,220\r\n"));
+    }
+
+    void nodeCountOfTheRecordIsShownUnchanged() {
+        SessionBench bench;
         bench.board.pinRecordField(7, 0);
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
-        QCOMPARE(window->topBar()->cmbModes()->currentIndex(), 0);
         QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 0"));
-        QCOMPARE(bench.wire().first(), QByteArray("M0"));
-        QCOMPARE(bench.wire().last(), QByteArray("M0"));
-        QVERIFY(!bench.wire().contains("M7"));
+        QVERIFY(window->isConnectedMarkSet());
+    }
+
+    void triggeringTheHiddenConnectedItemDownloadsOnlyWhenNotConnected() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        bench.board.clearReceivedLines();
+        window->mnuCGetData()->trigger(); // connected: no download
+        QVERIFY(!bench.wire().contains("Q"));
+        window->setConnectedMark(false);
+        window->mnuCGetData()->trigger();
+        QVERIFY(bench.wire().contains("Q"));
         QVERIFY(window->isConnectedMarkSet());
     }
 

@@ -4,6 +4,8 @@
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,8 +64,14 @@ private slots:
             << QByteArray("0,30,220,30,220\r\n") << 0 << QStringList{"30", "220", "30", "220"};
         QTest::newRow("port 7 selects none")
             << QByteArray("7,1,2,3,4\r\n") << 0 << QStringList{"1", "2", "3", "4"};
-        QTest::newRow("300 shown unchanged")
-            << QByteArray("1,30,300,30,220\r\n") << 1 << QStringList{"30", "300", "30", "220"};
+        QTest::newRow("300 replaced by the built-ins")
+            << QByteArray("1,30,300,30,220\r\n") << 1 << QStringList{"30", "220", "30", "220"};
+        QTest::newRow("pan min above pan max replaced by the built-ins")
+            << QByteArray("1,240,20,40,50\r\n") << 1 << QStringList{"30", "220", "30", "220"};
+        QTest::newRow("negative replaced by the built-ins")
+            << QByteArray("1,-1000,5000,40,50\r\n") << 1 << QStringList{"30", "220", "30", "220"};
+        QTest::newRow("lone CR and a plus sign read")
+            << QByteArray("+2\r10,200\r40,180") << 2 << QStringList{"10", "200", "40", "180"};
         QTest::newRow("short file, built-ins for the rest")
             << QByteArray("4,11") << 4 << QStringList{"11", "220", "30", "220"};
         QTest::newRow("unreadable limits")
@@ -108,8 +116,18 @@ private slots:
                                                     << "abc" << builtIn << builtIn;
         QTest::newRow("empty mended to built-in") << "txtPanMin"
                                                   << "" << builtIn << builtIn;
-        QTest::newRow("beyond 16 bits mended") << "txtPanMax"
-                                               << "99999" << builtIn << builtIn;
+        QTest::newRow("within 16 bits held to 255")
+            << "txtPanMax"
+            << "30000" << builtIn << QStringList{"30", "255", "30", "220"};
+        QTest::newRow("beyond 16 bits held to 255")
+            << "txtPanMax"
+            << "99999" << builtIn << QStringList{"30", "255", "30", "220"};
+        QTest::newRow("far beyond 64 bits held to 255")
+            << "txtTiltMax"
+            << "123456789012345678901234567890" << builtIn << QStringList{"30", "220", "30", "255"};
+        QTest::newRow("below -32768 held to 0")
+            << "txtTiltMin"
+            << "-99999" << builtIn << QStringList{"30", "220", "0", "220"};
     }
 
     void boxTestsKeepLimitsInRangeAndOrder() {
@@ -136,6 +154,35 @@ private slots:
         dialog.txtPanMax()->setText(QStringLiteral("999"));
         dialog.txtTiltMin()->setFocus();
         QTRY_COMPARE(dialog.txtPanMax()->text(), QStringLiteral("255"));
+    }
+
+    void unusableLimitsInTheFileAreExplained() {
+        writeSetup("1,30,300,30,220\r\n");
+        SetupValues shared;
+        SetupDialog dialog(shared);
+        QCOMPARE(shared.limits(), SetupDialog::kBuiltInLimits);
+        QVERIFY(dialog.takeLoadNotice().contains(u"outside 0..255"));
+        QVERIFY(dialog.takeLoadNotice().isEmpty());
+        writeSetup("1,30,200,30,220\r\n");
+        SetupDialog good(shared);
+        QVERIFY(good.takeLoadNotice().isEmpty());
+    }
+
+    void contextMenuOrLostActivationDoesNotRunTheBoxTest() {
+        SetupValues shared;
+        SetupDialog dialog(shared);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.txtPanMax()->setFocus();
+        dialog.txtPanMax()->clear();
+        for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+            QFocusEvent leaving(QEvent::FocusOut, reason);
+            QApplication::sendEvent(dialog.txtPanMax(), &leaving);
+            QCOMPARE(dialog.txtPanMax()->text(), QString());
+        }
+        QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(dialog.txtPanMax(), &tabbedAway);
+        QCOMPARE(dialog.txtPanMax()->text(), QStringLiteral("220"));
     }
 
     void commitTakesButtonsAndBoxesAndWritesTheFile() {

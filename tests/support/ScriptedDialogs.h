@@ -23,11 +23,15 @@ public:
         questions.append({title, prompt, proposal});
         return next(answers);
     }
-    std::optional<QString> openFileName(QWidget*, const QString&, const QString& filter) override {
+    std::optional<QString> openFileName(QWidget*, const QString& folder,
+                                        const QString& filter) override {
+        folders.append(folder);
         filters.append(filter);
         return next(openPaths);
     }
-    std::optional<QString> saveFileName(QWidget*, const QString&, const QString& filter) override {
+    std::optional<QString> saveFileName(QWidget*, const QString& folder,
+                                        const QString& filter) override {
+        folders.append(folder);
         filters.append(filter);
         return next(savePaths);
     }
@@ -35,6 +39,7 @@ public:
     QList<Message> messages;
     QList<QStringList> questions; // title, prompt, proposal
     QStringList filters;
+    QStringList folders; // where each file dialog started
     QList<std::optional<QString>> answers;
     QList<std::optional<QString>> openPaths;
     QList<std::optional<QString>> savePaths;

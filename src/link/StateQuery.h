@@ -1,0 +1,25 @@
+#pragma once
+
+#include "StateRecord.h"
+
+#include <optional>
+
+class DeviceLink;
+
+// Reading the board's state record: the drain, "Q", the wait for the record, and the checks
+// that it is one. Shared by the window's download and the command-line backup.
+namespace StateQuery {
+
+struct Outcome {
+    // The record, when one arrived and passed StateRecord's checks.
+    std::optional<StateRecord> record;
+    // Whether the reply came in time but was refused as no record.
+    bool refused = false;
+};
+
+// Drains the line, sends "Q" and waits for the record. A reply still growing right after the
+// record's bytes (a device that streams) is refused like any other that is no record. What is
+// refused has been read and is gone; a reply that did not complete in time stays waiting.
+Outcome read(DeviceLink& link);
+
+} // namespace StateQuery
