@@ -3,7 +3,7 @@
 # they are all there already. Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core clang-14 libclang-rt-14-dev)
+packages=(g++ cmake ninja-build qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6sql6-sqlite libgl-dev fonts-dejavu-core clang-14 libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do
