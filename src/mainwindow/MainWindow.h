@@ -5,6 +5,7 @@
 #include <functional>
 
 class AlarmDisplay;
+class AlarmHistory;
 class AlarmLamps;
 class ArrowsPanel;
 class DeviceLink;
@@ -75,6 +76,10 @@ public:
     void showPosition(bool dragging = false);
     // NodeCount into panel 3's tag and text.
     void setNodeCount(const QString& count);
+
+    // Records the alarm display's life in `history`, adds View > Alarm History and shows what
+    // the history has to tell the operator.
+    void attachHistory(AlarmHistory& history);
 
     // The connected mark: set by a successful download, cleared by a failed one.
     bool isConnectedMarkSet() const;
