@@ -35,6 +35,7 @@ AlarmHistory::AlarmHistory(QString databasePath, QSettings& settings, Now now, Q
 }
 
 AlarmHistory::~AlarmHistory() {
+    handOver();
     QMetaObject::invokeMethod(
         m_recorder, [recorder = m_recorder] { recorder->close(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
@@ -42,9 +43,21 @@ AlarmHistory::~AlarmHistory() {
     delete m_recorder;
 }
 
-void AlarmHistory::post(std::function<void(EventRecorder&)> job) {
+void AlarmHistory::post(Job job) {
+    m_pending.append(std::move(job));
+    if (m_pending.size() == 1)
+        QMetaObject::invokeMethod(this, &AlarmHistory::handOver, Qt::QueuedConnection);
+}
+
+void AlarmHistory::handOver() {
+    if (m_pending.isEmpty())
+        return;
     QMetaObject::invokeMethod(
-        m_recorder, [recorder = m_recorder, job = std::move(job)] { job(*recorder); },
+        m_recorder,
+        [recorder = m_recorder, jobs = std::exchange(m_pending, {})] {
+            for (const Job& job : jobs)
+                job(*recorder);
+        },
         Qt::QueuedConnection);
 }
 
@@ -54,22 +67,40 @@ void AlarmHistory::addNotice(const QString& text) {
 }
 
 void AlarmHistory::alarmReported(int input) {
+    if (m_displayIsTest)
+        forgetDisplay();
+    if (m_displayInputs & (1 << input))
+        return;
+    m_displayInputs |= 1 << input;
     const QDateTime at = m_now();
     post([at, input](EventRecorder& recorder) { recorder.alarmReported(at, input); });
 }
 
 void AlarmHistory::relaysApplied(bool relay1, bool relay2) {
+    if (m_displayRelays == std::pair{relay1, relay2})
+        return;
+    m_displayRelays = std::pair{relay1, relay2};
     post([relay1, relay2](EventRecorder& recorder) { recorder.relaysApplied(relay1, relay2); });
 }
 
 void AlarmHistory::testAlarmRaised(int input) {
+    forgetDisplay();
+    m_displayIsTest = true;
+    m_displayInputs = 1 << input;
     const QDateTime at = m_now();
     post([at, input](EventRecorder& recorder) { recorder.testAlarmRaised(at, input); });
 }
 
 void AlarmHistory::displayEnded() {
+    forgetDisplay();
     const QDateTime at = m_now();
     post([at](EventRecorder& recorder) { recorder.displayEnded(at); });
+}
+
+void AlarmHistory::forgetDisplay() {
+    m_displayInputs = 0;
+    m_displayIsTest = false;
+    m_displayRelays.reset();
 }
 
 int AlarmHistory::retentionDays() const {
@@ -86,6 +117,7 @@ void AlarmHistory::setRetentionDays(int days) {
 }
 
 void AlarmHistory::waitUntilWritten() {
+    handOver();
     QMetaObject::invokeMethod(
         m_recorder, [] {}, Qt::BlockingQueuedConnection);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class EventRecorder;
 class QSettings;
@@ -47,8 +50,13 @@ signals:
     void historyChanged();
 
 private:
-    void post(std::function<void(EventRecorder&)> job);
+    using Job = std::function<void(EventRecorder&)>;
+    // Gathers what one turn of the event loop hands over and passes it to the recording
+    // thread in one go when the turn is done: the poll never waits for that thread to wake.
+    void post(Job job);
+    void handOver();
     void addNotice(const QString& text);
+    void forgetDisplay();
 
     QString m_path;
     QSettings& m_settings;
@@ -56,4 +64,9 @@ private:
     QThread m_thread;
     EventRecorder* m_recorder = nullptr;
     QStringList m_notices;
+    QList<Job> m_pending;
+    // What this display already handed over: a poll that repeats it posts nothing.
+    int m_displayInputs = 0; // bit n for input n
+    bool m_displayIsTest = false;
+    std::optional<std::pair<bool, bool>> m_displayRelays;
 };
