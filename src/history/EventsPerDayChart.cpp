@@ -30,7 +30,7 @@ void EventsPerDayChart::show(const QMap<QDate, EventQuery::PerInput>& counts, QD
     QStringList days;
     int highest = 0;
     for (QDate day = from; day <= to; day = day.addDays(1)) {
-        days.append(day.toString(QStringLiteral("MM-dd")));
+        days.append(QString::number(day.day()));
         const EventQuery::PerInput count = counts.value(day, EventQuery::PerInput{});
         for (int input = 0; input < 4; ++input) {
             perInput[input]->append(count[input]);

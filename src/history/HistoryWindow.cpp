@@ -53,6 +53,7 @@ HistoryWindow::HistoryWindow(AlarmHistory& history, UserDialogs& dialogs, QWidge
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
     m_chart = named(new EventsPerDayChart, "chtHistory");
     m_chart->setMinimumHeight(200);
     m_problem = named(new QLabel, "lblHistoryProblem");
@@ -181,6 +182,11 @@ void HistoryWindow::refresh() {
     const HistoryFilter filter = currentFilter();
     const bool readable = openReader();
     m_model->reload(readable ? m_query.get() : nullptr, filter);
+    // Sized once to the first rows; afterwards the operator's widths stay.
+    if (!m_columnsSized && m_model->rowCount() > 0) {
+        m_table->resizeColumnsToContents();
+        m_columnsSized = true;
+    }
     const QDate to = filter.until.value_or(QDate::currentDate());
     const QDate from = filter.since.value_or(to.addDays(1 - kChartDaysWithoutRange));
     m_chart->show(readable ? m_query->countsPerDay(filter, from, to)

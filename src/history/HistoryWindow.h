@@ -59,4 +59,5 @@ private:
     QLabel* m_problem = nullptr;
     QSpinBox* m_retention = nullptr;
     QTimer* m_followTimer = nullptr;
+    bool m_columnsSized = false;
 };
