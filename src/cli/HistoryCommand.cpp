@@ -85,6 +85,9 @@ int run(const QStringList& arguments) {
         // No alarm was ever recorded here: an empty history.
         if (parser.isSet(csv))
             std::printf("%s\r\n", qPrintable(EventColumns::csvLine(EventColumns::headers())));
+        else
+            std::fprintf(stderr, "orvane-cli history: no alarm has been recorded yet (%s).\n",
+                         qPrintable(path));
         return 0;
     }
     EventQuery query(db.connection());
