@@ -8,8 +8,10 @@
 // 3. Settings upload: wall time of File, Open / its pauses plus wire time.
 // 4. Drag cost: the program's own time per drag-over event (board wait excluded), median.
 // 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS.
+// 6. Alarm history (HistoryFigures.h). `orvane-bench history` prints only these.
 
 #include "CountingClock.h"
+#include "HistoryFigures.h"
 #include "LiveSession.h"
 #include "ScriptedDialogs.h"
 #include "SessionBench.h"
@@ -236,10 +238,15 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::printf("orvane-bench: figure, value, floor, ratio (value / floor), target\n");
+    if (app.arguments().value(1) == u"history") {
+        historyFigures();
+        return 0;
+    }
     cpuDuringWaits();
     exchangeOverhead();
     settingsUpload();
     dragCost();
     startupAndFootprint();
+    historyFigures();
     return 0;
 }

@@ -15,6 +15,8 @@ run_packages=(
   qt6-base-dev
   qt6-serialport-dev
   qt6-svg-dev
+  qt6-charts-dev
+  libqt6sql6-sqlite
   libgl-dev
   fonts-dejavu-core
 )

@@ -5,7 +5,10 @@
 #include "DemoBoard.h"
 #include "DisplayConnection.h"
 #include "UserFolder.h"
+#include "history/AlarmHistory.h"
+#include "history/HistoryLocation.h"
 #include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/CommandLine.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
@@ -15,6 +18,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,7 +42,9 @@ Options parseCommandLine(int argc, char* argv[]) {
         ProductInfo::productName() +
         QStringLiteral(
             ": drives a two-axis servo camera head through its controller board on a serial port.\n"
-            "COM port n (1..4) opens the device in ORVANE_COM<n>, else /dev/ttyS<n-1>."));
+            "COM port n (1..4) opens the device in ORVANE_COM<n>, else /dev/ttyS<n-1>.\n"
+            "Alarm history: ") +
+        HistoryLocation::defaultDatabasePath());
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption demo(
@@ -96,7 +102,11 @@ int main(int argc, char* argv[]) {
     QtSerialPort port;
     SteadyClock clock;
     QtUserDialogs dialogs;
+    QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
+    AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);
     ControllerSession session(port, clock, dialogs);
+    QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
+                     [&history](MainWindow& window) { window.attachHistory(history); });
     QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
     // The setup dialog is the only window until the first Done; closing the main window is
     // what ends the program.

@@ -1,11 +1,13 @@
 // orvane-cli: backs up, restores and drives a controller board from the command line, on the
 // same link and file code as the window.
 //   orvane-cli --port DEVICE download FILE.ovs | upload FILE.ovs | goto N | mode M
+//   orvane-cli history [--since YYYY-MM-DD] [--input N] [--csv]
 // Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 the port cannot be opened,
 // 5 a file cannot be read or written.
 
 #include "BoardTool.h"
 #include "StoppablePort.h"
+#include "HistoryCommand.h"
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -29,6 +31,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    // The history needs no board: it has a command line of its own.
+    if (const QStringList all = QCoreApplication::arguments(); all.value(1) == u"history")
+        return HistoryCommand::run(all.mid(2));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Backs up, restores and drives an Orvane controller board.\n"
@@ -39,6 +44,7 @@ int main(int argc, char* argv[]) {
         "  goto N             move the head to stored node N (0..12)\n"
         "  mode M             select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping "
         "Motion)\n"
+        "  history            print the alarm history (orvane-cli history --help)\n"
         "Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 port, 5 file."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();

@@ -57,12 +57,15 @@ void AlarmDisplay::Timer1_Timer() {
         if (m_arrows.alarmClear())
             saveRelays();
         m_arrows.setAlarmClear(false);
+        // An "A" whose number is unusable still counts as a report: input 0.
+        emit alarmReported(reading.alarm.value_or(0));
         if (reading.alarm)
             RaiseAlarm(*reading.alarm, false);
         m_lock.setAlarmShown(true);
         return;
     }
     if (!m_arrows.alarmClear()) {
+        emit displayEnded();
         m_arrows.setAlarmClear(true);
         m_arrows.chkRelayStatus(1)->setChecked(SavedRelays[0]);
         m_arrows.chkRelayStatus(2)->setChecked(SavedRelays[1]);
@@ -90,12 +93,15 @@ void AlarmDisplay::RaiseAlarm(int alarm, bool testAlarm) {
         if (!testAlarm)
             ArrowsPanel::colourToggle(toggle, on);
     }
+    emit relaysApplied(m_arrows.chkRelayStatus(1)->isChecked(),
+                       m_arrows.chkRelayStatus(2)->isChecked());
 }
 
 void AlarmDisplay::raiseTestAlarm(int alarm) {
     saveRelays();
     m_timer1.stop();
     m_timer2.start();
+    emit testAlarmRaised(alarm);
     RaiseAlarm(alarm, true);
     GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
     position->raise();

@@ -39,6 +39,17 @@ public:
 
     std::array<bool, 2> SavedRelays{false, false};
 
+signals:
+    // What the display goes through, for the alarm history. A poll read a report of `input`
+    // (1..4, or 0 when the number after the "A" is unusable); before the display is drawn.
+    void alarmReported(int input);
+    // RaiseAlarm set the relay toggles to these states (true: on).
+    void relaysApplied(bool relay1, bool relay2);
+    // A test alarm of input `alarm` was raised from its bell.
+    void testAlarmRaised(int alarm);
+    // The first poll without a report ended a display.
+    void displayEnded();
+
 private:
     void saveRelays();
 

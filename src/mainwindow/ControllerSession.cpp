@@ -156,6 +156,7 @@ void ControllerSession::createMainWindow() {
     // The hidden Connected item downloads too; the operator cannot reach it.
     connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this,
             [this] { m_download->GetData(); });
+    emit mainWindowCreated(*m_mainWindow);
     m_mainWindow->Form_Load([this] { portStepOfLoad(); });
 }
 

@@ -57,6 +57,8 @@ public:
     void raiseTestAlarm(int alarm) override;
 
 signals:
+    // The main window was made (at the first Done), before its load.
+    void mainWindowCreated(MainWindow& window);
     // The main window's close request was carried out: the port is closed, the program ends.
     void finished();
 

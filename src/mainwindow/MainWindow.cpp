@@ -11,6 +11,9 @@
 #include "TopBar.h"
 #include "TrafficMonitor.h"
 #include "ViewOptions.h"
+#include "history/AlarmHistory.h"
+#include "history/HistoryNotice.h"
+#include "history/HistoryWindow.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
@@ -31,6 +34,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -110,6 +114,23 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::attachHistory(AlarmHistory& history) {
+    connect(m_alarmDisplay, &AlarmDisplay::alarmReported, &history, &AlarmHistory::alarmReported);
+    connect(m_alarmDisplay, &AlarmDisplay::relaysApplied, &history, &AlarmHistory::relaysApplied);
+    connect(m_alarmDisplay, &AlarmDisplay::testAlarmRaised, &history,
+            &AlarmHistory::testAlarmRaised);
+    connect(m_alarmDisplay, &AlarmDisplay::displayEnded, &history, &AlarmHistory::displayEnded);
+    auto* historyWindow = new HistoryWindow(history, m_dialogs, this);
+    QAction* open =
+        findChild<QMenu*>(QStringLiteral("mnuView"))->addAction(QStringLiteral("Alarm &History"));
+    open->setObjectName(QStringLiteral("mnuVHistory"));
+    connect(open, &QAction::triggered, historyWindow, [historyWindow] {
+        historyWindow->show();
+        historyWindow->raise();
+    });
+    new HistoryNotice(history, *this);
+}
 
 void MainWindow::buildControls() {
     auto* client = new QWidget(this);

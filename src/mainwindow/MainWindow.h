@@ -5,6 +5,7 @@
 #include <functional>
 
 class AlarmDisplay;
+class AlarmHistory;
 class AlarmLamps;
 class ArrowsPanel;
 class DeviceLink;
@@ -78,6 +79,10 @@ public:
     void showPosition(bool dragging = false);
     // NodeCount into panel 3's tag and text.
     void setNodeCount(const QString& count);
+
+    // Records the alarm display's life in `history`, adds View > Alarm History and shows what
+    // the history has to tell the operator.
+    void attachHistory(AlarmHistory& history);
 
     // The connected mark: set by a successful download, cleared by a failed one. A plain flag,
     // so that triggering the hidden Connected item cannot flip it before the download reads it.

@@ -1,0 +1,124 @@
+#include "EventRecorder.h"
+
+#include "EventStore.h"
+#include "HistoryDatabase.h"
+#include "HistoryFailure.h"
+
+namespace {
+
+constexpr int kFirstAlarmNode = 9; // the alarm node of input 1; input n's is 8 + n
+
+} // namespace
+
+EventRecorder::EventRecorder(QString databasePath, QObject* parent)
+    : QObject(parent)
+    , m_path(std::move(databasePath)) {}
+
+EventRecorder::~EventRecorder() {
+    close();
+}
+
+void EventRecorder::open(int retentionDays, const QDateTime& now) {
+    m_database = std::make_unique<HistoryDatabase>(m_path);
+    if (!m_database->open(HistoryDatabase::Purpose::Recording)) {
+        stop(m_database->failure());
+        return;
+    }
+    if (!m_database->movedAsidePath().isEmpty())
+        emit damagedFileMovedAside(m_database->movedAsidePath());
+    m_store = std::make_unique<EventStore>(m_database->connection());
+    removeOlderThan(retentionDays, now);
+}
+
+void EventRecorder::close() {
+    m_store.reset();
+    m_database.reset();
+}
+
+void EventRecorder::stop(const QString& reason) {
+    close();
+    m_current.reset();
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    emit recordingStopped(reason);
+}
+
+void EventRecorder::alarmReported(const QDateTime& at, int input) {
+    if (m_current && m_current->test)
+        finish(at);
+    if (!m_current)
+        start(at, input, false);
+    else
+        addInput(input);
+}
+
+void EventRecorder::relaysApplied(bool relay1, bool relay2) {
+    if (!m_current || (m_current->relay1 == relay1 && m_current->relay2 == relay2))
+        return;
+    m_current->relay1 = relay1;
+    m_current->relay2 = relay2;
+    write();
+}
+
+void EventRecorder::testAlarmRaised(const QDateTime& at, int input) {
+    if (m_current)
+        finish(at);
+    start(at, input, true);
+}
+
+void EventRecorder::displayEnded(const QDateTime& at) {
+    if (m_current)
+        finish(at);
+}
+
+void EventRecorder::removeOlderThan(int retentionDays, const QDateTime& now) {
+    if (!m_store)
+        return;
+    const int removed = m_store->removeStartedBefore(now.addDays(-retentionDays));
+    if (removed < 0)
+        stop(HistoryFailure::describe(m_store->lastError(), m_path));
+    else if (removed > 0)
+        emit historyChanged();
+}
+
+void EventRecorder::start(const QDateTime& at, int input, bool test) {
+    AlarmEvent event;
+    event.started = at.toUTC();
+    event.test = test;
+    m_current = event;
+    addInput(input);
+    if (!m_store)
+        return;
+    if (const auto id = m_store->insert(*m_current)) {
+        m_current->id = *id;
+        emit historyChanged();
+    } else {
+        stop(HistoryFailure::describe(m_store->lastError(), m_path));
+    }
+}
+
+void EventRecorder::addInput(int input) {
+    if (m_current->inputs.contains(input))
+        return;
+    m_current->inputs.append(input);
+    if (!m_current->node && input != AlarmEvent::kUnusableInput)
+        m_current->node = kFirstAlarmNode - 1 + input;
+    if (m_current->id != 0)
+        write();
+}
+
+void EventRecorder::finish(const QDateTime& at) {
+    m_current->ended = at.toUTC();
+    write();
+    m_current.reset();
+}
+
+void EventRecorder::write() {
+    if (!m_store || m_current->id == 0)
+        return;
+    if (m_store->update(*m_current))
+        emit historyChanged();
+    else
+        stop(HistoryFailure::describe(m_store->lastError(), m_path));
+}

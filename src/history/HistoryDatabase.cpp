@@ -1,0 +1,146 @@
+#include "HistoryDatabase.h"
+
+#include "HistoryFailure.h"
+#include "HistorySchema.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Long enough to ride out another copy's write, short enough that a file held for good is
+// reported soon. Waiting happens on the recording thread, never on the window's.
+constexpr int kBusyTimeoutMs = 2000;
+
+QString uniqueConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("orvane-history-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+HistoryDatabase::HistoryDatabase(QString path)
+    : m_path(std::move(path))
+    , m_connectionName(uniqueConnectionName()) {}
+
+HistoryDatabase::~HistoryDatabase() {
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool HistoryDatabase::fail(const QString& why) {
+    m_failure = why;
+    m_db.close();
+    return false;
+}
+
+bool HistoryDatabase::openConnection() {
+    if (!m_db.isValid()) {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        m_db.setDatabaseName(m_path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    }
+    if (!m_db.open())
+        return fail(HistoryFailure::describe(m_db.lastError(), m_path));
+    return true;
+}
+
+bool HistoryDatabase::open(Purpose purpose) {
+    m_failure.clear();
+    m_movedAside.clear();
+    if (purpose == Purpose::Reading) {
+        if (!QFileInfo(m_path).isFile())
+            return false;
+        if (!openConnection())
+            return false;
+        QSqlError error;
+        const int version = HistorySchema::versionOf(m_db, &error);
+        if (version < 0)
+            return fail(HistoryFailure::describe(error, m_path));
+        if (version != HistorySchema::kVersion)
+            return fail(QStringLiteral("%1 has layout %2, this program reads layout %3 (start "
+                                       "orvane-controller of this version once to update it).")
+                            .arg(m_path)
+                            .arg(version)
+                            .arg(HistorySchema::kVersion));
+        return true;
+    }
+
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder %1 cannot be created.").arg(folder));
+    if (QFileInfo::exists(m_path) && !QFileInfo(m_path).isFile())
+        return fail(QStringLiteral("%1 is not a regular file.").arg(m_path));
+    if (prepareForRecording())
+        return true;
+    if (m_damaged && moveDamagedFileAside())
+        return prepareForRecording();
+    return false;
+}
+
+bool HistoryDatabase::prepareForRecording() {
+    if (!openConnection())
+        return false;
+    QSqlQuery query(m_db);
+    const auto queryFailed = [&] {
+        m_failure = HistoryFailure::describe(query.lastError(), m_path);
+        m_damaged = HistoryFailure::kindOf(query.lastError()) == HistoryFailure::Kind::Damaged;
+        m_db.close();
+        return false;
+    };
+    m_damaged = false;
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next())
+        return queryFailed();
+    // FULL: every commit reaches the disk, so a power cut loses at most the end of the event
+    // in progress. The cost falls on the recording thread.
+    if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+        return queryFailed();
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+        return queryFailed();
+    if (query.value(0).toString() != u"ok") {
+        m_failure = QStringLiteral("%1 is damaged.").arg(m_path);
+        m_damaged = true;
+        m_db.close();
+        return false;
+    }
+    QSqlError error;
+    const int version = HistorySchema::versionOf(m_db, &error);
+    if (version < 0)
+        return queryFailed();
+    if (version > HistorySchema::kVersion)
+        return fail(
+            QStringLiteral("%1 was written by a newer version of this program.").arg(m_path));
+    if (!HistorySchema::migrate(m_db, version, &error)) {
+        m_failure = HistoryFailure::describe(error, m_path);
+        m_damaged = HistoryFailure::kindOf(error) == HistoryFailure::Kind::Damaged;
+        m_db.close();
+        return false;
+    }
+    return true;
+}
+
+bool HistoryDatabase::moveDamagedFileAside() {
+    const QString failure = m_failure;
+    m_db.close();
+    const QString aside = m_path + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (!QFile::rename(m_path, aside)) {
+        m_failure = failure + QStringLiteral(" It could not be moved aside.");
+        return false;
+    }
+    // The log and its index belong to the damaged file: they go with it, or the new file
+    // would replay them.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(m_path + suffix))
+            QFile::rename(m_path + suffix, aside + suffix);
+    }
+    m_movedAside = aside;
+    return true;
+}

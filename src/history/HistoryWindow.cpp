@@ -1,0 +1,213 @@
+#include "HistoryWindow.h"
+
+#include "AlarmHistory.h"
+#include "EventCsv.h"
+#include "EventListModel.h"
+#include "EventQuery.h"
+#include "EventsPerDayChart.h"
+#include "HistoryDatabase.h"
+#include "platform/ProductInfo.h"
+#include "platform/UserDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// How long a run of writes (an alarm storm) is gathered before the list is read again.
+constexpr std::chrono::milliseconds kFollowDelay{300};
+constexpr int kChartDaysWithoutRange = 14;
+constexpr int kMaxRetentionDays = 3650;
+
+template <typename Widget> Widget* named(Widget* widget, const char* name) {
+    widget->setObjectName(QLatin1StringView(name));
+    return widget;
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(AlarmHistory& history, UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_history(history)
+    , m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("frmHistory"));
+    setWindowTitle(QStringLiteral("Alarm History"));
+    resize(820, 620);
+
+    m_model = new EventListModel(this);
+    m_table = named(new QTableView, "tblHistory");
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
+    m_chart = named(new EventsPerDayChart, "chtHistory");
+    m_chart->setMinimumHeight(200);
+    m_problem = named(new QLabel, "lblHistoryProblem");
+    m_problem->setWordWrap(true);
+    m_problem->hide();
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->addWidget(m_table);
+    splitter->addWidget(m_chart);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildFilterBar());
+    layout->addWidget(m_problem);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(buildFooter());
+
+    m_followTimer = new QTimer(this);
+    m_followTimer->setSingleShot(true);
+    m_followTimer->setInterval(kFollowDelay);
+    connect(m_followTimer, &QTimer::timeout, this, &HistoryWindow::refresh);
+    connect(&m_history, &AlarmHistory::historyChanged, this, [this] {
+        if (isVisible())
+            m_followTimer->start();
+    });
+}
+
+HistoryWindow::~HistoryWindow() {
+    m_model->reload(nullptr, {});
+}
+
+QWidget* HistoryWindow::buildFilterBar() {
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_inputFilter = named(new QComboBox, "cmbHistoryInput");
+    m_inputFilter->addItem(QStringLiteral("All inputs"));
+    for (int input = 1; input <= 4; ++input)
+        m_inputFilter->addItem(QStringLiteral("Input %1").arg(input), input);
+    m_datesFilter = named(new QCheckBox(QStringLiteral("From")), "chkHistoryDates");
+    const QDate today = QDate::currentDate();
+    m_from = named(new QDateEdit(today.addDays(-6)), "dtHistoryFrom");
+    m_to = named(new QDateEdit(today), "dtHistoryTo");
+    for (QDateEdit* edit : {m_from, m_to}) {
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setCalendarPopup(true);
+        edit->setEnabled(false);
+        connect(edit, &QDateEdit::dateChanged, this, &HistoryWindow::refresh);
+    }
+    auto* exportButton =
+        named(new QPushButton(QStringLiteral("&Export CSV...")), "cmdHistoryExport");
+
+    row->addWidget(new QLabel(QStringLiteral("Show")));
+    row->addWidget(m_inputFilter);
+    row->addSpacing(12);
+    row->addWidget(m_datesFilter);
+    row->addWidget(m_from);
+    row->addWidget(new QLabel(QStringLiteral("to")));
+    row->addWidget(m_to);
+    row->addStretch(1);
+    row->addWidget(exportButton);
+
+    connect(m_inputFilter, &QComboBox::currentIndexChanged, this, &HistoryWindow::refresh);
+    connect(m_datesFilter, &QCheckBox::toggled, this, [this](bool on) {
+        m_from->setEnabled(on);
+        m_to->setEnabled(on);
+        refresh();
+    });
+    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::exportShownRows);
+    return bar;
+}
+
+QWidget* HistoryWindow::buildFooter() {
+    auto* footer = new QWidget;
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* path = named(new QLabel(QStringLiteral("Kept in %1").arg(m_history.databasePath())),
+                       "lblHistoryPath");
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_retention = named(new QSpinBox, "spnHistoryRetention");
+    m_retention->setRange(1, kMaxRetentionDays);
+    m_retention->setValue(m_history.retentionDays());
+    m_retention->setSuffix(QStringLiteral(" days"));
+    row->addWidget(path, 1);
+    row->addWidget(new QLabel(QStringLiteral("Remove events older than")));
+    row->addWidget(m_retention);
+    connect(m_retention, &QSpinBox::editingFinished, this, [this] {
+        if (m_retention->value() != m_history.retentionDays())
+            m_history.setRetentionDays(m_retention->value());
+    });
+    return footer;
+}
+
+void HistoryWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    refresh();
+}
+
+HistoryFilter HistoryWindow::currentFilter() const {
+    HistoryFilter filter;
+    if (const QVariant input = m_inputFilter->currentData(); input.isValid())
+        filter.input = input.toInt();
+    if (m_datesFilter->isChecked()) {
+        filter.since = std::min(m_from->date(), m_to->date());
+        filter.until = std::max(m_from->date(), m_to->date());
+    }
+    return filter;
+}
+
+bool HistoryWindow::openReader() {
+    if (m_reader && m_reader->isOpen())
+        return true;
+    m_query.reset();
+    m_reader = std::make_unique<HistoryDatabase>(m_history.databasePath());
+    if (!m_reader->open(HistoryDatabase::Purpose::Reading)) {
+        m_problem->setText(m_reader->failure());
+        m_problem->setVisible(!m_reader->failure().isEmpty());
+        return false;
+    }
+    m_problem->hide();
+    m_query = std::make_unique<EventQuery>(m_reader->connection());
+    return true;
+}
+
+void HistoryWindow::refresh() {
+    const HistoryFilter filter = currentFilter();
+    const bool readable = openReader();
+    m_model->reload(readable ? m_query.get() : nullptr, filter);
+    // Sized once to the first rows; afterwards the operator's widths stay.
+    if (!m_columnsSized && m_model->rowCount() > 0) {
+        m_table->resizeColumnsToContents();
+        m_columnsSized = true;
+    }
+    const QDate to = filter.until.value_or(QDate::currentDate());
+    const QDate from = filter.since.value_or(to.addDays(1 - kChartDaysWithoutRange));
+    m_chart->show(readable ? m_query->countsPerDay(filter, from, to)
+                           : QMap<QDate, EventQuery::PerInput>{},
+                  from, to);
+}
+
+void HistoryWindow::exportShownRows() {
+    const auto target =
+        m_dialogs.saveFileName(this, QDir::homePath(), QStringLiteral("CSV files (*.csv)"));
+    if (!target)
+        return;
+    QString error;
+    QSaveFile file(*target);
+    bool saved = openReader() && file.open(QIODevice::WriteOnly);
+    if (saved)
+        saved = EventCsv::write(file, *m_query, currentFilter(), &error) && file.flush() &&
+                file.commit();
+    if (!saved)
+        m_dialogs.showMessage(this, ProductInfo::productName(),
+                              QStringLiteral("The events could not be saved to %1: %2")
+                                  .arg(*target, error.isEmpty() ? file.errorString() : error),
+                              UserDialogs::Icon::Error);
+}

@@ -1,0 +1,34 @@
+// A whole program recording alarms, to be killed by tst_history_e2e: COM 1 (ORVANE_COM1) is
+// chosen and Done pressed in the working directory, the history goes to the file named by the
+// first argument. Prints "running" once the main window is up.
+
+#include "ScriptedDialogs.h"
+#include "history/AlarmHistory.h"
+#include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SteadyClock.h"
+#include "settings/SetupDialog.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QSettings>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QString database = app.arguments().value(1);
+    QSettings settings(database + QStringLiteral(".ini"), QSettings::IniFormat);
+    AlarmHistory history(database, settings);
+    QtSerialPort port;
+    SteadyClock clock;
+    ScriptedDialogs dialogs;
+    ControllerSession session(port, clock, dialogs);
+    QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
+                     [&history](MainWindow& window) { window.attachHistory(history); });
+    session.setupDialog().optCOMPort(0)->setChecked(true);
+    session.cmdDone_Click();
+    std::printf("running\n");
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,155 @@
+// The alarm history end to end against orvane-board-sim, in wall time: two alarms listed and
+// exported with the durations the simulator saw; a program killed during an alarm leaves its
+// event, without an end, in a file that opens cleanly.
+
+#include "LiveSession.h"
+#include "history/AlarmHistory.h"
+#include "history/EventColumns.h"
+#include "history/EventListModel.h"
+#include "history/EventQuery.h"
+#include "history/EventRecorder.h"
+#include "history/HistoryDatabase.h"
+#include "history/HistoryWindow.h"
+#include "mainwindow/AlarmLamps.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+constexpr qint64 kPollMs = 500;
+
+bool lampLit(MainWindow& window, int alarm) {
+    return window.alarmLamps()->lblALARM(alarm)->palette().color(QPalette::WindowText) ==
+           QColor(255, 0, 0);
+}
+
+// Raises `input` on the simulator for about `ms`; returns how long it was raised.
+qint64 raise(SimulatorProcess& simulator, int input, int ms) {
+    QElapsedTimer raised;
+    simulator.control(QStringLiteral("pir %1 on").arg(input));
+    raised.start();
+    QTest::qWait(ms);
+    simulator.control(QStringLiteral("pir %1 off").arg(input));
+    return raised.elapsed();
+}
+
+QList<AlarmEvent> eventsIn(const QString& path) {
+    HistoryDatabase db(path);
+    QList<AlarmEvent> events;
+    if (db.open(HistoryDatabase::Purpose::Reading))
+        EventQuery(db.connection()).forEach({}, [&](const AlarmEvent& e) { events.append(e); });
+    return events;
+}
+
+} // namespace
+
+class TestHistoryEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoAlarmsListedWithTheirDurationsAndExported() {
+        LiveSession live;
+        QVERIFY(live.startSimulator());
+        QSettings settings(live.workDir.filePath(QStringLiteral("prefs.ini")),
+                           QSettings::IniFormat);
+        AlarmHistory history(live.workDir.filePath(QStringLiteral("data/alarm-history.sqlite")),
+                             settings);
+        connect(&live.session, &ControllerSession::mainWindowCreated, &history,
+                [&history](MainWindow& window) { window.attachHistory(history); });
+        live.done();
+        MainWindow& window = live.window();
+
+        const qint64 seen2 = raise(live.simulator, 2, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(!lampLit(window, 2), 2 * kPollMs + 200);
+        const qint64 seen3 = raise(live.simulator, 3, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!lampLit(window, 3), 2 * kPollMs + 200);
+        history.waitUntilWritten();
+
+        window.findChild<QAction*>(QStringLiteral("mnuVHistory"))->trigger();
+        auto* historyWindow = window.findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
+        EventListModel* model = historyWindow->model();
+        QCOMPARE(model->rowCount(), 2);
+        const auto cell = [model](int row, int column) {
+            return model->index(row, column).data().toString();
+        };
+        QCOMPARE(cell(0, EventColumns::Inputs), QStringLiteral("3"));
+        QCOMPARE(cell(1, EventColumns::Inputs), QStringLiteral("2"));
+        // The display starts at the first poll that reads a report and ends at the first quiet
+        // poll, a poll after the last report: the recorded duration is the simulator's, late
+        // by up to one poll at the start and early or late by one at the end.
+        for (const auto& [row, seen] : {std::pair{0, seen3}, std::pair{1, seen2}}) {
+            const qint64 recorded = qint64(cell(row, EventColumns::Duration).toDouble() * 1000);
+            QVERIFY2(
+                recorded >= seen - kPollMs && recorded <= seen + 2 * kPollMs,
+                qPrintable(
+                    QStringLiteral("recorded %1 ms, simulator %2 ms").arg(recorded).arg(seen)));
+            QCOMPARE(cell(row, EventColumns::Kind), QStringLiteral("real"));
+        }
+
+        const QString csv = live.workDir.filePath(QStringLiteral("events.csv"));
+        live.dialogs.savePaths.append(csv);
+        QTest::mouseClick(
+            historyWindow->findChild<QPushButton*>(QStringLiteral("cmdHistoryExport")),
+            Qt::LeftButton);
+        QFile exported(csv);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(exported.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (int row = 0; row < 2; ++row) {
+            QStringList cells;
+            for (int column = 0; column < EventColumns::Count; ++column)
+                cells << cell(row, column);
+            QCOMPARE(lines[row + 1], EventColumns::csvLine(cells));
+        }
+    }
+
+    void killedDuringAnAlarmLeavesTheEventWithoutEnd() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        const QString link = dir.filePath(QStringLiteral("board"));
+        QVERIFY(simulator.start({QStringLiteral("--link"), link}));
+        const QString database = dir.filePath(QStringLiteral("alarm-history.sqlite"));
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ORVANE_COM1"), link);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir.path());
+        program.start(QStringLiteral(ORVANE_RECORDING_CHILD), {database});
+        QVERIFY(program.waitForReadyRead(10000));
+        QCOMPARE(program.readLine().trimmed(), QByteArray("running"));
+
+        simulator.control(QStringLiteral("pir 1 on"));
+        QTRY_COMPARE_WITH_TIMEOUT(eventsIn(database).size(), 1, 3000);
+        program.kill();
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        simulator.control(QStringLiteral("pir 1 off"));
+
+        EventRecorder restarted(database);
+        QSignalSpy stopped(&restarted, &EventRecorder::recordingStopped);
+        QSignalSpy moved(&restarted, &EventRecorder::damagedFileMovedAside);
+        restarted.open(AlarmHistory::kDefaultRetentionDays, QDateTime::currentDateTimeUtc());
+        QVERIFY(restarted.isRecording());
+        QCOMPARE(stopped.size() + moved.size(), 0);
+        const QList<AlarmEvent> events = eventsIn(database);
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].inputs, QList<int>({1}));
+        QVERIFY(qAbs(events[0].started.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+        QCOMPARE(EventColumns::cells(events[0])[EventColumns::Duration],
+                 QStringLiteral("no end recorded"));
+    }
+};
+
+QTEST_MAIN(TestHistoryEndToEnd)
+#include "tst_history_e2e.moc"
