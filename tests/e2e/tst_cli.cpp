@@ -143,7 +143,7 @@ private slots:
                  0);
         const QByteArray earlier = contentOf(backup);
         QCOMPARE(earlier.count("\r\n"), 40);
-        simulator.control(QStringLiteral("record-field 2 77")); // another pan speed
+        simulator.control(QStringLiteral("record-field 4 77")); // another pan speed
         QVERIFY(disk.fill());
 
         const Run full = cli({"--port", simulator.devicePath(), "download", backup}, m_dir.path());

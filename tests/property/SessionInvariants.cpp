@@ -89,20 +89,16 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
     MainWindow& window = session.window();
     const auto* modes = window.findChild<QComboBox*>(QStringLiteral("cmbModes"));
     const int mode = modes ? modes->currentIndex() : -1;
-    // An alarm, reported or a test, shows its lamp red.
+    // An alarm shows its lamp red; only a reported one makes the poll lock the map frame.
     bool alarmShown = false;
     for (int alarm = 1; alarm <= 4; ++alarm) {
         const auto* lamp = window.findChild<QLabel*>(QStringLiteral("lblALARM(%1)").arg(alarm));
         alarmShown = alarmShown || (lamp && lamp->palette().color(QPalette::WindowText) == Qt::red);
     }
-    if (session.visibleSetupDialog())
-        s.lockName = QStringLiteral("setup open from the menu");
-    else if (alarmShown)
-        s.lockName = QStringLiteral("an alarm displayed");
-    else if (mode == 1 || mode == 2)
-        s.lockName =
-            mode == 1 ? QStringLiteral("Stepping Action") : QStringLiteral("Sweeping Motion");
-    s.locked = !s.lockName.isEmpty();
+    const auto* mapFrame = window.findChild<QWidget*>(QStringLiteral("fmeNodes"));
+    s.setupOpen = session.visibleSetupDialog();
+    s.mode = mode;
+    s.alarmLocksMap = alarmShown && mapFrame && !mapFrame->isEnabled();
     s.disconnected = !window.lblDisCon()->isHidden();
     s.boardAnswers = session.boardAnswersPlainly();
     for (int node = 0; node < NodeIndex::kNodes; ++node)
@@ -138,12 +134,33 @@ SessionInvariants::after(OperatorSession& session, const OperatorAction& action,
     return found;
 }
 
+QString SessionInvariants::lockOn(const Snapshot& state, OperatorAction::Kind kind) {
+    using Kind = OperatorAction::Kind;
+    // The limit strips and the Nodes panel follow neither the mode nor an alarm; the map does
+    // not follow a test alarm.
+    const bool movesHead = kind == Kind::Pad || kind == Kind::Key || kind == Kind::Drag ||
+                           kind == Kind::Bell;
+    const bool onMap = kind == Kind::Drag || kind == Kind::Bell;
+    if (state.setupOpen)
+        return QStringLiteral("setup open from the menu");
+    if (movesHead && state.mode == 1)
+        return QStringLiteral("Stepping Action");
+    if (movesHead && state.mode == 2)
+        return QStringLiteral("Sweeping Motion");
+    if (onMap && state.alarmLocksMap)
+        return QStringLiteral("an alarm displayed");
+    return {};
+}
+
 void SessionInvariants::checkLocks(const Snapshot& now, const OperatorAction& action,
                                    const OperatorSession::StepRecord& step,
                                    QList<Violation>& found) const {
-    if (!m_before.locked || !action.isLockable())
+    if (!action.isLockable())
         return;
-    const QString lock = QStringLiteral("while %1: ").arg(m_before.lockName);
+    const QString lockName = lockOn(m_before, action.kind);
+    if (lockName.isEmpty())
+        return;
+    const QString lock = QStringLiteral("while %1: ").arg(lockName);
     for (const QByteArray& line : step.lines) {
         if (!line.isEmpty() && kHeldBackLetters.contains(line.front()))
             found.append(

@@ -39,8 +39,10 @@ public:
 
 private:
     struct Snapshot {
-        bool locked = false;
-        QString lockName;
+        bool setupOpen = false;
+        int mode = -1;
+        // A reported alarm is shown: the poll has locked the map (a test alarm does not).
+        bool alarmLocksMap = false;
         bool disconnected = false;
         bool boardAnswers = false;
         QList<QPoint> nodePoints;
@@ -49,6 +51,8 @@ private:
     };
 
     Snapshot snapshot(OperatorSession& session) const;
+    // The lock that holds `kind` back in `state`, as the window's design has it; empty if none.
+    static QString lockOn(const Snapshot& state, OperatorAction::Kind kind);
     void checkLocks(const Snapshot& now, const OperatorAction& action,
                     const OperatorSession::StepRecord& step, QList<Violation>& found) const;
     void checkTeach(OperatorSession& session, const Snapshot& now,

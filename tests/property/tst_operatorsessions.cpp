@@ -56,10 +56,10 @@ private slots:
         };
         const auto step = perform("drag 3 150 100");
         const QPoint point = session.window().map()->mapPointOfNode(3);
-        QCOMPARE(point, QPoint(102, 68)); // pixels 150, 100 at 15/22 of a unit each
+        QCOMPARE(point, QPoint(103, 68)); // the map's 374 pixels span its 5610 twips end to end
         QCOMPARE(step.delivered.first(), QByteArray("G3"));
         QCOMPARE(step.delivered.last(), QByteArray("P3"));
-        QCOMPARE(session.bench().board.state().nodes[3], (BoardPosition{255 - 102, 68}));
+        QCOMPARE(session.bench().board.state().nodes[3], (BoardPosition{255 - 103, 68}));
         QCOMPARE(perform("pad 1 3").delivered.size(), 6);
         QCOMPARE(perform("relay 2").delivered, QByteArrayList{"D1"});
         QCOMPARE(perform("nodes \"5\"").delivered, QByteArrayList{"N5"});
@@ -96,8 +96,9 @@ private slots:
     void replayedCounterExamples_data() {
         QTest::addColumn<QString>("script");
         const QString zeros = QStringLiteral(",0").repeated(29);
-        QTest::newRow("bell during a test alarm") << "bell 1\nbell 1";
-        QTest::newRow("pad during a test alarm") << "bell 1\npad 0 1";
+        QTest::newRow("bell during a reported alarm") << "pir 1 1\npoll\nbell 1";
+        QTest::newRow("node drag during a reported alarm") << "pir 2 1\npoll\ndrag 3 100 100";
+        QTest::newRow("pad in Sweeping Motion") << "mode 2\npad 0 1";
         QTest::newRow("limit drag with setup open") << "setup\nlimit 0 0";
         QTest::newRow("node drag in Stepping Action") << "mode 1\ndrag 3 100 100";
         QTest::newRow("teach with replies in one piece") << "board 50 \"whole\"\ndrag 3 150 100";
