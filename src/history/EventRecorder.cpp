@@ -35,7 +35,7 @@ void EventRecorder::close() {
     m_database.reset();
 }
 
-void EventRecorder::stop(const QString& reason) {
+void EventRecorder::stop(QString reason) {
     close();
     m_current.reset();
     if (m_stopped)

@@ -48,7 +48,8 @@ private:
     void finish(const QDateTime& at);
     void addInput(int input);
     void write();
-    void stop(const QString& reason);
+    // Takes `reason` by value: it may belong to the database that stopping closes.
+    void stop(QString reason);
 
     QString m_path;
     std::unique_ptr<HistoryDatabase> m_database;
