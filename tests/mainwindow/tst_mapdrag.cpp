@@ -39,6 +39,15 @@ void drawLimits(WindowBench& bench) {
     LimitDrawing::ShowLimitValues(*w.panStrip(), *w.tiltStrip(), bench.host.committed);
 }
 
+// The window shown with `limits` in force and committed, drawn as Done draws them.
+void showWithLimits(WindowBench& bench, const ServoLimits& limits) {
+    bench.host.working = limits;
+    bench.host.committed = limits;
+    drawLimits(bench);
+    bench.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+}
+
 } // namespace
 
 class TestMapDrag : public QObject {
@@ -255,12 +264,10 @@ private slots:
         QFETCH(bool, far);
         QFETCH(int, value);
         WindowBench bench;
-        bench.host.working = {0, 255, 0, 255};
-        bench.host.committed = bench.host.working;
-        drawLimits(bench);
+        showWithLimits(bench, {0, 255, 0, 255});
+        if (QTest::currentTestFailed())
+            return;
         MainWindow& w = bench.window;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         QWidget* area = frame == u"map"   ? static_cast<QWidget*>(w.map())
                         : frame == u"pan" ? static_cast<QWidget*>(w.panStrip())
                                           : static_cast<QWidget*>(w.tiltStrip());
@@ -290,12 +297,10 @@ private slots:
     // end of its strip; nothing written may leave 0..255.
     void pushedLimitMarkerKeepsEveryValueInRange() {
         WindowBench bench;
-        bench.host.working = {250, 255, 0, 5};
-        bench.host.committed = bench.host.working;
-        drawLimits(bench);
+        showWithLimits(bench, {250, 255, 0, 5});
+        if (QTest::currentTestFailed())
+            return;
         MainWindow& w = bench.window;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.map()->placeNode(4, {255, 100});
         w.map()->placeNode(6, {100, 0});
         for (GlyphLabel* marker : {w.panStrip()->maxMarker(), w.tiltStrip()->minMarker()})
@@ -363,12 +368,10 @@ private slots:
     // Captions and value labels take no drop: nothing is taught or pulled there.
     void dropsOnCaptionsAndValueLabelsDoNothing() {
         WindowBench bench;
-        bench.host.working = {0, 255, 0, 255};
-        bench.host.committed = bench.host.working;
-        drawLimits(bench);
+        showWithLimits(bench, {0, 255, 0, 255});
+        if (QTest::currentTestFailed())
+            return;
         MainWindow& w = bench.window;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
         MapWidget& map = *w.map();
         map.placeNode(3, {60, 60});
         GlyphLabel* node = map.lblNode(3);
