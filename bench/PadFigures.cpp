@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QtTest>
+#include <array>
 #include <cstdio>
 #include <malloc.h>
 
