@@ -9,10 +9,13 @@
 // 4. Drag cost: the program's own time per drag-over event (board wait excluded), median.
 // 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS.
 // 6. Alarm history (HistoryFigures.h). `orvane-bench history` prints only these.
+// 7. Memory while the pad is tapped (PadFigures.h). `orvane-bench pad [CYCLES]` prints only
+//    these.
 
 #include "CountingClock.h"
 #include "HistoryFigures.h"
 #include "LiveSession.h"
+#include "PadFigures.h"
 #include "ScriptedDialogs.h"
 #include "SessionBench.h"
 #include "SimulatorProcess.h"
@@ -242,11 +245,16 @@ int main(int argc, char* argv[]) {
         historyFigures();
         return 0;
     }
+    if (app.arguments().value(1) == u"pad") {
+        padFigures(app.arguments().value(2, QStringLiteral("1000")).toInt());
+        return 0;
+    }
     cpuDuringWaits();
     exchangeOverhead();
     settingsUpload();
     dragCost();
     startupAndFootprint();
     historyFigures();
+    padFigures(1000);
     return 0;
 }

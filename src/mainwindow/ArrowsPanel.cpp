@@ -56,8 +56,14 @@ ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
             Twips::rect(buttons[i].twips.x(), buttons[i].twips.y(), kButtonTwips, kButtonTwips));
         button->setIcon(pictureFor(i));
         button->setIconSize(QSize(kPicturePixels - 12, kPicturePixels - 12));
+        // Drawn whole by the style sheet, border included. A background colour alone leaves
+        // the bevel to the platform style, which then paints with a fresh palette copy each
+        // time and caches every one of those pictures under a new key: each tap of the pad
+        // added a few kilobytes to the pixmap cache until its limit.
         button->setStyleSheet(
-            QStringLiteral("background-color: %1").arg(buttons[i].background.name()));
+            QStringLiteral("QPushButton { background-color: %1; border: 2px outset #808080; }"
+                           "QPushButton:pressed { border-style: inset; }")
+                .arg(buttons[i].background.name()));
         button->setFocusPolicy(Qt::NoFocus);
         m_directions[i] = button;
     }

@@ -5,6 +5,7 @@
 #include "history/AlarmHistory.h"
 #include "history/EventColumns.h"
 #include "history/EventListModel.h"
+#include "history/HistoryLocation.h"
 #include "history/HistoryWindow.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
@@ -19,11 +20,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +41,43 @@ void pollWith(WindowBench& bench, const QByteArray& text) {
 QList<QMessageBox*> notices(MainWindow& window) {
     QCoreApplication::processEvents();
     return window.findChildren<QMessageBox*>(QStringLiteral("historyNotice"));
+}
+
+// Set in a copy of this suite that runs one test as an unprivileged user.
+constexpr char kUnprivilegedCopy[] = "ORVANE_TEST_UNPRIVILEGED_COPY";
+
+// Root writes into a folder of mode 0555 all the same: a test about such a folder, run as root,
+// runs its current function and data row again in a copy of this suite as user 65534 (nobody),
+// and that copy's verdict counts.
+bool mustRunUnprivileged() {
+    return geteuid() == 0 && !qEnvironmentVariableIsSet(kUnprivilegedCopy);
+}
+
+void runUnprivilegedCopy() {
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("running as root, and setpriv (util-linux) is not there to drop privileges");
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1StringView(kUnprivilegedCopy), QStringLiteral("1"));
+    QTemporaryDir home; // for whatever the toolkit keeps in a home folder
+    QVERIFY(home.isValid() && ::chmod(qPrintable(home.path()), 0777) == 0);
+    env.insert(QStringLiteral("HOME"), home.path());
+    copy.setProcessEnvironment(env);
+    copy.setWorkingDirectory(QDir::tempPath());
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(setpriv,
+               {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                QStringLiteral("%1:%2").arg(QLatin1StringView(QTest::currentTestFunction()),
+                                            QLatin1StringView(QTest::currentDataTag()))});
+    QVERIFY2(copy.waitForFinished(60000), "the unprivileged copy did not end within a minute");
+    const QString output = QString::fromLocal8Bit(copy.readAll());
+    if (!output.contains(u"Start testing"))
+        QSKIP(qPrintable(QStringLiteral("could not run as an unprivileged user: ") +
+                         output.left(300)));
+    QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
+             qPrintable(QStringLiteral("as user 65534:\n") + output));
 }
 
 HistoryWindow* openHistoryWindow(MainWindow& window) {
@@ -99,6 +141,79 @@ private slots:
         }
         HistoryWindow* window = openHistoryWindow(bench.window);
         QCOMPARE(window->model()->rowCount(), recorded);
+    }
+
+    // A data folder the operator's account may not write: the history is not kept, the window
+    // says so once and why, and alarms from the board light the lamps and switch the relays.
+    void readOnlyDataFolderNeverStopsTheAlarms_data() {
+        QTest::addColumn<QString>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("data folder, history folder still to make") << "data"
+                                                                   << "cannot be created";
+        QTest::newRow("history folder") << "history"
+                                        << "read-only?";
+        QTest::newRow("history folder and file, after a first run") << "used"
+                                                                    << "read-only?";
+    }
+    void readOnlyDataFolderNeverStopsTheAlarms() {
+        QFETCH(QString, readOnly);
+        QFETCH(QString, reason);
+        if (mustRunUnprivileged()) {
+            runUnprivilegedCopy();
+            return;
+        }
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(data));
+        qputenv("XDG_DATA_HOME", data.toLocal8Bit());
+        const QString path = HistoryLocation::defaultDatabasePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(folder.startsWith(data + u'/'));
+        QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        if (readOnly == u"used") { // a first run kept one event
+            WindowBench first;
+            AlarmHistory history(path, settings);
+            first.window.attachHistory(history);
+            pollWith(first, "A1");
+            pollWith(first, "");
+            history.waitUntilWritten();
+            QVERIFY(history.notices().isEmpty());
+            QCOMPARE(::chmod(qPrintable(path), 0444), 0);
+        } else if (readOnly == u"history") {
+            QVERIFY(QDir().mkpath(folder));
+        }
+        const QString closed = readOnly == u"data" ? data : folder;
+        QCOMPARE(::chmod(qPrintable(closed), 0555), 0);
+        const auto reopen = qScopeGuard([&] { ::chmod(qPrintable(closed), 0755); });
+        QVERIFY2(!QFileInfo(closed).isWritable(), "a folder of mode 0555 is writable here");
+
+        WindowBench bench;
+        AlarmHistory history(path, settings);
+        bench.window.attachHistory(history);
+        bench.window.pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        for (int alarm = 0; alarm < 2; ++alarm) {
+            bench.board.setPirInput(2, true, bench.clock.now());
+            bench.clock.advance(std::chrono::milliseconds(500));
+            bench.window.alarmDisplay()->Timer1_Timer();
+            QCOMPARE(bench.window.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText),
+                     QColor(255, 0, 0));
+            QVERIFY(bench.window.arrows()->chkRelayStatus(2)->isChecked());
+            bench.board.setPirInput(2, false, bench.clock.now());
+            bench.settle();
+            bench.clock.advance(std::chrono::milliseconds(500));
+            bench.window.alarmDisplay()->Timer1_Timer();
+            QCOMPARE(bench.window.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText),
+                     QColor(0, 0, 0));
+            QVERIFY(!bench.window.arrows()->chkRelayStatus(2)->isChecked());
+            QVERIFY(bench.wire().contains("D0"));
+        }
+        history.waitUntilWritten();
+        const QList<QMessageBox*> shown = notices(bench.window);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0]->text().startsWith(u"Alarm history is not being kept: ") &&
+                     shown[0]->text().contains(reason),
+                 qPrintable(shown[0]->text()));
+        QVERIFY(!QFileInfo::exists(path) || readOnly == u"used");
     }
 
     void windowListsFiltersChartsAndExports() {

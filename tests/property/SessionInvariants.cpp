@@ -50,6 +50,10 @@ std::chrono::nanoseconds designBudget(const OperatorAction& action,
         if (line == "Q")
             budget += DeviceLink::kDrainLimit + DeviceLink::kRecordWait;
     }
+    // A limit drop pauses after every node it pulls, the position marker too, which teaches
+    // nothing and so sends nothing while disconnected: a pause no line accounts for.
+    if (action.kind == OperatorAction::Kind::Limit)
+        budget += DeviceLink::kCommandPause;
     if (action.kind == OperatorAction::Kind::Poll)
         budget += 500ms;
     if (action.kind == OperatorAction::Kind::Timer2)
@@ -138,8 +142,8 @@ QString SessionInvariants::lockOn(const Snapshot& state, OperatorAction::Kind ki
     using Kind = OperatorAction::Kind;
     // The limit strips and the Nodes panel follow neither the mode nor an alarm; the map does
     // not follow a test alarm.
-    const bool movesHead = kind == Kind::Pad || kind == Kind::Key || kind == Kind::Drag ||
-                           kind == Kind::Bell;
+    const bool movesHead =
+        kind == Kind::Pad || kind == Kind::Key || kind == Kind::Drag || kind == Kind::Bell;
     const bool onMap = kind == Kind::Drag || kind == Kind::Bell;
     if (state.setupOpen)
         return QStringLiteral("setup open from the menu");

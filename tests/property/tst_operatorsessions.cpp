@@ -112,6 +112,9 @@ private slots:
             << "board 50 \"hangup\"\nopen \"0,20,5,0,4,20" + zeros + ",220,30,220,30\"";
         QTest::newRow("node off the map pulled by a limit drag")
             << "open \"-1,0,1,0,1,0,0,256" + zeros.mid(4) + ",11,0,1,0\"\nlimit 0 1";
+        QTest::newRow("position marker pulled by a limit drag while disconnected")
+            << "drag 0 0 58\nboard 50 \"silent\"\npad 0 1\nopen \"-1,0,1,0,1,0" + zeros +
+                   ",0,1,0,1,0\"\nlimit 2 58";
         if (qEnvironmentVariableIsSet("ORVANE_REPLAY"))
             QTest::newRow("pasted") << qEnvironmentVariable("ORVANE_REPLAY");
     }
