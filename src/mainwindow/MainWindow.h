@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPanels.h"
+
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -43,7 +45,7 @@ class MainWindow final : public QMainWindow {
 public:
     // `host` gives the map and the pad the setup dialog's working limits.
     MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
-               AlarmPoll& alarmPoll, QWidget* parent = nullptr);
+               AlarmPoll& alarmPoll, const OperatorLock& lock, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
@@ -67,6 +69,8 @@ public:
     SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
     TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
     SessionState& sessionState() const { return m_state; }
+    // The panels that show a configuration, for the download.
+    WindowPanels panels();
     QAction* mnuVTraffic() const { return m_mnuVTraffic; }
     QTimer* arrowRepeatTimer() const { return m_arrowRepeatTimer; }
 
@@ -100,6 +104,7 @@ private:
     MapHost& m_host;
     SessionState& m_state;
     AlarmPoll& m_alarmPoll;
+    const OperatorLock& m_lock;
     TopBar* m_topBar = nullptr;
     MapWidget* m_map = nullptr;
     LimitStrip* m_panStrip = nullptr;
