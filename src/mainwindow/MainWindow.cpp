@@ -279,10 +279,6 @@ void MainWindow::showPosition(bool dragging) {
     m_status->showPosition(m_state.headPosition(), dragging);
 }
 
-void MainWindow::setNodeCount(const QString& count) {
-    m_status->showNodeCount(count);
-}
-
 void MainWindow::showAbout() {
     const QString crlf = QStringLiteral("\r\n");
     const QString text = ProductInfo::productName() + crlf + ProductInfo::creditsLine() + crlf +

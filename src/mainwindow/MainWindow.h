@@ -77,8 +77,6 @@ public:
     // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
     void showPosition(bool dragging = false);
-    // NodeCount into panel 3's tag and text.
-    void setNodeCount(const QString& count);
 
     // Records the alarm display's life in `history`, adds View > Alarm History and shows what
     // the history has to tell the operator.
