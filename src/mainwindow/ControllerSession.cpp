@@ -2,7 +2,6 @@
 
 #include "MainWindow.h"
 #include "StateDownload.h"
-#include "map/LimitDrawing.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
@@ -138,11 +137,7 @@ bool ControllerSession::applySetup() {
     m_alarmPoll->resume();
 
     const ServoLimits working = setupDialog().workingLimits();
-    LimitDrawing::drawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(),
-                             *m_mainWindow->tiltStrip(), working, m_setup.limits());
-    LimitDrawing::placeLimitMarkers(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), working);
-    LimitDrawing::showLimitValues(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(),
-                                  m_setup.limits());
+    m_mainWindow->showLimits(working, m_setup.limits());
     m_download->GetData();
 
     unloadSetupDialog();

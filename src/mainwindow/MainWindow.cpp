@@ -18,6 +18,7 @@
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
 #include "map/GlyphLabel.h"
+#include "map/LimitDrawing.h"
 #include "map/LimitStrip.h"
 #include "map/MapDrag.h"
 #include "map/MapGeometry.h"
@@ -277,6 +278,10 @@ void MainWindow::changeEvent(QEvent* event) {
 
 void MainWindow::showPosition(bool dragging) {
     m_status->showPosition(m_state.headPosition(), dragging);
+}
+
+void MainWindow::showLimits(const ServoLimits& working, const ServoLimits& committed) {
+    LimitDrawing::showLimits(*m_map, *m_panStrip, *m_tiltStrip, working, committed);
 }
 
 void MainWindow::showAbout() {

@@ -30,6 +30,7 @@ class TopBar;
 class TrafficMonitor;
 class UserDialogs;
 class ViewOptions;
+struct ServoLimits;
 
 // The main window, the operator's working surface. The top bar (speeds, dwell, mode), the map with
 // its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
@@ -77,6 +78,9 @@ public:
     // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
     void showPosition(bool dragging = false);
+    // The limits on the map and the strips: shaded and marked at `working`, labelled with
+    // `committed`.
+    void showLimits(const ServoLimits& working, const ServoLimits& committed);
 
     // Records the alarm display's life in `history`, adds View > Alarm History and shows what
     // the history has to tell the operator.

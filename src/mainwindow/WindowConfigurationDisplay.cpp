@@ -59,10 +59,8 @@ void WindowConfigurationDisplay::limitsComplete() {
     // setup.res and a later Save then agree with what the map shows.
     m_commitError = m_host.commitSetup();
     const ServoLimits limits = m_host.workingLimits();
-    LimitDrawing::drawLimits(m_panels.map, m_panels.panStrip, m_panels.tiltStrip, limits,
+    LimitDrawing::showLimits(m_panels.map, m_panels.panStrip, m_panels.tiltStrip, limits,
                              m_host.committedLimits());
-    LimitDrawing::placeLimitMarkers(m_panels.panStrip, m_panels.tiltStrip, limits);
-    LimitDrawing::showLimitValues(m_panels.panStrip, m_panels.tiltStrip, m_host.committedLimits());
 }
 
 void WindowConfigurationDisplay::headSentHome() {

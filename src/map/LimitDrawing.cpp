@@ -43,4 +43,11 @@ void placeLimitMarkers(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& wor
     pan.placeMarker(pan.maxMarker(), working.panMax);
 }
 
+void showLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
+                const ServoLimits& committed) {
+    drawLimits(map, pan, tilt, working, committed);
+    placeLimitMarkers(pan, tilt, working);
+    showLimitValues(pan, tilt, committed);
+}
+
 } // namespace LimitDrawing

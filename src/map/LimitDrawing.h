@@ -16,5 +16,9 @@ void drawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLi
 void showLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed);
 // The four limit markers by rule 7, in the order tilt min, tilt max, pan min, pan max.
 void placeLimitMarkers(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working);
+// All three: the shaded limits, the markers at the working limits and the committed values, as
+// Done and File > Open leave them.
+void showLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
+                const ServoLimits& committed);
 
 } // namespace LimitDrawing
