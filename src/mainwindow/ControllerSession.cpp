@@ -1,13 +1,14 @@
 #include "ControllerSession.h"
 
-#include "AlarmDisplay.h"
 #include "MainWindow.h"
 #include "StateDownload.h"
-#include "map/LimitDrawing.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
 #include "platform/UserDialogs.h"
+#include "session/AlarmPoll.h"
+#include "session/OperatorLock.h"
+#include "session/SessionState.h"
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -53,7 +53,10 @@ ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs
     : QObject(parent)
     , m_port(port)
     , m_dialogs(dialogs)
-    , m_link(port, clock) {}
+    , m_link(port, clock)
+    , m_state(new SessionState(m_link, this))
+    , m_alarmPoll(new AlarmPoll(m_link, *m_state, this))
+    , m_lock(new OperatorLock(*m_state, this)) {}
 
 ControllerSession::~ControllerSession() = default;
 
@@ -76,7 +79,7 @@ SetupDialog& ControllerSession::setupDialog() {
             m_setupDialog->showShared();
         }
         connect(m_setupDialog.get(), &SetupDialog::doneRequested, this,
-                &ControllerSession::cmdDone_Click);
+                &ControllerSession::onDoneClicked);
     }
     return *m_setupDialog;
 }
@@ -87,14 +90,14 @@ void ControllerSession::showSetupNotice() {
                               UserDialogs::Icon::Information);
 }
 
-void ControllerSession::cmdDone_Click() {
+void ControllerSession::onDoneClicked() {
     if (const QString error = commitSetup(); !error.isEmpty()) {
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
                               QStringLiteral("The setup could not be saved in %1: %2")
                                   .arg(SetupFile::fileName(), error),
                               UserDialogs::Icon::Error);
     }
-    ApplySetup();
+    applySetup();
 }
 
 bool ControllerSession::openPort() {
@@ -121,7 +124,7 @@ bool ControllerSession::openPort() {
     return false;
 }
 
-bool ControllerSession::ApplySetup() {
+bool ControllerSession::applySetup() {
     if (m_port.isOpen())
         m_port.close();
     m_port.setPortNumber(m_setup.comPortNo);
@@ -130,15 +133,11 @@ bool ControllerSession::ApplySetup() {
 
     if (!m_mainWindow)
         createMainWindow();
-    m_mainWindow->setEnabled(true);
-    m_mainWindow->Timer1()->start();
+    m_state->setSetupOpen(false);
+    m_alarmPoll->resume();
 
     const ServoLimits working = setupDialog().workingLimits();
-    LimitDrawing::DrawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(),
-                             *m_mainWindow->tiltStrip(), working, m_setup.limits());
-    LimitDrawing::placeLimitMarkers(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), working);
-    LimitDrawing::ShowLimitValues(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(),
-                                  m_setup.limits());
+    m_mainWindow->showLimits(working, m_setup.limits());
     m_download->GetData();
 
     unloadSetupDialog();
@@ -147,8 +146,10 @@ bool ControllerSession::ApplySetup() {
 }
 
 void ControllerSession::createMainWindow() {
-    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this);
-    m_download = std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs);
+    m_mainWindow =
+        std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll, *m_lock);
+    m_download = std::make_unique<StateDownload>(m_mainWindow->panels(), m_link, m_dialogs,
+                                                 *m_state, *m_alarmPoll);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
@@ -157,7 +158,7 @@ void ControllerSession::createMainWindow() {
     connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this,
             [this] { m_download->GetData(); });
     emit mainWindowCreated(*m_mainWindow);
-    m_mainWindow->Form_Load([this] { portStepOfLoad(); });
+    m_mainWindow->load([this] { portStepOfLoad(); });
 }
 
 void ControllerSession::portStepOfLoad() {
@@ -183,9 +184,9 @@ void ControllerSession::unloadSetupDialog() {
 void ControllerSession::openSetupFromMenu() {
     if (!m_mainWindow)
         return;
-    m_mainWindow->setConnectedMark(false);
-    m_mainWindow->setEnabled(false);
-    m_mainWindow->Timer1()->stop();
+    m_state->setConnected(false);
+    m_state->setSetupOpen(true);
+    m_alarmPoll->pause();
     SetupDialog& dialog = setupDialog();
     dialog.show();
     dialog.raise();
@@ -214,7 +215,7 @@ void ControllerSession::setWorkingLimit(LimitField field, int value) {
 }
 
 QString ControllerSession::commitSetup() {
-    const QString error = setupDialog().CommitSetup();
+    const QString error = setupDialog().commitSetup();
     m_unsavedSetup = error.isEmpty() ? std::nullopt : std::optional<SetupValues>(m_setup);
     return error;
 }
@@ -231,5 +232,5 @@ void ControllerSession::showPosition(bool dragging) {
 
 void ControllerSession::raiseTestAlarm(int alarm) {
     if (m_mainWindow)
-        m_mainWindow->alarmDisplay()->raiseTestAlarm(alarm);
+        m_alarmPoll->raiseTestAlarm(alarm);
 }

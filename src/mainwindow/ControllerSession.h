@@ -8,15 +8,18 @@
 #include <memory>
 #include <optional>
 
+class AlarmPoll;
 class Clock;
 class MainWindow;
+class OperatorLock;
 class SerialPort;
+class SessionState;
 class SetupDialog;
 class StateDownload;
 class UserDialogs;
 
 // One run of the program. The setup dialog is its first window; each Done commits the setup
-// and applies it (ApplySetup): the port is reopened, the main window created at the first Done
+// and applies it (applySetup): the port is reopened, the main window created at the first Done
 // and brought back into use at later ones, the limits drawn, the board's state downloaded, the
 // dialog destroyed and the main window shown. The dialog is created again from setup.res at
 // its next use.
@@ -37,12 +40,15 @@ public:
     // The main window; null until the first successful Done.
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     DeviceLink& link() { return m_link; }
+    SessionState& state() { return *m_state; }
+    AlarmPoll& alarmPoll() { return *m_alarmPoll; }
+    const OperatorLock& operatorLock() const { return *m_lock; }
     const SetupValues& setup() const { return m_setup; }
 
-    // Done in the setup dialog: CommitSetup, then ApplySetup.
-    void cmdDone_Click();
+    // Done in the setup dialog: commitSetup, then applySetup.
+    void onDoneClicked();
     // Returns whether the setup took effect (the port opened).
-    bool ApplySetup();
+    bool applySetup();
     // File, Setup and Comms, Setup: the main window is disabled and the alarm poll stopped
     // until Done.
     void openSetupFromMenu();
@@ -74,6 +80,9 @@ private:
     SerialPort& m_port;
     UserDialogs& m_dialogs;
     DeviceLink m_link;
+    SessionState* m_state;
+    AlarmPoll* m_alarmPoll;
+    OperatorLock* m_lock;
     SetupValues m_setup;
     // The setup last committed, while setup.res could not be written with it.
     std::optional<SetupValues> m_unsavedSetup;

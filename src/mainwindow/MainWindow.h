@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPanels.h"
+
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -7,6 +9,7 @@
 class AlarmDisplay;
 class AlarmHistory;
 class AlarmLamps;
+class AlarmPoll;
 class ArrowsPanel;
 class DeviceLink;
 class DirectionPad;
@@ -20,32 +23,36 @@ class PirGrid;
 class QAction;
 class QLabel;
 class QTimer;
+class SessionState;
 class SettingsFileCommands;
 class StatusPanels;
 class TopBar;
 class TrafficMonitor;
 class UserDialogs;
 class ViewOptions;
+struct ServoLimits;
 
-// frmOrvane: the operator's working surface. The top bar (speeds, dwell, mode), the map with
+// The main window, the operator's working surface. The top bar (speeds, dwell, mode), the map with
 // its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
-// the DISCONNECTED flag and the status bar; the menus and the three timers.
+// the DISCONNECTED flag and the status bar; the menus and the arrow-repeat timer.
 //
-// It holds the shared head position (PanPos, TiltPos, map units) and DirectMode. The window
-// is created once per run and loaded by Form_Load; the owner (the session) opens the setup
-// dialog and ends the program when the window asks for it.
+// It shows the session state (head position, mode, alarm display, connection, setup open) and
+// sends the operator's actions to it. The window is created once per run and then loaded
+// (load()); the owner (the session) opens the setup dialog and ends the program when the
+// window asks for it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
     // `host` gives the map and the pad the setup dialog's working limits.
-    MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QWidget* parent = nullptr);
+    MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
+               AlarmPoll& alarmPoll, const OperatorLock& lock, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
-    // the mode list filled without a selection, the position panels written, Timer1 and Timer2
-    // started. Sends nothing to the board.
-    void Form_Load(const std::function<void()>& reopenPort);
+    // the mode list filled without a selection, the position panels written, the alarm poll
+    // and its test-alarm timer started. Sends nothing to the board.
+    void load(const std::function<void()>& reopenPort);
 
     TopBar* topBar() const { return m_topBar; }
     MapWidget* map() const { return m_map; }
@@ -58,36 +65,26 @@ public:
     QLabel* lblDisCon() const { return m_lblDisCon; }
     QAction* mnuCGetData() const { return m_mnuCGetData; }
     ViewOptions* viewOptions() const { return m_viewOptions; }
-    AlarmDisplay* alarmDisplay() const { return m_alarmDisplay; }
     MapDrag* mapDrag() const { return m_mapDrag; }
     DirectionPad* directionPad() const { return m_directionPad; }
     SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
     TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
-    // Whether the operator may act now; the controls' enabled look follows it.
-    OperatorLock* operatorLock() const { return m_lock; }
+    SessionState& sessionState() const { return m_state; }
+    // The panels that show a configuration, for the download.
+    WindowPanels panels();
     QAction* mnuVTraffic() const { return m_mnuVTraffic; }
-    QTimer* Timer1() const { return m_timer1; }
-    QTimer* Timer2() const { return m_timer2; }
-    QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
+    QTimer* arrowRepeatTimer() const { return m_arrowRepeatTimer; }
 
-    int PanPos = 0;
-    int TiltPos = 0;
-    bool DirectMode = false;
-
-    // Status bar panels 1 and 2 from PanPos and TiltPos; while a marker is dragged over the map
+    // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
     void showPosition(bool dragging = false);
-    // NodeCount into panel 3's tag and text.
-    void setNodeCount(const QString& count);
+    // The limits on the map and the strips: shaded and marked at `working`, labelled with
+    // `committed`.
+    void showLimits(const ServoLimits& working, const ServoLimits& committed);
 
     // Records the alarm display's life in `history`, adds View > Alarm History and shows what
     // the history has to tell the operator.
     void attachHistory(AlarmHistory& history);
-
-    // The connected mark: set by a successful download, cleared by a failed one. A plain flag,
-    // so that triggering the hidden Connected item cannot flip it before the download reads it.
-    bool isConnectedMarkSet() const;
-    void setConnectedMark(bool set);
 
 signals:
     void setupRequested();
@@ -100,14 +97,16 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void cmbModes_Click(int index);
+    void onModeChosen(int index);
     void showLocks();
-    void ShowAbout();
+    void showAbout();
 
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     MapHost& m_host;
-    OperatorLock* m_lock = nullptr;
+    SessionState& m_state;
+    AlarmPoll& m_alarmPoll;
+    const OperatorLock& m_lock;
     TopBar* m_topBar = nullptr;
     MapWidget* m_map = nullptr;
     LimitStrip* m_panStrip = nullptr;
@@ -126,8 +125,5 @@ private:
     SettingsFileCommands* m_settingsFiles = nullptr;
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_mnuVTraffic = nullptr;
-    QTimer* m_timer1 = nullptr;
-    QTimer* m_timer2 = nullptr;
-    QTimer* m_timArrowRepeat = nullptr;
-    bool m_connectedMark = false;
+    QTimer* m_arrowRepeatTimer = nullptr;
 };

@@ -56,14 +56,31 @@ void PirGrid::showDownloadedMask(int mask) {
     m_responseMask = mask;
 }
 
+bool PirGrid::showLoadedMask(int mask) {
+    bool changed = false;
+    for (int k = 0; k < kBoxes; ++k) {
+        QCheckBox* box = m_boxes[k];
+        changed = changed || box->isChecked();
+        box->setChecked(false);
+        if (mask & (1 << k)) {
+            box->setChecked(true);
+            changed = true;
+        }
+    }
+    m_responseMask = mask;
+    return changed;
+}
+
 void PirGrid::onBoxChanged() {
-    if (m_updating)
-        return;
-    m_responseMask = 0;
+    int checked = 0;
     for (int k = 0; k < kBoxes; ++k) {
         if (m_boxes[k]->isChecked())
-            m_responseMask += 1 << k;
+            checked += 1 << k;
     }
+    emit boxesChanged(checked);
+    if (m_updating)
+        return;
+    m_responseMask = checked;
     m_link.SendCommand(Command::responseMask(m_responseMask));
     m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
 }

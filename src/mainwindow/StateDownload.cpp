@@ -1,7 +1,7 @@
 #include "StateDownload.h"
 
-#include "MainWindow.h"
 #include "PirGrid.h"
+#include "StatusPanels.h"
 #include "TopBar.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
@@ -11,10 +11,11 @@
 #include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
+#include "session/AlarmPoll.h"
+#include "session/SessionState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -24,31 +25,34 @@ QPoint mapPointOf(const StateRecord::BoardPoint& point) {
 
 } // namespace
 
-StateDownload::StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs)
-    : m_window(window)
+StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
+                             SessionState& state, AlarmPoll& alarmPoll)
+    : m_panels(panels)
     , m_link(link)
-    , m_dialogs(dialogs) {}
+    , m_dialogs(dialogs)
+    , m_state(state)
+    , m_alarmPoll(alarmPoll) {}
 
 bool StateDownload::GetData() {
-    m_window.Timer1()->stop();
-    if (m_window.isConnectedMarkSet()) {
+    m_alarmPoll.pause();
+    if (m_state.isConnected()) {
         finish(false);
         return false;
     }
 
-    m_window.topBar()->cmbModes()->setCurrentIndex(0);
+    m_panels.topBar.showMode(0);
     // A reply that is no record (an echoing adapter, a streaming device, noise) fails the
     // download as silence does: nothing wrong is shown.
     const std::optional<StateRecord> received = StateQuery::read(m_link).record;
     if (!received) {
         m_dialogs.showMessage(
-            &m_window, ProductInfo::productName(),
+            &m_panels.window, ProductInfo::productName(),
             QStringLiteral("There is no response from the Orvane Module\n"
                            "Please check the connection and that the COM Port is set correctly"),
             UserDialogs::Icon::Error);
-        m_window.setConnectedMark(false);
+        m_state.setConnected(false);
         for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i)
-            m_window.map()->alignAlarmLabel(i);
+            m_panels.map.alignAlarmLabel(i);
         finish(false);
         return false;
     }
@@ -58,27 +62,26 @@ bool StateDownload::GetData() {
     placeNodes(record);
     m_link.SendCommand(*Command::goToNode(NodeTable::kHome));
     m_link.SendCommand(Command::mode(0));
-    m_window.showPosition();
+    m_panels.status.showPosition(m_state.headPosition(), false);
     finish(true);
     return true;
 }
 
 void StateDownload::showRecord(const StateRecord& record) {
-    m_window.topBar()->cmbModes()->setCurrentIndex(record.mode);
-    m_window.topBar()->pan()->box()->setText(QString::number(record.panSpeed));
-    m_window.topBar()->tilt()->box()->setText(QString::number(record.tiltSpeed));
-    m_window.topBar()->dwell()->box()->setText(QString::number(record.dwell));
-    m_window.pirGrid()->showDownloadedMask(record.responseMask);
-    m_window.setNodeCount(QString::number(record.nodeCount));
+    m_panels.topBar.showMode(record.mode);
+    m_panels.topBar.showPanSpeed(record.panSpeed);
+    m_panels.topBar.showTiltSpeed(record.tiltSpeed);
+    m_panels.topBar.showDwell(record.dwell);
+    m_panels.pirGrid.showDownloadedMask(record.responseMask);
+    m_panels.status.showNodeCount(QString::number(record.nodeCount));
 }
 
 void StateDownload::placeNodes(const StateRecord& record) {
-    MapWidget& map = *m_window.map();
+    MapWidget& map = m_panels.map;
     for (int k = 0; k < StateRecord::kStoredNodes; ++k)
         map.placeNode(k, mapPointOf(record.nodes[k]));
     const QPoint home = mapPointOf(record.nodes[NodeTable::kHome]);
-    m_window.PanPos = home.x();
-    m_window.TiltPos = home.y();
+    m_state.setHeadPosition(home);
     map.placeNode(NodeTable::kSweepEnd1, mapPointOf(record.sweepEnds[0]));
     map.placeNode(NodeTable::kSweepEnd2, mapPointOf(record.sweepEnds[1]));
     map.joinSweepLine();
@@ -87,9 +90,9 @@ void StateDownload::placeNodes(const StateRecord& record) {
 }
 
 void StateDownload::finish(bool success) {
-    m_window.setConnectedMark(success);
-    m_window.pirGrid()->setEnabled(success);
-    m_window.topBar()->setEnabled(success);
-    m_window.Timer1()->start();
+    m_state.setConnected(success);
+    m_panels.pirGrid.setEnabled(success);
+    m_panels.topBar.setEnabled(success);
+    m_alarmPoll.resume();
     m_link.setDisconnected(!success);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "WindowPanels.h"
+
+class AlarmPoll;
 class DeviceLink;
-class MainWindow;
+class SessionState;
 class UserDialogs;
 struct StateRecord;
 
@@ -15,7 +18,8 @@ struct StateRecord;
 // when the board is silent.
 class StateDownload {
 public:
-    StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs);
+    StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
+                  SessionState& state, AlarmPoll& alarmPoll);
 
     // Returns whether the download succeeded.
     bool GetData();
@@ -25,7 +29,9 @@ private:
     void placeNodes(const StateRecord& record);
     void finish(bool success);
 
-    MainWindow& m_window;
+    WindowPanels m_panels;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
+    SessionState& m_state;
+    AlarmPoll& m_alarmPoll;
 };

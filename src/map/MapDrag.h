@@ -11,6 +11,7 @@ class MapHost;
 class MapWidget;
 class OperatorLock;
 class QWidget;
+class SessionState;
 
 // The map's mouse handling: node markers picked up and dragged over the map (the head follows
 // the pointer, the drop teaches the node), the test alarm of a right press on an alarm node,
@@ -25,17 +26,19 @@ class MapDrag final : public QObject {
 
 public:
     MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-            MapHost& host, const OperatorLock& lock, int& panPos, int& tiltPos,
+            MapHost& host, const OperatorLock& lock, SessionState& state,
             QObject* parent = nullptr);
 
-    int DragNode = 0;
+    // The node marker picked up last (0..14, or the position marker 15).
+    int draggedNode() const { return m_draggedNode; }
+    void setDraggedNode(int node) { m_draggedNode = node; }
 
-    void lblNode_MouseDown(int index, Qt::MouseButton button);
-    void fmeNodes_DragOver(QWidget* source, QPointF twips);
-    void fmeNodes_DragDrop(QWidget* source);
-    void limitMarker_MouseDown(GlyphLabel* marker);
-    void strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips);
-    void strip_DragDrop(LimitStrip& strip, QWidget* source);
+    void onNodePressed(int index, Qt::MouseButton button);
+    void onNodeDraggedOverMap(QWidget* source, QPointF twips);
+    void onNodeDroppedOnMap(QWidget* source);
+    void onLimitMarkerPressed(GlyphLabel* marker);
+    void onLimitDraggedOverStrip(LimitStrip& strip, QWidget* source, QPointF twips);
+    void onLimitDroppedOnStrip(LimitStrip& strip, QWidget* source);
 
     DragTracker& tracker() { return *m_tracker; }
 
@@ -60,9 +63,9 @@ private:
     DeviceLink& m_link;
     MapHost& m_host;
     const OperatorLock& m_lock;
-    int& m_panPos;
-    int& m_tiltPos;
+    SessionState& m_state;
     DragTracker* m_tracker;
     // The first failure to write setup.res during the current limit drag, shown at its end.
     QString m_setupFailure;
+    int m_draggedNode = 0;
 };

@@ -13,6 +13,7 @@
 #include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "session/SessionState.h"
 #include "settings/SetupDialog.h"
 
 #include <QApplication>
@@ -97,10 +98,11 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         MapDrag& drag = *w.mapDrag();
-        drag.DragNode = 15;
+        drag.setDraggedNode(15);
         int step = 0;
         while (timer.elapsed() < 30000) {
-            drag.fmeNodes_DragOver(w.map()->lblNode(15), QPointF(1000 + (step % 100) * 30, 2000));
+            drag.onNodeDraggedOverMap(w.map()->lblNode(15),
+                                      QPointF(1000 + (step % 100) * 30, 2000));
             QTest::qWait(20); // the alarm poll runs in between
             ++step;
         }
@@ -117,7 +119,7 @@ private slots:
         QVERIFY(p.startSimulator());
         p.done();
         MainWindow& w = p.window();
-        QVERIFY(w.isConnectedMarkSet());
+        QVERIFY(w.sessionState().isConnected());
 
         QCOMPARE(p.simulator.control(QStringLiteral("hangup")), QStringLiteral("hanging up"));
         QVERIFY(p.simulator.waitForExit(5000));
@@ -129,8 +131,8 @@ private slots:
         QVERIFY(!p.port.isOpen() || p.port.bytesWaiting() == 0);
 
         // A drag towards a vanished board: the head cannot follow, the disconnected state shows.
-        w.mapDrag()->DragNode = 15;
-        w.mapDrag()->fmeNodes_DragOver(w.map()->lblNode(15), {2200, 2200});
+        w.mapDrag()->setDraggedNode(15);
+        w.mapDrag()->onNodeDraggedOverMap(w.map()->lblNode(15), {2200, 2200});
         QVERIFY(!p.port.isOpen());
         QVERIFY(p.disconnectedShown());
 
@@ -139,7 +141,7 @@ private slots:
         p.session.openSetupFromMenu();
         p.done();
         QVERIFY(p.port.isOpen());
-        QVERIFY(w.isConnectedMarkSet());
+        QVERIFY(w.sessionState().isConnected());
         QVERIFY(!p.disconnectedShown());
     }
 
@@ -174,7 +176,7 @@ private slots:
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
-        QVERIFY(p.window().isConnectedMarkSet());
+        QVERIFY(p.window().sessionState().isConnected());
         // The first six lines only: Open would send S, U, W, M and N, then stop at the missing
         // node; the lost board ends it at the first unanswered command instead.
         const QString path = p.workDir.filePath(QStringLiteral("short.ovs"));

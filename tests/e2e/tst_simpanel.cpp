@@ -43,9 +43,13 @@ private slots:
         ScriptedDialogs dialogs;
         DeviceLink link(port, clock);
         BenchHost host;
-        MainWindow main(link, dialogs, host);
+        SessionState state(link);
+        AlarmPoll poll(link, state);
+        OperatorLock lock(state);
+        MainWindow main(link, dialogs, host, state, poll, lock);
         host.window = &main;
-        main.Form_Load([] {});
+        host.poll = &poll;
+        main.load([] {});
         MainWindow* window = &main;
 
         QLabel* lamp = window->alarmLamps()->lblALARM(2);

@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
-        bench.window.setNodeCount(QStringLiteral("5"));
+        bench.window.statusBar()->showNodeCount(QStringLiteral("5"));
         bench.dialogs.answers = {answer};
         emit bench.window.statusBar()->panelClicked(3);
         QCOMPARE(bench.dialogs.questions.size(), 1);
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(bench.wire(), (QList<QByteArray>{"D1", "D0"}));
         QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#ff0000"));
 
-        bench.window.arrows()->setAlarmClear(false);
+        bench.state.setAlarmClear(false);
         bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
         QCOMPARE(bench.wire().size(), 2);
         QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(),

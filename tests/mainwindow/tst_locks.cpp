@@ -14,7 +14,7 @@
 #include "map/LimitStrip.h"
 #include "map/MapDrag.h"
 #include "map/MapWidget.h"
-#include "map/OperatorLock.h"
+#include "session/OperatorLock.h"
 #include "settings/SetupFile.h"
 
 #include <QCheckBox>
@@ -56,8 +56,11 @@ struct Snapshot {
 };
 
 Snapshot snapshotOf(MainWindow& w) {
-    Snapshot s{
-        w.PanPos, w.TiltPos, {}, w.panStrip()->maxMarker()->twipsTopLeft(), setupFileBytes()};
+    Snapshot s{w.sessionState().headPan(),
+               w.sessionState().headTilt(),
+               {},
+               w.panStrip()->maxMarker()->twipsTopLeft(),
+               setupFileBytes()};
     for (int i = 0; i < NodeTable::kNodes; ++i)
         s.nodes << w.map()->lblNode(i)->twipsTopLeft();
     return s;
@@ -86,8 +89,9 @@ private slots:
         SessionBench bench;
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
-        w.Timer1()->stop();
-        w.Timer2()->stop();
+        bench.session.alarmPoll().pause();
+        bench.session.alarmPoll().endTestAlarm();
+        bench.session.alarmPoll().pause();
         w.topBar()->cmbModes()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -101,7 +105,7 @@ private slots:
         case LockedState::AlarmShown:
             bench.port.readAll();
             bench.port.injectReceived("A1");
-            w.alarmDisplay()->Timer1_Timer();
+            bench.session.alarmPoll().poll();
             break;
         case LockedState::SetupOpen:
             bench.session.openSetupFromMenu();
@@ -110,7 +114,7 @@ private slots:
         bench.board.clearReceivedLines();
         const Snapshot before = snapshotOf(w);
         DirectionPad& pad = *w.directionPad();
-        QTimer& repeat = *w.timArrowRepeat();
+        QTimer& repeat = *w.arrowRepeatTimer();
 
         // The pad (it stays the operator's while an alarm locks the map): pressed, held, tapped
         // twice quickly, released.
@@ -118,7 +122,7 @@ private slots:
             QPushButton* button = w.arrows()->cmdDirection(i);
             QTest::mousePress(button, Qt::LeftButton);
             QVERIFY(!repeat.isActive());
-            pad.timArrowRepeat_Timer(); // a tick that would fall while it is held
+            pad.onRepeatTick(); // a tick that would fall while it is held
             QTest::mouseRelease(button, Qt::LeftButton);
             QTest::mouseDClick(button, Qt::LeftButton);
             QVERIFY(!repeat.isActive());
@@ -140,7 +144,7 @@ private slots:
             pressDragRelease(w.map()->lblNode(node), Qt::LeftButton, {40, 30});
         pressDragRelease(w.map()->lblNode(3), Qt::RightButton, {-30, 20});
         pressDragRelease(w.map()->lblNode(10), Qt::RightButton, {0, 0});
-        QVERIFY(!w.Timer2()->isActive());
+        QVERIFY(!bench.session.alarmPoll().isTestAlarmTiming());
         QVERIFY(w.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText) !=
                 QColor(255, 0, 0));
         // Towards the end of the strip: no node lies beyond, so an allowed drop sends nothing.
@@ -184,7 +188,7 @@ private slots:
         QTest::mouseMove(marker, centre + QPoint(20, 0));
         bench.port.readAll();
         bench.port.injectReceived("A2");
-        bench.window.alarmDisplay()->Timer1_Timer();
+        bench.poll.poll();
         bench.board.clearReceivedLines();
         const QPointF stoppedAt = marker->twipsTopLeft();
         QTest::mouseMove(marker, centre + QPoint(40, 0));
@@ -201,7 +205,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The focus starts on the window's surface, not in the first text box.
         QCOMPARE(QApplication::focusWidget(), w.centralWidget());
-        QTimer& repeat = *w.timArrowRepeat();
+        QTimer& repeat = *w.arrowRepeatTimer();
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(repeat.isActive());
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Left);
@@ -237,7 +241,7 @@ private slots:
         QWidget* popup = QApplication::activePopupWidget();
         QVERIFY(popup != nullptr);
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Down);
-        QVERIFY(!w.timArrowRepeat()->isActive());
+        QVERIFY(!w.arrowRepeatTimer()->isActive());
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(modes->currentIndex(), 1);
@@ -261,13 +265,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(QApplication::focusWidget(), w.centralWidget());
         QTest::keyPress(w.centralWidget(), Qt::Key_Right);
-        QVERIFY(w.timArrowRepeat()->isActive());
+        QVERIFY(w.arrowRepeatTimer()->isActive());
         QWidget other;
         switch (ending) {
         case 0: {
             QLineEdit* pan = w.topBar()->pan()->box();
             pan->setFocus();
-            QVERIFY(w.timArrowRepeat()->isActive());
+            QVERIFY(w.arrowRepeatTimer()->isActive());
             QTest::keyRelease(pan, Qt::Key_Right);
             break;
         }
@@ -280,7 +284,7 @@ private slots:
             w.topBar()->cmbModes()->setCurrentIndex(1);
             break;
         }
-        QVERIFY(!w.timArrowRepeat()->isActive());
+        QVERIFY(!w.arrowRepeatTimer()->isActive());
     }
 
     void quickSecondTapOnAnArrowIsAPress() {
@@ -290,9 +294,9 @@ private slots:
         QPushButton* up = bench.window.arrows()->cmdDirection(0);
         QTest::mouseClick(up, Qt::LeftButton);
         QTest::mouseDClick(up, Qt::LeftButton);
-        QVERIFY(bench.window.timArrowRepeat()->isActive());
+        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
         QTest::mouseRelease(up, Qt::LeftButton);
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
     }
 };
 

@@ -75,7 +75,7 @@ private slots:
         w.topBar()->cmbModes()->setCurrentIndex(1);
         w.topBar()->dwell()->box()->setText(QStringLiteral("10"));
         w.pirGrid()->chkPIRResponse(0)->setChecked(true);
-        w.setNodeCount(QStringLiteral("8"));
+        w.statusBar()->showNodeCount(QStringLiteral("8"));
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             w.map()->placeNode(n, {n * 17, 255 - n * 17});
         w.map()->placeNode(0, {100, 40});
@@ -132,8 +132,8 @@ private slots:
 
     void cancelledDialogsDoNothing() {
         WindowBench bench;
-        bench.window.settingsFiles()->mnuFSave_Click();
-        bench.window.settingsFiles()->mnuFOpen_Click();
+        bench.window.settingsFiles()->onSaveChosen();
+        bench.window.settingsFiles()->onOpenChosen();
         QCOMPARE(bench.dialogs.filters,
                  (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
         QVERIFY(bench.dialogs.messages.isEmpty());
@@ -273,7 +273,7 @@ private slots:
         for (const QByteArray& line : absent)
             QVERIFY2(!bench.wire().contains(line), line.constData());
         QCOMPARE(bench.window.topBar()->cmbModes()->currentIndex(), mode == -1 ? 1 : mode);
-        QCOMPARE(bench.window.DirectMode, false);
+        QVERIFY(bench.state.mode() != SessionState::kDirectControl);
         QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes: %1").arg(count));
     }
 
@@ -331,8 +331,8 @@ private slots:
         WindowBench bench;
         writeFile(path("there.ovs"), settingsText(1, 40, 7, 0, 6, 50));
         bench.dialogs.openPaths << path("there.ovs");
-        bench.window.settingsFiles()->mnuFOpen_Click();
-        bench.window.settingsFiles()->mnuFSave_Click();
+        bench.window.settingsFiles()->onOpenChosen();
+        bench.window.settingsFiles()->onSaveChosen();
         QCOMPARE(bench.dialogs.folders, (QStringList{QDir::currentPath(), m_dir.path()}));
     }
 
@@ -398,7 +398,7 @@ private slots:
         a.topBar()->tilt()->box()->setText(tilt);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             a.pirGrid()->chkPIRResponse(k)->setChecked(mask & (1 << k));
-        a.setNodeCount(count);
+        a.statusBar()->showNodeCount(count);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             a.map()->placeNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
         first.host.committed = {5, 250, 15, 240};

@@ -56,7 +56,7 @@ std::chrono::nanoseconds designBudget(const OperatorAction& action,
         budget += DeviceLink::kCommandPause;
     if (action.kind == OperatorAction::Kind::Poll)
         budget += 500ms;
-    if (action.kind == OperatorAction::Kind::Timer2)
+    if (action.kind == OperatorAction::Kind::TestAlarmEnds)
         budget += 3s;
     return budget;
 }
