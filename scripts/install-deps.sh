@@ -18,6 +18,7 @@ run_packages=(
   qt6-charts-dev
   libqt6sql6-sqlite
   libgl-dev
+  libmosquitto-dev
   fonts-dejavu-core
 )
 test_packages=(
@@ -28,6 +29,8 @@ test_packages=(
   desktop-file-utils
   appstream
   librapidcheck-dev
+  mosquitto
+  mosquitto-clients
 )
 
 case "${1:-all}" in
