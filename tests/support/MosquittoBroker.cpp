@@ -1,0 +1,113 @@
+#include "MosquittoBroker.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartMs = 5000;
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+MosquittoBroker::~MosquittoBroker() {
+    kill();
+}
+
+bool MosquittoBroker::start() {
+    QTcpServer probe;
+    if (!m_dir.isValid() || !probe.listen(QHostAddress::LocalHost, 0))
+        return false;
+    m_port = probe.serverPort();
+    probe.close();
+    const QString passwords = m_dir.filePath(QStringLiteral("passwords"));
+    if (QProcess::execute(QStringLiteral("mosquitto_passwd"),
+                          {QStringLiteral("-b"), QStringLiteral("-c"), passwords,
+                           QLatin1StringView(kUser), QLatin1StringView(kPassword)}) != 0)
+        return false;
+    // Started as root, the broker would become the user "mosquitto", who may not read our
+    // temporary folder: it stays the user who runs the test.
+    const passwd* user = ::getpwuid(::getuid());
+    const QByteArray config = QStringLiteral("listener %1 127.0.0.1\n"
+                                             "allow_anonymous false\n"
+                                             "password_file %2\n"
+                                             "persistence false\n"
+                                             "user %3\n")
+                                  .arg(m_port)
+                                  .arg(passwords, QString::fromLocal8Bit(user ? user->pw_name : ""))
+                                  .toUtf8();
+    return writeFile(m_dir.filePath(QStringLiteral("mosquitto.conf")), config) && launch();
+}
+
+bool MosquittoBroker::launch() {
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral("mosquitto"),
+                    {QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
+    if (!m_process.waitForStarted(kStartMs))
+        return false;
+    const QDeadlineTimer deadline(kStartMs);
+    while (!deadline.hasExpired()) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (socket.waitForConnected(200))
+            return true;
+        if (m_process.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+void MosquittoBroker::kill() {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(kStartMs);
+}
+
+bool MosquittoBroker::restart() {
+    kill();
+    return launch();
+}
+
+QByteArray MosquittoBroker::bridgeConfig(const QString& head, const QString& password) const {
+    return QStringLiteral("host = 127.0.0.1\nport = %1\nusername = %2\npassword = %3\n"
+                          "head = %4\nposition_interval_ms = 0\n")
+        .arg(m_port)
+        .arg(QLatin1StringView(kUser), password.isEmpty() ? QLatin1StringView(kPassword) : password,
+             head)
+        .toUtf8();
+}
+
+bool MosquittoBroker::publish(const QString& topic, const QByteArray& payload, Publish how) const {
+    const bool perLine = how == Publish::PerLine;
+    QProcess client;
+    QStringList arguments{QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                          QStringLiteral("-p"), QString::number(m_port),
+                          QStringLiteral("-u"), QLatin1StringView(kUser),
+                          QStringLiteral("-P"), QLatin1StringView(kPassword),
+                          QStringLiteral("-t"), topic};
+    if (how == Publish::Retained)
+        arguments << QStringLiteral("-r");
+    if (perLine)
+        arguments << QStringLiteral("-l");
+    else if (payload.isEmpty())
+        arguments << QStringLiteral("-n");
+    else
+        arguments << QStringLiteral("-m") << QString::fromUtf8(payload);
+    client.start(QStringLiteral("mosquitto_pub"), arguments);
+    if (perLine) {
+        client.write(payload);
+        client.closeWriteChannel();
+    }
+    return client.waitForFinished(30000) && client.exitCode() == 0;
+}
