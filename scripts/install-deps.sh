@@ -31,6 +31,7 @@ test_packages=(
   librapidcheck-dev
   mosquitto
   mosquitto-clients
+  openssl
 )
 
 case "${1:-all}" in

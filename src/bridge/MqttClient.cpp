@@ -35,6 +35,8 @@ MqttClient::MqttClient(const BridgeSettings& settings, const BridgeTopics& topic
     , m_topics(topics)
     , m_queue(queue) {
     initialiseLibraryOnce();
+    m_firstConnectRetry.setSingleShot(true);
+    connect(&m_firstConnectRetry, &QTimer::timeout, this, &MqttClient::connectFirstTime);
 }
 
 MqttClient::~MqttClient() {
@@ -63,6 +65,7 @@ QString MqttClient::start() {
     mosquitto_disconnect_callback_set(m_client, &MqttClient::onDisconnect);
     mosquitto_message_callback_set(m_client, &MqttClient::onMessage);
     mosquitto_publish_callback_set(m_client, &MqttClient::onPublish);
+    mosquitto_log_callback_set(m_client, &MqttClient::onLog);
     mosquitto_reconnect_delay_set(m_client, unsigned(kFirstRetry.count()),
                                   unsigned(kLastRetry.count()), true);
     const QByteArray will = m_topics.availability().toUtf8();
@@ -88,15 +91,26 @@ QString MqttClient::start() {
     }
     setState(State::Connecting,
              QStringLiteral("connecting to %1:%2").arg(m_settings.host).arg(m_settings.port));
-    // A broker that is not up yet is no failure: the network thread keeps trying.
+    m_running = true;
+    m_retryDelay = kFirstRetry;
+    connectFirstTime();
+    return {};
+}
+
+void MqttClient::connectFirstTime() {
     const int code = mosquitto_connect_async(m_client, m_settings.host.toUtf8().constData(),
                                              m_settings.port, int(kKeepAlive.count()));
-    if (code != MOSQ_ERR_SUCCESS)
-        setState(State::Connecting,
-                 QStringLiteral("broker not reachable (%1), trying again").arg(reasonOf(code)));
-    mosquitto_loop_start(m_client);
-    m_running = true;
-    return {};
+    if (code == MOSQ_ERR_SUCCESS) {
+        mosquitto_loop_start(m_client);
+        m_loopStarted = true;
+        return;
+    }
+    // A broker that is not up yet is no failure: try again later.
+    setState(State::Connecting, QStringLiteral("broker not reachable (%1), trying again in %2 s")
+                                    .arg(reasonOf(code))
+                                    .arg(m_retryDelay.count()));
+    m_firstConnectRetry.start(m_retryDelay);
+    m_retryDelay = std::min(m_retryDelay * 2, std::chrono::seconds(kLastRetry));
 }
 
 void MqttClient::stop(std::chrono::milliseconds wait) {
@@ -114,8 +128,11 @@ void MqttClient::stop(std::chrono::milliseconds wait) {
             m_published.wait_for(lock, wait, [this] { return m_awaitedDone; });
         }
     }
+    m_firstConnectRetry.stop();
     mosquitto_disconnect(m_client);
-    mosquitto_loop_stop(m_client, false);
+    if (m_loopStarted)
+        mosquitto_loop_stop(m_client, false);
+    m_loopStarted = false;
     mosquitto_destroy(m_client);
     m_client = nullptr;
     m_connected = false;
@@ -189,6 +206,13 @@ void MqttClient::onPublish(mosquitto*, void* self, int messageId) {
         me->m_awaitedDone = true;
         me->m_published.notify_all();
     }
+}
+
+void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
+    // The library's error lines name the failing step (a certificate that does not verify, a
+    // protocol mismatch); they never hold the credentials.
+    if (level == MOSQ_LOG_ERR)
+        static_cast<MqttClient*>(self)->reportState(State::Refused, QString::fromUtf8(text));
 }
 
 void MqttClient::reportState(State state, const QString& detail) {

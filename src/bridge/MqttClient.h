@@ -5,6 +5,7 @@
 #include "CommandQueue.h"
 
 #include <QObject>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -71,7 +72,12 @@ private:
     static void onDisconnect(mosquitto* client, void* self, int code);
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
     static void onPublish(mosquitto* client, void* self, int messageId);
+    // Errors that end an attempt before the broker answers (TLS above all) come only here.
+    static void onLog(mosquitto* client, void* self, int level, const char* text);
 
+    // The first connection is made here, retried with the same backoff as the network thread
+    // uses later: that thread starts only once a first attempt got under way.
+    void connectFirstTime();
     // From the network thread: hands the change to this object's thread.
     void reportState(State state, const QString& detail);
     void setState(State state, const QString& detail);
@@ -81,6 +87,9 @@ private:
     CommandQueue& m_queue;
     mosquitto* m_client = nullptr;
     bool m_running = false;
+    bool m_loopStarted = false;
+    QTimer m_firstConnectRetry;
+    std::chrono::seconds m_retryDelay = kFirstRetry;
     State m_state = State::Stopped;
     std::atomic<bool> m_connected{false};
     std::atomic<quint64> m_overflows{0};

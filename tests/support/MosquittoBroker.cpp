@@ -17,13 +17,59 @@ bool writeFile(const QString& path, const QByteArray& content) {
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
+bool openssl(const QString& folder, const QStringList& arguments) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+QStringList newKey(const QString& keyFile) {
+    return {QStringLiteral("-newkey"),
+            QStringLiteral("ec"),
+            QStringLiteral("-pkeyopt"),
+            QStringLiteral("ec_paramgen_curve:prime256v1"),
+            QStringLiteral("-nodes"),
+            QStringLiteral("-keyout"),
+            keyFile};
+}
+
+// A server certificate for 127.0.0.1 (name and address), signed by the authority in `folder`.
+bool makeServerCertificate(const QString& folder) {
+    return writeFile(folder + QStringLiteral("/san.ext"), "subjectAltName=IP:127.0.0.1\n") &&
+           openssl(folder, QStringList{QStringLiteral("req")} +
+                               newKey(QStringLiteral("server.key")) +
+                               QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                           QStringLiteral("-out"), QStringLiteral("server.csr")}) &&
+           openssl(folder,
+                   {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                    QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                    QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                    QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
+                    QStringLiteral("-extfile"), QStringLiteral("san.ext"), QStringLiteral("-out"),
+                    QStringLiteral("server.pem")});
+}
+
 } // namespace
+
+bool MosquittoBroker::makeCertificateAuthority(const QString& folder) {
+    return openssl(folder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} +
+                               newKey(QStringLiteral("ca.key")) +
+                               QStringList{QStringLiteral("-subj"), QStringLiteral("/CN=Test CA"),
+                                           QStringLiteral("-days"), QStringLiteral("2"),
+                                           QStringLiteral("-out"), QStringLiteral("ca.pem")});
+}
+
+QString MosquittoBroker::caFile() const {
+    return m_dir.filePath(QStringLiteral("ca.pem"));
+}
 
 MosquittoBroker::~MosquittoBroker() {
     kill();
 }
 
-bool MosquittoBroker::start() {
+bool MosquittoBroker::start(Transport transport) {
     QTcpServer probe;
     if (!m_dir.isValid() || !probe.listen(QHostAddress::LocalHost, 0))
         return false;
@@ -37,14 +83,22 @@ bool MosquittoBroker::start() {
     // Started as root, the broker would become the user "mosquitto", who may not read our
     // temporary folder: it stays the user who runs the test.
     const passwd* user = ::getpwuid(::getuid());
-    const QByteArray config = QStringLiteral("listener %1 127.0.0.1\n"
-                                             "allow_anonymous false\n"
-                                             "password_file %2\n"
-                                             "persistence false\n"
-                                             "user %3\n")
-                                  .arg(m_port)
-                                  .arg(passwords, QString::fromLocal8Bit(user ? user->pw_name : ""))
-                                  .toUtf8();
+    QByteArray config = QStringLiteral("listener %1 127.0.0.1\n"
+                                       "allow_anonymous false\n"
+                                       "password_file %2\n"
+                                       "persistence false\n"
+                                       "user %3\n")
+                            .arg(m_port)
+                            .arg(passwords, QString::fromLocal8Bit(user ? user->pw_name : ""))
+                            .toUtf8();
+    if (transport == Transport::Tls) {
+        if (!makeCertificateAuthority(m_dir.path()) || !makeServerCertificate(m_dir.path()))
+            return false;
+        config += QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n")
+                      .arg(caFile(), m_dir.filePath(QStringLiteral("server.pem")),
+                           m_dir.filePath(QStringLiteral("server.key")))
+                      .toUtf8();
+    }
     return writeFile(m_dir.filePath(QStringLiteral("mosquitto.conf")), config) && launch();
 }
 

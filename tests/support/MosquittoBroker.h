@@ -17,9 +17,18 @@ public:
     MosquittoBroker(const MosquittoBroker&) = delete;
     MosquittoBroker& operator=(const MosquittoBroker&) = delete;
 
+    enum class Transport {
+        Plain,
+        Tls, // a certificate for 127.0.0.1 signed by a certificate authority of its own
+    };
+
     // Picks a free port, writes the configuration and starts the broker; false when it does
     // not listen in time.
-    bool start();
+    bool start(Transport transport = Transport::Plain);
+    // The certificate authority that signed a TLS broker's certificate.
+    QString caFile() const;
+    // Makes a certificate authority in `folder` (ca.pem, ca.key); false when openssl failed.
+    static bool makeCertificateAuthority(const QString& folder);
     // SIGKILL: connections drop without a goodbye.
     void kill();
     // Starts it again on the same port.
