@@ -4,6 +4,20 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// Lets the event loop run for a moment: the program under test (a window's timers, a bridge's
+// queued commands) lives on this thread too.
+void runEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
 
 MqttWatcher::~MqttWatcher() {
     m_process.kill();
@@ -22,9 +36,7 @@ bool MqttWatcher::start(int port, const QString& filter) {
     if (!m_process.waitForStarted(5000))
         return false;
     // mosquitto_sub says nothing when subscribed: give it the moment a connection takes.
-    QDeadlineTimer settle(300);
-    while (!settle.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    runEventLoop(300);
     return m_process.state() == QProcess::Running;
 }
 
@@ -41,7 +53,7 @@ bool MqttWatcher::waitFor(const QString& line, int ms) {
         collect();
         if (m_lines.contains(line))
             return true;
-        m_process.waitForReadyRead(20);
+        runEventLoop(20);
     } while (!deadline.hasExpired());
     collect();
     return m_lines.contains(line);
@@ -54,7 +66,7 @@ QString MqttWatcher::waitForStart(const QString& start, int ms) {
         for (const QString& line : std::as_const(m_lines))
             if (line.startsWith(start))
                 return line;
-        m_process.waitForReadyRead(20);
+        runEventLoop(20);
     } while (!deadline.hasExpired());
     return {};
 }
