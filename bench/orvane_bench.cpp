@@ -9,7 +9,9 @@
 // 4. Drag cost: the program's own time per drag-over event (board wait excluded), median.
 // 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS.
 // 6. Alarm history (HistoryFigures.h). `orvane-bench history` prints only these.
+// 7. MQTT bridge (BridgeFigures.h). `orvane-bench bridge` prints only these.
 
+#include "BridgeFigures.h"
 #include "CountingClock.h"
 #include "HistoryFigures.h"
 #include "LiveSession.h"
@@ -242,11 +244,16 @@ int main(int argc, char* argv[]) {
         historyFigures();
         return 0;
     }
+    if (app.arguments().value(1) == u"bridge") {
+        bridgeFigures();
+        return 0;
+    }
     cpuDuringWaits();
     exchangeOverhead();
     settingsUpload();
     dragCost();
     startupAndFootprint();
     historyFigures();
+    bridgeFigures();
     return 0;
 }
