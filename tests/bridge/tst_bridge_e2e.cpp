@@ -329,6 +329,47 @@ private slots:
         bridge.stop();
     }
 
+    void serviceMistakesEndItWithTheirReason_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const int ownerOnly = int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray good = "password = hunter2\n";
+        QTest::newRow("readable by others")
+            << "sim" << good << int(ownerOnly | QFileDevice::ReadOther) << 5 << "are too open";
+        QTest::newRow("unknown key") << "sim" << QByteArray("pasword = hunter2\n") << ownerOnly << 5
+                                     << "line 1: unknown key \"pasword\"";
+        QTest::newRow("no such device")
+            << "/dev/nonexistent-board" << good << ownerOnly << 4 << "is not present or not usable";
+        QTest::newRow("no configuration") << "sim" << QByteArray() << 0 << 2 << "usage:";
+    }
+
+    void serviceMistakesEndItWithTheirReason() {
+        QFETCH(QString, device);
+        QFETCH(QByteArray, config);
+        QFETCH(int, mode);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(QStringLiteral("mistake.conf"));
+        QFile::remove(path);
+        QStringList arguments{QStringLiteral("bridge"), QStringLiteral("--port"),
+                              device == u"sim" ? m_simulator.devicePath() : device};
+        if (mode != 0) {
+            QVERIFY(writeConfig(path, config));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(mode)));
+            arguments << QStringLiteral("--config") << path;
+        }
+        QProcess service;
+        service.start(QStringLiteral(ORVANE_CLI), arguments);
+        QVERIFY(service.waitForFinished(kArrivalMs));
+        QCOMPARE(service.exitCode(), exitCode);
+        const QString errors = QString::fromUtf8(service.readAllStandardError());
+        QVERIFY2(errors.contains(message), qPrintable(errors));
+        QVERIFY(!errors.contains(u"hunter2"));
+    }
+
     // Last: it ends the bridge.
     void sigtermLeavesOfflineRetainedAndClosesThePort() {
         QVERIFY(!lockFileOf(m_bridge.processId()).isEmpty());
