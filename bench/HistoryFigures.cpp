@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -46,16 +47,16 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Mean processor time of one Timer1 tick and of the hand-over it queues, in microseconds. An alarm
-// every 20 s that lasts 10 s (a report at every poll, a second input from the fifth on), else quiet
-// polls: a night with a busy PIR.
+// Mean processor time of one alarm poll tick and of the hand-over it queues, in microseconds. An
+// alarm every 20 s that lasts 10 s (a report at every poll, a second input from the fifth on), else
+// quiet polls: a night with a busy PIR.
 double meanTickMicroseconds(WindowBench& bench) {
     qint64 spent = 0;
     for (int tick = 0; tick < kTicksPerBlock; ++tick) {
         const int phase = tick % kTicksPerCycle;
         bench.port.injectReceived(phase >= kTicksPerCycle / 2 ? "" : phase < 4 ? "A1" : "A2");
         const qint64 start = threadCpuNanoseconds();
-        bench.window.alarmDisplay()->Timer1_Timer();
+        bench.poll.poll();
         // The history's hand-over to its thread, queued by the tick.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         spent += threadCpuNanoseconds() - start;
@@ -70,18 +71,28 @@ void pollTimePerTick() {
     QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     WindowBench bench;
     AlarmHistory history(dir.filePath(QStringLiteral("alarm-history.sqlite")), settings);
-    bench.window.attachHistory(history);
     bench.window.pirGrid()->chkPIRResponse(1)->setChecked(true);
-    // One window; its alarm display tells the history nothing in the blocks without it. Blocks
-    // alternate, so that whatever else the machine does falls on both alike.
-    AlarmDisplay& display = *bench.window.alarmDisplay();
+    // One window; its alarm poll tells the history nothing in the blocks without it (the window
+    // connects the same four signals). Blocks alternate, so that whatever else the machine does
+    // falls on both alike.
+    AlarmPoll& poll = bench.poll;
     std::vector<double> plain;
     std::vector<double> recorded;
     for (int block = 0; block < kBlocks; ++block) {
-        display.blockSignals(true);
         plain.push_back(meanTickMicroseconds(bench));
-        display.blockSignals(false);
+        const std::array connections{
+            QObject::connect(&poll, &AlarmPoll::alarmReported, &history,
+                             &AlarmHistory::alarmReported),
+            QObject::connect(&poll, &AlarmPoll::relaysApplied, &history,
+                             &AlarmHistory::relaysApplied),
+            QObject::connect(&poll, &AlarmPoll::testAlarmRaised, &history,
+                             &AlarmHistory::testAlarmRaised),
+            QObject::connect(&poll, &AlarmPoll::displayEnded, &history,
+                             &AlarmHistory::displayEnded),
+        };
         recorded.push_back(meanTickMicroseconds(bench));
+        for (const QMetaObject::Connection& connection : connections)
+            QObject::disconnect(connection);
     }
     history.waitUntilWritten();
     const double a = median(plain);

@@ -2,16 +2,15 @@
 
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
-#include "PirGrid.h"
 #include "link/AlarmReport.h"
-#include "link/DeviceLink.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
-#include "map/OperatorLock.h"
+#include "session/AlarmPoll.h"
+#include "session/SessionState.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -30,79 +29,43 @@ int alarmNode(int alarm) {
 
 } // namespace
 
-AlarmDisplay::AlarmDisplay(DeviceLink& link, AlarmLamps& lamps, MapWidget& map, ArrowsPanel& arrows,
-                           PirGrid& responses, QTimer& timer1, QTimer& timer2, OperatorLock& lock,
-                           QObject* parent)
+AlarmDisplay::AlarmDisplay(AlarmPoll& poll, SessionState& state, AlarmLamps& lamps, MapWidget& map,
+                           ArrowsPanel& arrows, QObject* parent)
     : QObject(parent)
-    , m_link(link)
     , m_lamps(lamps)
     , m_map(map)
-    , m_arrows(arrows)
-    , m_responses(responses)
-    , m_timer1(timer1)
-    , m_timer2(timer2)
-    , m_lock(lock) {
-    connect(&m_timer1, &QTimer::timeout, this, &AlarmDisplay::Timer1_Timer);
-    connect(&m_timer2, &QTimer::timeout, this, &AlarmDisplay::Timer2_Timer);
+    , m_arrows(arrows) {
+    connect(&poll, &AlarmPoll::alarmRaised, this, &AlarmDisplay::showRaised);
+    connect(&poll, &AlarmPoll::alarmsLowered, this, &AlarmDisplay::showLowered);
+    connect(&poll, &AlarmPoll::relayIndicated, this, [this](int relay, bool on) {
+        ArrowsPanel::colourToggle(m_arrows.chkRelayStatus(relay), on);
+    });
+    connect(&state, &SessionState::relayChanged, this, &AlarmDisplay::showRelay);
+    connect(&m_arrows, &ArrowsPanel::relayToggled, &poll, &AlarmPoll::switchRelay);
 }
 
-void AlarmDisplay::saveRelays() {
-    SavedRelays = {m_arrows.chkRelayStatus(1)->isChecked(),
-                   m_arrows.chkRelayStatus(2)->isChecked()};
+void AlarmDisplay::showRaised(int alarm, bool testAlarm) {
+    setLampColour(m_lamps.lblALARM(alarm), kRed);
+    m_map.lblNode(alarmNode(alarm))->setColour(kMagenta);
+    if (testAlarm)
+        showTestAlarm(alarm);
 }
 
-void AlarmDisplay::Timer1_Timer() {
-    const QByteArray received = m_link.port().readAll();
-    if (const AlarmReport::Reading reading = AlarmReport::read(received); reading.reported) {
-        if (m_arrows.alarmClear())
-            saveRelays();
-        m_arrows.setAlarmClear(false);
-        // An "A" whose number is unusable still counts as a report: input 0.
-        emit alarmReported(reading.alarm.value_or(0));
-        if (reading.alarm)
-            RaiseAlarm(*reading.alarm, false);
-        m_lock.setAlarmShown(true);
-        return;
-    }
-    if (!m_arrows.alarmClear()) {
-        emit displayEnded();
-        m_arrows.setAlarmClear(true);
-        m_arrows.chkRelayStatus(1)->setChecked(SavedRelays[0]);
-        m_arrows.chkRelayStatus(2)->setChecked(SavedRelays[1]);
-    }
+void AlarmDisplay::showLowered() {
     for (int alarm = 1; alarm <= AlarmReport::kInputs; ++alarm) {
         setLampColour(m_lamps.lblALARM(alarm), Qt::black);
         m_map.lblNode(alarmNode(alarm))->setColour(kRed);
     }
-    m_lock.setAlarmShown(false);
 }
 
-void AlarmDisplay::Timer2_Timer() {
-    m_timer2.stop();
-    m_arrows.setAlarmClear(false);
-    m_timer1.start();
+void AlarmDisplay::showRelay(int relay, bool on) {
+    QPushButton* toggle = m_arrows.chkRelayStatus(relay);
+    // The toggle shows the session's relay; its own change would be taken for a click.
+    const QSignalBlocker quiet(toggle);
+    toggle->setChecked(on);
 }
 
-void AlarmDisplay::RaiseAlarm(int alarm, bool testAlarm) {
-    setLampColour(m_lamps.lblALARM(alarm), kRed);
-    m_map.lblNode(alarmNode(alarm))->setColour(kMagenta);
-    for (int relay = 1; relay <= 2; ++relay) {
-        QPushButton* toggle = m_arrows.chkRelayStatus(relay);
-        const bool on = m_responses.isChecked(2 * (alarm - 1) + (relay - 1));
-        toggle->setChecked(on);
-        if (!testAlarm)
-            ArrowsPanel::colourToggle(toggle, on);
-    }
-    emit relaysApplied(m_arrows.chkRelayStatus(1)->isChecked(),
-                       m_arrows.chkRelayStatus(2)->isChecked());
-}
-
-void AlarmDisplay::raiseTestAlarm(int alarm) {
-    saveRelays();
-    m_timer1.stop();
-    m_timer2.start();
-    emit testAlarmRaised(alarm);
-    RaiseAlarm(alarm, true);
+void AlarmDisplay::showTestAlarm(int alarm) {
     GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
     position->raise();
     position->setTwipsTopLeft(m_map.lblNode(alarmNode(alarm))->twipsTopLeft());

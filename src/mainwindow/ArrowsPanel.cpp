@@ -1,7 +1,5 @@
 #include "ArrowsPanel.h"
 
-#include "link/Command.h"
-#include "link/DeviceLink.h"
 #include "platform/Twips.h"
 
 #include <QPainter>
@@ -37,9 +35,8 @@ QPixmap pictureFor(int index) {
 
 } // namespace
 
-ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
-    : QFrame(parent)
-    , m_link(link) {
+ArrowsPanel::ArrowsPanel(QWidget* parent)
+    : QFrame(parent) {
     setObjectName(QStringLiteral("fmeArrows"));
     setFrameShape(QFrame::Box);
     const std::array<DirectionButton, kDirections> buttons{{
@@ -70,7 +67,8 @@ ArrowsPanel::ArrowsPanel(DeviceLink& link, QWidget* parent)
         toggle->setObjectName(QStringLiteral("chkRelayStatus(%1)").arg(relay));
         toggle->setGeometry(Twips::rect(relay == 1 ? 120 : 840, 1440, 612, 492));
         colourToggle(toggle, false);
-        connect(toggle, &QPushButton::toggled, this, [this, relay] { onRelayChanged(relay); });
+        connect(toggle, &QPushButton::toggled, this,
+                [this, relay](bool on) { emit relayToggled(relay, on); });
         m_relays[relay - 1] = toggle;
     }
 }
@@ -84,13 +82,4 @@ void ArrowsPanel::colourToggle(QPushButton* toggle, bool on) {
             "QPushButton:checked { border-style: inset; }")
             .arg(colour));
     toggle->setProperty("relayColour", colour);
-}
-
-void ArrowsPanel::onRelayChanged(int relay) {
-    if (!m_alarmClear)
-        return;
-    QPushButton* toggle = chkRelayStatus(relay);
-    const bool on = toggle->isChecked();
-    m_link.SendCommand(Command::relay(relay, on));
-    colourToggle(toggle, on);
 }

@@ -1,6 +1,5 @@
 #include "ControllerSession.h"
 
-#include "AlarmDisplay.h"
 #include "MainWindow.h"
 #include "StateDownload.h"
 #include "map/LimitDrawing.h"
@@ -8,6 +7,8 @@
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
 #include "platform/UserDialogs.h"
+#include "session/AlarmPoll.h"
+#include "session/SessionState.h"
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
@@ -53,7 +54,9 @@ ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs
     : QObject(parent)
     , m_port(port)
     , m_dialogs(dialogs)
-    , m_link(port, clock) {}
+    , m_link(port, clock)
+    , m_state(new SessionState(m_link, this))
+    , m_alarmPoll(new AlarmPoll(m_link, *m_state, this)) {}
 
 ControllerSession::~ControllerSession() = default;
 
@@ -130,8 +133,8 @@ bool ControllerSession::ApplySetup() {
 
     if (!m_mainWindow)
         createMainWindow();
-    m_mainWindow->setEnabled(true);
-    m_mainWindow->Timer1()->start();
+    m_state->setSetupOpen(false);
+    m_alarmPoll->resume();
 
     const ServoLimits working = setupDialog().workingLimits();
     LimitDrawing::DrawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(),
@@ -147,8 +150,9 @@ bool ControllerSession::ApplySetup() {
 }
 
 void ControllerSession::createMainWindow() {
-    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this);
-    m_download = std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs);
+    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll);
+    m_download =
+        std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs, *m_state, *m_alarmPoll);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
@@ -183,9 +187,9 @@ void ControllerSession::unloadSetupDialog() {
 void ControllerSession::openSetupFromMenu() {
     if (!m_mainWindow)
         return;
-    m_mainWindow->setConnectedMark(false);
-    m_mainWindow->setEnabled(false);
-    m_mainWindow->Timer1()->stop();
+    m_state->setConnected(false);
+    m_state->setSetupOpen(true);
+    m_alarmPoll->pause();
     SetupDialog& dialog = setupDialog();
     dialog.show();
     dialog.raise();
@@ -231,5 +235,5 @@ void ControllerSession::showPosition(bool dragging) {
 
 void ControllerSession::raiseTestAlarm(int alarm) {
     if (m_mainWindow)
-        m_mainWindow->alarmDisplay()->raiseTestAlarm(alarm);
+        m_alarmPoll->raiseTestAlarm(alarm);
 }

@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 
+class AlarmPoll;
 class Clock;
 class MainWindow;
 class SerialPort;
+class SessionState;
 class SetupDialog;
 class StateDownload;
 class UserDialogs;
@@ -37,6 +39,8 @@ public:
     // The main window; null until the first successful Done.
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     DeviceLink& link() { return m_link; }
+    SessionState& state() { return *m_state; }
+    AlarmPoll& alarmPoll() { return *m_alarmPoll; }
     const SetupValues& setup() const { return m_setup; }
 
     // Done in the setup dialog: CommitSetup, then ApplySetup.
@@ -74,6 +78,8 @@ private:
     SerialPort& m_port;
     UserDialogs& m_dialogs;
     DeviceLink m_link;
+    SessionState* m_state;
+    AlarmPoll* m_alarmPoll;
     SetupValues m_setup;
     // The setup last committed, while setup.res could not be written with it.
     std::optional<SetupValues> m_unsavedSetup;

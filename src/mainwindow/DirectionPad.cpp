@@ -5,7 +5,8 @@
 #include "link/DeviceLink.h"
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
-#include "map/OperatorLock.h"
+#include "session/OperatorLock.h"
+#include "session/SessionState.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,8 +38,8 @@ std::optional<int> buttonOfKey(int key) {
 } // namespace
 
 DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link,
-                           MapWidget& map, MapHost& host, const OperatorLock& lock, int& panPos,
-                           int& tiltPos, QWidget& window, QWidget& surface, QObject* parent)
+                           MapWidget& map, MapHost& host, const OperatorLock& lock,
+                           SessionState& state, QWidget& window, QWidget& surface, QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
     , m_timer(timArrowRepeat)
@@ -46,8 +47,7 @@ DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLi
     , m_map(map)
     , m_host(host)
     , m_lock(lock)
-    , m_panPos(panPos)
-    , m_tiltPos(tiltPos)
+    , m_state(state)
     , m_window(window)
     , m_surface(surface) {
     for (int i = 0; i < ArrowsPanel::kDirections; ++i)
@@ -108,30 +108,33 @@ void DirectionPad::timArrowRepeat_Timer() {
         release();
         return;
     }
+    int pan = m_state.headPan();
+    int tilt = m_state.headTilt();
     switch (m_tag) {
     case Up:
-        m_tiltPos = m_tiltPos > 0 ? m_tiltPos - 1 : m_tiltPos;
+        tilt = tilt > 0 ? tilt - 1 : tilt;
         break;
     case Right:
-        m_panPos = m_panPos < kLast ? m_panPos + 1 : m_panPos;
+        pan = pan < kLast ? pan + 1 : pan;
         break;
     case Down:
-        m_tiltPos = m_tiltPos < kLast ? m_tiltPos + 1 : m_tiltPos;
+        tilt = tilt < kLast ? tilt + 1 : tilt;
         break;
     case Left:
-        m_panPos = m_panPos > 0 ? m_panPos - 1 : m_panPos;
+        pan = pan > 0 ? pan - 1 : pan;
         break;
     default:
-        m_panPos = kCentre;
-        m_tiltPos = kCentre;
+        pan = kCentre;
+        tilt = kCentre;
         break;
     }
     const ServoLimits limits = m_host.workingLimits();
-    m_panPos = std::max(std::min(m_panPos, limits.panMax), limits.panMin);
-    m_tiltPos = std::max(std::min(m_tiltPos, limits.tiltMax), limits.tiltMin);
-    m_link.SendCommand(Command::panTo(m_panPos));
-    m_link.SendCommand(Command::tiltTo(m_tiltPos));
-    m_map.placeNode(NodeTable::kPositionMarker, {m_panPos, m_tiltPos});
+    pan = std::max(std::min(pan, limits.panMax), limits.panMin);
+    tilt = std::max(std::min(tilt, limits.tiltMax), limits.tiltMin);
+    m_state.setHeadPosition({pan, tilt});
+    m_link.SendCommand(Command::panTo(pan));
+    m_link.SendCommand(Command::tiltTo(tilt));
+    m_map.placeNode(NodeTable::kPositionMarker, {pan, tilt});
     m_host.showPosition(false);
 }
 

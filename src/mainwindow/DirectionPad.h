@@ -10,6 +10,7 @@ class OperatorLock;
 class QKeyEvent;
 class QTimer;
 class QWidget;
+class SessionState;
 
 // The direction pad: holding an arrow button (any mouse button) jogs the head one map unit per
 // tick of timArrowRepeat (10 ms) in its direction; the centre button brings it to 127, 127.
@@ -28,8 +29,8 @@ class DirectionPad final : public QObject {
 
 public:
     DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link, MapWidget& map,
-                 MapHost& host, const OperatorLock& lock, int& panPos, int& tiltPos,
-                 QWidget& window, QWidget& surface, QObject* parent = nullptr);
+                 MapHost& host, const OperatorLock& lock, SessionState& state, QWidget& window,
+                 QWidget& surface, QObject* parent = nullptr);
 
     void press(int button);
     void release();
@@ -51,8 +52,7 @@ private:
     MapWidget& m_map;
     MapHost& m_host;
     const OperatorLock& m_lock;
-    int& m_panPos;
-    int& m_tiltPos;
+    SessionState& m_state;
     QWidget& m_window;
     QWidget& m_surface;
     int m_tag = 0;

@@ -22,10 +22,12 @@
 #include "map/MapDrag.h"
 #include "map/MapGeometry.h"
 #include "map/MapWidget.h"
-#include "map/OperatorLock.h"
 #include "platform/ProductInfo.h"
 #include "platform/Twips.h"
 #include "platform/UserDialogs.h"
+#include "session/AlarmPoll.h"
+#include "session/OperatorLock.h"
+#include "session/SessionState.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -44,8 +46,6 @@ namespace {
 
 constexpr int kClientWidthTwips = 7575;
 constexpr int kClientHeightTwips = 6885;
-constexpr std::chrono::milliseconds kAlarmPollInterval{500};
-constexpr std::chrono::milliseconds kTestAlarmTime{3000};
 constexpr std::chrono::milliseconds kArrowRepeatInterval{10};
 
 template <typename Widget> Widget* placed(Widget* widget, const char* name, QRect twips) {
@@ -71,12 +71,14 @@ QIcon programIcon() {
 
 } // namespace
 
-MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QWidget* parent)
+MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
+                       AlarmPoll& alarmPoll, QWidget* parent)
     : QMainWindow(parent)
     , m_link(link)
     , m_dialogs(dialogs)
     , m_host(host)
-    , m_lock(new OperatorLock(this)) {
+    , m_state(state)
+    , m_alarmPoll(alarmPoll) {
     setObjectName(QStringLiteral("frmOrvane"));
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -90,24 +92,22 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
     buildMenus();
     move(Twips::toPixels(1920), Twips::toPixels(1965));
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(kAlarmPollInterval);
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
-    m_timer2->setInterval(kTestAlarmTime);
     m_timArrowRepeat = new QTimer(this);
     m_timArrowRepeat->setObjectName(QStringLiteral("timArrowRepeat"));
     m_timArrowRepeat->setInterval(kArrowRepeatInterval);
-    m_alarmDisplay = new AlarmDisplay(m_link, *m_alarmLamps, *m_map, *m_arrows, *m_pirGrid,
-                                      *m_timer1, *m_timer2, *m_lock, this);
-    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, *m_lock, this, this);
+    const OperatorLock& lock = m_state.operatorLock();
+    m_alarmDisplay = new AlarmDisplay(m_alarmPoll, m_state, *m_alarmLamps, *m_map, *m_arrows, this);
+    connect(m_pirGrid, &PirGrid::boxesChanged, &m_state, &SessionState::setAlarmResponses);
+    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, lock, this, this);
     m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host,
-                            *m_lock, PanPos, TiltPos, this);
+                            lock, m_state, this);
     m_settingsFiles = new SettingsFileCommands(*this, m_link, m_dialogs, m_host, this);
-    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, *m_lock,
-                                      PanPos, TiltPos, *this, *centralWidget(), this);
-    connect(m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
+    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, lock,
+                                      m_state, *this, *centralWidget(), this);
+    connect(&lock, &OperatorLock::changed, this, &MainWindow::showLocks);
+    // The session puts the window out of use while the setup dialog is open from the menu.
+    connect(&m_state, &SessionState::setupOpenChanged, this,
+            [this](bool open) { setEnabled(!open); });
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -116,11 +116,10 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QW
 MainWindow::~MainWindow() = default;
 
 void MainWindow::attachHistory(AlarmHistory& history) {
-    connect(m_alarmDisplay, &AlarmDisplay::alarmReported, &history, &AlarmHistory::alarmReported);
-    connect(m_alarmDisplay, &AlarmDisplay::relaysApplied, &history, &AlarmHistory::relaysApplied);
-    connect(m_alarmDisplay, &AlarmDisplay::testAlarmRaised, &history,
-            &AlarmHistory::testAlarmRaised);
-    connect(m_alarmDisplay, &AlarmDisplay::displayEnded, &history, &AlarmHistory::displayEnded);
+    connect(&m_alarmPoll, &AlarmPoll::alarmReported, &history, &AlarmHistory::alarmReported);
+    connect(&m_alarmPoll, &AlarmPoll::relaysApplied, &history, &AlarmHistory::relaysApplied);
+    connect(&m_alarmPoll, &AlarmPoll::testAlarmRaised, &history, &AlarmHistory::testAlarmRaised);
+    connect(&m_alarmPoll, &AlarmPoll::displayEnded, &history, &AlarmHistory::displayEnded);
     auto* historyWindow = new HistoryWindow(history, m_dialogs, this);
     QAction* open =
         findChild<QMenu*>(QStringLiteral("mnuView"))->addAction(QStringLiteral("Alarm &History"));
@@ -159,7 +158,7 @@ void MainWindow::buildControls() {
     m_lblDisCon->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
 
     m_pirGrid = placed(new PirGrid(m_link, client), "fmePIRs", {6000, 1080, 1572, 2292});
-    m_arrows = placed(new ArrowsPanel(m_link, client), "fmeArrows", {6000, 3360, 1572, 2055});
+    m_arrows = placed(new ArrowsPanel(client), "fmeArrows", {6000, 3360, 1572, 2055});
     m_alarmLamps = placed(new AlarmLamps(client), "fmeAlarms", {6000, 5400, 1572, 1212});
     m_status = placed(new StatusPanels(client), "stbStatus", {0, 6630, 7575, 255});
 }
@@ -219,7 +218,7 @@ void MainWindow::Form_Load(const std::function<void()>& reopenPort) {
     const QSizeF panSize = m_map->lblPanLim()->twipsSize();
     m_map->lblPanLim()->setTwipsLeft(m_map->twipsSize().width() / 2 - panSize.width() / 2);
 
-    m_arrows->setAlarmClear(true);
+    m_state.setAlarmClear(true);
 
     const QRectF outline(QPointF(0, 0), m_map->twipsSize());
     m_map->setOutline(outline);
@@ -229,8 +228,7 @@ void MainWindow::Form_Load(const std::function<void()>& reopenPort) {
     m_map->setLine(MapWidget::Line::DeadCentre2, QLineF(0, y, outline.width(), y));
     m_map->joinSweepLine();
 
-    m_timer1->start();
-    m_timer2->start();
+    m_alarmPoll.startAll();
 
     reopenPort();
 
@@ -247,26 +245,24 @@ void MainWindow::cmbModes_Click(int index) {
     if (index < 0)
         return;
     m_link.SendCommand(Command::mode(index));
-    DirectMode = index == 0;
-    m_lock->setMode(index);
+    m_state.setMode(index);
 }
 
 void MainWindow::showLocks() {
     using Action = OperatorLock::Action;
+    const OperatorLock& lock = m_state.operatorLock();
     // The node markers and the map frame, whose own enabled state the markers inherit.
-    m_map->setEnabled(m_lock->allows(Action::MoveNode));
-    const bool settings = m_lock->allows(Action::EditSettings);
+    m_map->setEnabled(lock.allows(Action::MoveNode));
+    const bool settings = lock.allows(Action::EditSettings);
     m_pirGrid->setEnabled(settings);
-    m_arrows->setEnabled(m_lock->allows(Action::Jog));
+    m_arrows->setEnabled(lock.allows(Action::Jog));
     m_topBar->pan()->setEnabled(settings);
     m_topBar->dwell()->setEnabled(settings);
     m_topBar->tilt()->setEnabled(settings);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    // The session disables the window while the setup dialog is open from the menu.
     if (event->type() == QEvent::EnabledChange) {
-        m_lock->setWindowEnabled(isEnabled());
         // Disabling took the focus away; without this, activation would hand it to the first
         // text box, where the arrow keys do not jog.
         if (isEnabled() && focusWidget() == nullptr)
@@ -276,22 +272,15 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::showPosition(bool dragging) {
-    m_status->setPanelText(1, QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(PanPos)));
-    m_status->setPanelText(
-        2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1")).arg(TiltPos));
+    m_status->setPanelText(1,
+                           QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(m_state.headPan())));
+    m_status->setPanelText(2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1"))
+                                  .arg(m_state.headTilt()));
 }
 
 void MainWindow::setNodeCount(const QString& count) {
     m_status->setNodeCountTag(count);
     m_status->setPanelText(3, QStringLiteral("Nodes: ") + count);
-}
-
-bool MainWindow::isConnectedMarkSet() const {
-    return m_connectedMark;
-}
-
-void MainWindow::setConnectedMark(bool set) {
-    m_connectedMark = set;
 }
 
 void MainWindow::ShowAbout() {

@@ -7,6 +7,7 @@
 class AlarmDisplay;
 class AlarmHistory;
 class AlarmLamps;
+class AlarmPoll;
 class ArrowsPanel;
 class DeviceLink;
 class DirectionPad;
@@ -20,6 +21,7 @@ class PirGrid;
 class QAction;
 class QLabel;
 class QTimer;
+class SessionState;
 class SettingsFileCommands;
 class StatusPanels;
 class TopBar;
@@ -31,20 +33,22 @@ class ViewOptions;
 // its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
 // the DISCONNECTED flag and the status bar; the menus and the three timers.
 //
-// It holds the shared head position (PanPos, TiltPos, map units) and DirectMode. The window
-// is created once per run and loaded by Form_Load; the owner (the session) opens the setup
-// dialog and ends the program when the window asks for it.
+// It shows the session state (head position, mode, alarm display, connection, setup open) and
+// sends the operator's actions to it. The window is created once per run and loaded by
+// Form_Load; the owner (the session) opens the setup dialog and ends the program when the
+// window asks for it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
     // `host` gives the map and the pad the setup dialog's working limits.
-    MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, QWidget* parent = nullptr);
+    MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
+               AlarmPoll& alarmPoll, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
-    // the mode list filled without a selection, the position panels written, Timer1 and Timer2
-    // started. Sends nothing to the board.
+    // the mode list filled without a selection, the position panels written, the alarm poll
+    // and its test-alarm timer started. Sends nothing to the board.
     void Form_Load(const std::function<void()>& reopenPort);
 
     TopBar* topBar() const { return m_topBar; }
@@ -58,23 +62,15 @@ public:
     QLabel* lblDisCon() const { return m_lblDisCon; }
     QAction* mnuCGetData() const { return m_mnuCGetData; }
     ViewOptions* viewOptions() const { return m_viewOptions; }
-    AlarmDisplay* alarmDisplay() const { return m_alarmDisplay; }
     MapDrag* mapDrag() const { return m_mapDrag; }
     DirectionPad* directionPad() const { return m_directionPad; }
     SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
     TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
-    // Whether the operator may act now; the controls' enabled look follows it.
-    OperatorLock* operatorLock() const { return m_lock; }
+    SessionState& sessionState() const { return m_state; }
     QAction* mnuVTraffic() const { return m_mnuVTraffic; }
-    QTimer* Timer1() const { return m_timer1; }
-    QTimer* Timer2() const { return m_timer2; }
     QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
 
-    int PanPos = 0;
-    int TiltPos = 0;
-    bool DirectMode = false;
-
-    // Status bar panels 1 and 2 from PanPos and TiltPos; while a marker is dragged over the map
+    // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
     void showPosition(bool dragging = false);
     // NodeCount into panel 3's tag and text.
@@ -83,11 +79,6 @@ public:
     // Records the alarm display's life in `history`, adds View > Alarm History and shows what
     // the history has to tell the operator.
     void attachHistory(AlarmHistory& history);
-
-    // The connected mark: set by a successful download, cleared by a failed one. A plain flag,
-    // so that triggering the hidden Connected item cannot flip it before the download reads it.
-    bool isConnectedMarkSet() const;
-    void setConnectedMark(bool set);
 
 signals:
     void setupRequested();
@@ -107,7 +98,8 @@ private:
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     MapHost& m_host;
-    OperatorLock* m_lock = nullptr;
+    SessionState& m_state;
+    AlarmPoll& m_alarmPoll;
     TopBar* m_topBar = nullptr;
     MapWidget* m_map = nullptr;
     LimitStrip* m_panStrip = nullptr;
@@ -126,8 +118,5 @@ private:
     SettingsFileCommands* m_settingsFiles = nullptr;
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_mnuVTraffic = nullptr;
-    QTimer* m_timer1 = nullptr;
-    QTimer* m_timer2 = nullptr;
     QTimer* m_timArrowRepeat = nullptr;
-    bool m_connectedMark = false;
 };

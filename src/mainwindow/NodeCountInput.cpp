@@ -4,9 +4,9 @@
 #include "StatusPanels.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
-#include "map/OperatorLock.h"
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
+#include "session/OperatorLock.h"
 
 #include <cmath>
 

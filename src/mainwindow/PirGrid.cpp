@@ -57,13 +57,15 @@ void PirGrid::showDownloadedMask(int mask) {
 }
 
 void PirGrid::onBoxChanged() {
-    if (m_updating)
-        return;
-    m_responseMask = 0;
+    int checked = 0;
     for (int k = 0; k < kBoxes; ++k) {
         if (m_boxes[k]->isChecked())
-            m_responseMask += 1 << k;
+            checked += 1 << k;
     }
+    emit boxesChanged(checked);
+    if (m_updating)
+        return;
+    m_responseMask = checked;
     m_link.SendCommand(Command::responseMask(m_responseMask));
     m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
 }

@@ -25,6 +25,11 @@ public:
     // the mask.
     void showDownloadedMask(int mask);
 
+signals:
+    // A box changed; `checked` has bit k set for every box k checked now. Also while the
+    // download fills the boxes.
+    void boxesChanged(int checked);
+
 private:
     void onBoxChanged();
 

@@ -11,10 +11,11 @@
 #include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
+#include "session/AlarmPoll.h"
+#include "session/SessionState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -24,14 +25,17 @@ QPoint mapPointOf(const StateRecord::BoardPoint& point) {
 
 } // namespace
 
-StateDownload::StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs)
+StateDownload::StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs,
+                             SessionState& state, AlarmPoll& alarmPoll)
     : m_window(window)
     , m_link(link)
-    , m_dialogs(dialogs) {}
+    , m_dialogs(dialogs)
+    , m_state(state)
+    , m_alarmPoll(alarmPoll) {}
 
 bool StateDownload::GetData() {
-    m_window.Timer1()->stop();
-    if (m_window.isConnectedMarkSet()) {
+    m_alarmPoll.pause();
+    if (m_state.isConnected()) {
         finish(false);
         return false;
     }
@@ -46,7 +50,7 @@ bool StateDownload::GetData() {
             QStringLiteral("There is no response from the Orvane Module\n"
                            "Please check the connection and that the COM Port is set correctly"),
             UserDialogs::Icon::Error);
-        m_window.setConnectedMark(false);
+        m_state.setConnected(false);
         for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i)
             m_window.map()->alignAlarmLabel(i);
         finish(false);
@@ -77,8 +81,7 @@ void StateDownload::placeNodes(const StateRecord& record) {
     for (int k = 0; k < StateRecord::kStoredNodes; ++k)
         map.placeNode(k, mapPointOf(record.nodes[k]));
     const QPoint home = mapPointOf(record.nodes[NodeTable::kHome]);
-    m_window.PanPos = home.x();
-    m_window.TiltPos = home.y();
+    m_state.setHeadPosition(home);
     map.placeNode(NodeTable::kSweepEnd1, mapPointOf(record.sweepEnds[0]));
     map.placeNode(NodeTable::kSweepEnd2, mapPointOf(record.sweepEnds[1]));
     map.joinSweepLine();
@@ -87,9 +90,9 @@ void StateDownload::placeNodes(const StateRecord& record) {
 }
 
 void StateDownload::finish(bool success) {
-    m_window.setConnectedMark(success);
+    m_state.setConnected(success);
     m_window.pirGrid()->setEnabled(success);
     m_window.topBar()->setEnabled(success);
-    m_window.Timer1()->start();
+    m_alarmPoll.resume();
     m_link.setDisconnected(!success);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+class AlarmPoll;
 class DeviceLink;
 class MainWindow;
+class SessionState;
 class UserDialogs;
 struct StateRecord;
 
@@ -15,7 +17,8 @@ struct StateRecord;
 // when the board is silent.
 class StateDownload {
 public:
-    StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs);
+    StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs, SessionState& state,
+                  AlarmPoll& alarmPoll);
 
     // Returns whether the download succeeded.
     bool GetData();
@@ -28,4 +31,6 @@ private:
     MainWindow& m_window;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
+    SessionState& m_state;
+    AlarmPoll& m_alarmPoll;
 };

@@ -7,6 +7,7 @@
 #include "map/GlyphLabel.h"
 #include "map/LimitDrawing.h"
 #include "map/MapWidget.h"
+#include "session/SessionState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,8 +56,7 @@ void WindowConfigurationDisplay::showNode(int node, QPoint point) {
 }
 
 void WindowConfigurationDisplay::showHeadPosition(QPoint point) {
-    m_window.PanPos = point.x();
-    m_window.TiltPos = point.y();
+    m_window.sessionState().setHeadPosition(point);
     m_window.showPosition();
 }
 

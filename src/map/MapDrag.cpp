@@ -6,10 +6,11 @@
 #include "MapGeometry.h"
 #include "MapHost.h"
 #include "MapWidget.h"
-#include "OperatorLock.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/NodeTeaching.h"
+#include "session/OperatorLock.h"
+#include "session/SessionState.h"
 
 #include <QWidget>
 
@@ -17,8 +18,7 @@ using MapGeometry::kTwipsPerUnit;
 using MapGeometry::nearest;
 
 MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-                 MapHost& host, const OperatorLock& lock, int& panPos, int& tiltPos,
-                 QObject* parent)
+                 MapHost& host, const OperatorLock& lock, SessionState& state, QObject* parent)
     : QObject(parent)
     , m_map(map)
     , m_pan(pan)
@@ -26,8 +26,7 @@ MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& til
     , m_link(link)
     , m_host(host)
     , m_lock(lock)
-    , m_panPos(panPos)
-    , m_tiltPos(tiltPos)
+    , m_state(state)
     , m_tracker(new DragTracker(root, this)) {
     m_tracker->addTarget(&map);
     m_tracker->addTarget(&pan);
@@ -159,13 +158,12 @@ void MapDrag::fmeNodes_DragOver(QWidget* source, QPointF twips) {
     const ServoLimits limits = m_host.workingLimits();
     point.setX(std::max(std::min(point.x(), limits.panMax), limits.panMin));
     point.setY(std::max(std::min(point.y(), limits.tiltMax), limits.tiltMin));
-    m_panPos = point.x();
-    m_tiltPos = point.y();
+    m_state.setHeadPosition(point);
     m_map.placeNode(DragNode, point);
     m_host.showPosition(true);
-    if (!m_link.isDisconnected() && !NodeTeaching::driveHeadTo(m_link, m_panPos, m_tiltPos))
+    if (!m_link.isDisconnected() && !NodeTeaching::driveHeadTo(m_link, point.x(), point.y()))
         return;
-    const QPointF end(m_panPos * kTwipsPerUnit, m_tiltPos * kTwipsPerUnit);
+    const QPointF end(point.x() * kTwipsPerUnit, point.y() * kTwipsPerUnit);
     if (DragNode == NodeTable::kSweepEnd1)
         m_map.setLine(MapWidget::Line::Sweep, QLineF(end, m_map.line(MapWidget::Line::Sweep).p2()));
     else if (DragNode == NodeTable::kSweepEnd2)
@@ -178,7 +176,7 @@ void MapDrag::fmeNodes_DragDrop(QWidget* source) {
     GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
     position->raise();
     position->setTwipsTopLeft(m_map.lblNode(DragNode)->twipsTopLeft());
-    NodeTeaching::StoreNode(m_link, DragNode, m_panPos, m_tiltPos);
+    NodeTeaching::StoreNode(m_link, DragNode, m_state.headPan(), m_state.headTilt());
 }
 
 void MapDrag::limitMarker_MouseDown(GlyphLabel* marker) {
@@ -254,9 +252,8 @@ void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaxim
                 point = onMap;
                 m_map.placeNode(i, point);
             }
-            m_panPos = point.x();
-            m_tiltPos = point.y();
-            NodeTeaching::StoreNode(m_link, i, m_panPos, m_tiltPos);
+            m_state.setHeadPosition(point);
+            NodeTeaching::StoreNode(m_link, i, point.x(), point.y());
             m_link.commandPause(DeviceLink::PauseRule::Always);
         }
         if (NodeTable::isAlarmNode(i))

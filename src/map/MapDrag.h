@@ -11,6 +11,7 @@ class MapHost;
 class MapWidget;
 class OperatorLock;
 class QWidget;
+class SessionState;
 
 // The map's mouse handling: node markers picked up and dragged over the map (the head follows
 // the pointer, the drop teaches the node), the test alarm of a right press on an alarm node,
@@ -25,7 +26,7 @@ class MapDrag final : public QObject {
 
 public:
     MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-            MapHost& host, const OperatorLock& lock, int& panPos, int& tiltPos,
+            MapHost& host, const OperatorLock& lock, SessionState& state,
             QObject* parent = nullptr);
 
     int DragNode = 0;
@@ -60,8 +61,7 @@ private:
     DeviceLink& m_link;
     MapHost& m_host;
     const OperatorLock& m_lock;
-    int& m_panPos;
-    int& m_tiltPos;
+    SessionState& m_state;
     DragTracker* m_tracker;
     // The first failure to write setup.res during the current limit drag, shown at its end.
     QString m_setupFailure;

@@ -9,6 +9,7 @@
 #include "mainwindow/PirGrid.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
+#include "session/SessionState.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,7 +29,7 @@ private slots:
         ControllerSession& session = live.session;
         live.done();
         MainWindow* window = session.mainWindow();
-        QVERIFY(window && window->isConnectedMarkSet());
+        QVERIFY(window && window->sessionState().isConnected());
         window->pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
         QVERIFY(!window->arrows()->chkRelayStatus(2)->isChecked());
 

@@ -6,6 +6,7 @@
 #include "mainwindow/MainWindow.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
+#include "session/SessionState.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -38,7 +39,7 @@ private slots:
         ControllerSession& session = live.session;
         live.done();
         MainWindow* window = session.mainWindow();
-        QVERIFY(window && window->isConnectedMarkSet());
+        QVERIFY(window && window->sessionState().isConnected());
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         GlyphLabel* node3 = window->map()->lblNode(3);

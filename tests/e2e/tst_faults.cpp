@@ -13,6 +13,7 @@
 #include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "session/SessionState.h"
 #include "settings/SetupDialog.h"
 
 #include <QApplication>
@@ -117,7 +118,7 @@ private slots:
         QVERIFY(p.startSimulator());
         p.done();
         MainWindow& w = p.window();
-        QVERIFY(w.isConnectedMarkSet());
+        QVERIFY(w.sessionState().isConnected());
 
         QCOMPARE(p.simulator.control(QStringLiteral("hangup")), QStringLiteral("hanging up"));
         QVERIFY(p.simulator.waitForExit(5000));
@@ -139,7 +140,7 @@ private slots:
         p.session.openSetupFromMenu();
         p.done();
         QVERIFY(p.port.isOpen());
-        QVERIFY(w.isConnectedMarkSet());
+        QVERIFY(w.sessionState().isConnected());
         QVERIFY(!p.disconnectedShown());
     }
 
@@ -174,7 +175,7 @@ private slots:
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
-        QVERIFY(p.window().isConnectedMarkSet());
+        QVERIFY(p.window().sessionState().isConnected());
         // The first six lines only: Open would send S, U, W, M and N, then stop at the missing
         // node; the lost board ends it at the first unanswered command instead.
         const QString path = p.workDir.filePath(QStringLiteral("short.ovs"));

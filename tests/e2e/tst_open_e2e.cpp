@@ -5,6 +5,7 @@
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SettingsFileCommands.h"
+#include "session/SessionState.h"
 #include "settings/SettingsFile.h"
 
 #include <QProcess>
@@ -37,7 +38,7 @@ private slots:
         ControllerSession& session = live.session;
         ScriptedDialogs& dialogs = live.dialogs;
         live.done();
-        QVERIFY(session.mainWindow() && session.mainWindow()->isConnectedMarkSet());
+        QVERIFY(session.mainWindow() && session.mainWindow()->sessionState().isConnected());
         session.mainWindow()->settingsFiles()->open(workDir.filePath(QStringLiteral("board.ovs")));
         QVERIFY(dialogs.messages.isEmpty());
 

@@ -43,8 +43,11 @@ private slots:
         ScriptedDialogs dialogs;
         DeviceLink link(port, clock);
         BenchHost host;
-        MainWindow main(link, dialogs, host);
+        SessionState state(link);
+        AlarmPoll poll(link, state);
+        MainWindow main(link, dialogs, host, state, poll);
         host.window = &main;
+        host.poll = &poll;
         main.Form_Load([] {});
         MainWindow* window = &main;
 

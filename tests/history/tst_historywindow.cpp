@@ -30,7 +30,7 @@ namespace {
 void pollWith(WindowBench& bench, const QByteArray& text) {
     bench.port.readAll();
     bench.port.injectReceived(text);
-    bench.window.alarmDisplay()->Timer1_Timer();
+    bench.poll.poll();
 }
 
 QList<QMessageBox*> notices(MainWindow& window) {
@@ -111,7 +111,7 @@ private slots:
         pollWith(bench, "");
         pollWith(bench, "A3");
         pollWith(bench, "");
-        bench.window.alarmDisplay()->raiseTestAlarm(4);
+        bench.poll.raiseTestAlarm(4);
         history.waitUntilWritten();
 
         HistoryWindow* window = openHistoryWindow(bench.window);

@@ -1,5 +1,5 @@
 // The alarm poll and its display: reported alarms, several reports, the end of a display,
-// test alarms, unusable reports and the start-up tick of Timer2.
+// test alarms, unusable reports and the start-up tick of the test-alarm timer.
 
 #include "WindowBench.h"
 #include "mainwindow/AlarmDisplay.h"
@@ -39,7 +39,7 @@ void pollWith(WindowBench& bench, const QByteArray& text) {
     bench.port.readAll();
     bench.board.clearReceivedLines();
     bench.port.injectReceived(text);
-    bench.window.alarmDisplay()->Timer1_Timer();
+    bench.poll.poll();
 }
 
 } // namespace
@@ -86,7 +86,7 @@ private slots:
         QFETCH(bool, reported);
         WindowBench bench;
         pollWith(bench, received);
-        QCOMPARE(bench.window.arrows()->alarmClear(), !reported);
+        QCOMPARE(bench.state.isAlarmClear(), !reported);
         QCOMPARE(bench.window.map()->isEnabled(), !reported);
         for (int alarm = 1; alarm <= 4; ++alarm)
             QCOMPARE(lampColour(bench.window, alarm), QColor(Qt::black));
@@ -98,14 +98,14 @@ private slots:
         bench.window.arrows()->chkRelayStatus(2)->setChecked(true); // the operator's setting
         pollWith(bench, "A1");
         pollWith(bench, "OK\r\nA"); // the next report's digit is still on its way
-        QVERIFY(!bench.window.arrows()->alarmClear());
+        QVERIFY(!bench.state.isAlarmClear());
         QCOMPARE(lampColour(bench.window, 1), kRed);
         QVERIFY(!bench.window.map()->isEnabled());
         pollWith(bench, "1A1");
-        QVERIFY(!bench.window.arrows()->alarmClear());
+        QVERIFY(!bench.state.isAlarmClear());
         QVERIFY(bench.wire().isEmpty()); // no "C"/"D": the relays were never given back
         pollWith(bench, "");
-        QVERIFY(bench.window.arrows()->alarmClear());
+        QVERIFY(bench.state.isAlarmClear());
         QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
     }
 
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(lampColour(bench.window, 1), kRed);
         QCOMPARE(lampColour(bench.window, 2), kRed);
         QVERIFY(!relayOn(bench.window, 1) && relayOn(bench.window, 2));
-        QCOMPARE(bench.window.alarmDisplay()->SavedRelays, (std::array<bool, 2>{true, false}));
+        QCOMPARE(bench.state.savedRelays(), (std::array<bool, 2>{true, false}));
         QVERIFY(bench.wire().isEmpty());
 
         // The first quiet poll ends it: the saved states come back with their commands.
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(lampColour(bench.window, 2), QColor(Qt::black));
         QCOMPARE(nodeColour(bench.window, 1), kRed);
         QVERIFY(bench.window.map()->isEnabled());
-        QVERIFY(bench.window.arrows()->alarmClear());
+        QVERIFY(bench.state.isAlarmClear());
     }
 
     void testAlarmDrivesTheRelaysForThreeSeconds() {
@@ -137,17 +137,17 @@ private slots:
         MainWindow& w = bench.window;
         w.pirGrid()->chkPIRResponse(5)->setChecked(true); // PIR 3: relay 2
         bench.board.clearReceivedLines();
-        w.alarmDisplay()->raiseTestAlarm(3);
+        bench.poll.raiseTestAlarm(3);
         QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
         QCOMPARE(lampColour(w, 3), kRed);
         QCOMPARE(nodeColour(w, 3), kMagenta);
-        QVERIFY(!w.Timer1()->isActive());
-        QVERIFY(w.Timer2()->isActive());
+        QVERIFY(!bench.poll.isPolling());
+        QVERIFY(bench.poll.isTestAlarmTiming());
         QCOMPARE(w.map()->lblNode(15)->twipsTopLeft(), w.map()->lblNode(11)->twipsTopLeft());
 
-        w.alarmDisplay()->Timer2_Timer();
-        QVERIFY(!w.Timer2()->isActive());
-        QVERIFY(w.Timer1()->isActive());
+        bench.poll.endTestAlarm();
+        QVERIFY(!bench.poll.isTestAlarmTiming());
+        QVERIFY(bench.poll.isPolling());
         pollWith(bench, "");
         QCOMPARE(bench.wire(), QList<QByteArray>{"D0"});
         QVERIFY(!relayOn(w, 2));
@@ -156,7 +156,7 @@ private slots:
     void relaySwitchedBeforeTheStartupTickIsSwitchedOffAgain() {
         WindowBench bench;
         bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
-        bench.window.alarmDisplay()->Timer2_Timer(); // 3 s after the window was created
+        bench.poll.endTestAlarm(); // 3 s after the window was created
         pollWith(bench, "");
         QCOMPARE(bench.wire(), QList<QByteArray>{"C0"});
         QVERIFY(!relayOn(bench.window, 1));
@@ -167,7 +167,7 @@ private slots:
         bench.link.setDisconnected(true);
         bench.board.setPirInput(4, true, bench.clock.now());
         bench.clock.advance(1ms);
-        bench.window.alarmDisplay()->Timer1_Timer();
+        bench.poll.poll();
         QCOMPARE(lampColour(bench.window, 4), kRed);
     }
 };

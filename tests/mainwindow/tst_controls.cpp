@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(bench.wire(), (QList<QByteArray>{"D1", "D0"}));
         QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#ff0000"));
 
-        bench.window.arrows()->setAlarmClear(false);
+        bench.state.setAlarmClear(false);
         bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
         QCOMPARE(bench.wire().size(), 2);
         QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(),

@@ -14,7 +14,7 @@
 #include "map/LimitStrip.h"
 #include "map/MapDrag.h"
 #include "map/MapWidget.h"
-#include "map/OperatorLock.h"
+#include "session/OperatorLock.h"
 #include "settings/SetupFile.h"
 
 #include <QCheckBox>
@@ -56,8 +56,11 @@ struct Snapshot {
 };
 
 Snapshot snapshotOf(MainWindow& w) {
-    Snapshot s{
-        w.PanPos, w.TiltPos, {}, w.panStrip()->maxMarker()->twipsTopLeft(), setupFileBytes()};
+    Snapshot s{w.sessionState().headPan(),
+               w.sessionState().headTilt(),
+               {},
+               w.panStrip()->maxMarker()->twipsTopLeft(),
+               setupFileBytes()};
     for (int i = 0; i < NodeTable::kNodes; ++i)
         s.nodes << w.map()->lblNode(i)->twipsTopLeft();
     return s;
@@ -86,8 +89,9 @@ private slots:
         SessionBench bench;
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
-        w.Timer1()->stop();
-        w.Timer2()->stop();
+        bench.session.alarmPoll().pause();
+        bench.session.alarmPoll().endTestAlarm();
+        bench.session.alarmPoll().pause();
         w.topBar()->cmbModes()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -101,7 +105,7 @@ private slots:
         case LockedState::AlarmShown:
             bench.port.readAll();
             bench.port.injectReceived("A1");
-            w.alarmDisplay()->Timer1_Timer();
+            bench.session.alarmPoll().poll();
             break;
         case LockedState::SetupOpen:
             bench.session.openSetupFromMenu();
@@ -140,7 +144,7 @@ private slots:
             pressDragRelease(w.map()->lblNode(node), Qt::LeftButton, {40, 30});
         pressDragRelease(w.map()->lblNode(3), Qt::RightButton, {-30, 20});
         pressDragRelease(w.map()->lblNode(10), Qt::RightButton, {0, 0});
-        QVERIFY(!w.Timer2()->isActive());
+        QVERIFY(!bench.session.alarmPoll().isTestAlarmTiming());
         QVERIFY(w.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText) !=
                 QColor(255, 0, 0));
         // Towards the end of the strip: no node lies beyond, so an allowed drop sends nothing.
@@ -184,7 +188,7 @@ private slots:
         QTest::mouseMove(marker, centre + QPoint(20, 0));
         bench.port.readAll();
         bench.port.injectReceived("A2");
-        bench.window.alarmDisplay()->Timer1_Timer();
+        bench.poll.poll();
         bench.board.clearReceivedLines();
         const QPointF stoppedAt = marker->twipsTopLeft();
         QTest::mouseMove(marker, centre + QPoint(40, 0));

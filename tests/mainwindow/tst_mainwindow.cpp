@@ -45,8 +45,8 @@ private slots:
         QCOMPARE(map->line(MapWidget::Line::DeadCentre2), QLineF(0, 2783, 5610, 2783));
         QCOMPARE(map->outline(), QRectF(0, 0, 5610, 5610));
         QCOMPARE(map->lblTiltLim()->text().split(u'\n'), (QStringList{"T", "I", "L", "T"}));
-        QVERIFY(bench.window.Timer1()->isActive());
-        QVERIFY(bench.window.Timer2()->isActive());
+        QVERIFY(bench.poll.isPolling());
+        QVERIFY(bench.poll.isTestAlarmTiming());
         QVERIFY(!bench.window.timArrowRepeat()->isActive());
         QVERIFY(!bench.window.lblDisCon()->isVisibleTo(&bench.window));
         QVERIFY(!bench.window.mnuCGetData()->isVisible());
@@ -57,12 +57,12 @@ private slots:
         WindowBench bench;
         bench.window.topBar()->cmbModes()->setCurrentIndex(1);
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"M1"});
-        QVERIFY(!bench.window.DirectMode);
+        QCOMPARE(bench.state.mode(), 1);
         QVERIFY(!bench.window.map()->lblNode(15)->isEnabled());
         QVERIFY(!bench.window.topBar()->pan()->box()->isEnabled());
         QVERIFY(bench.window.panStrip()->isEnabled());
         bench.window.topBar()->cmbModes()->setCurrentIndex(0);
-        QVERIFY(bench.window.DirectMode);
+        QCOMPARE(bench.state.mode(), 0);
         QVERIFY(bench.window.map()->lblNode(15)->isEnabled());
     }
 

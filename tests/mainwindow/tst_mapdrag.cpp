@@ -284,7 +284,7 @@ private slots:
         QTest::mouseMove(marker, marker->mapFrom(area, target));
         QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(area, target));
         if (frame == u"map") {
-            QCOMPARE(QPoint(w.PanPos, w.TiltPos), QPoint(value, value));
+            QCOMPARE(w.sessionState().headPosition(), QPoint(value, value));
             QVERIFY(bench.wire().contains("A" + QByteArray::number(255 - value)));
         } else if (frame == u"pan") {
             QCOMPARE(far ? bench.host.committed.panMax : bench.host.committed.panMin, value);
@@ -422,8 +422,7 @@ private slots:
         QFETCH(QByteArray, lastA);
         QFETCH(QByteArray, lastB);
         WindowBench bench;
-        bench.window.PanPos = start.x();
-        bench.window.TiltPos = start.y();
+        bench.state.setHeadPosition(start);
         DirectionPad& pad = *bench.window.directionPad();
         pad.press(button);
         QVERIFY(bench.window.timArrowRepeat()->isActive());
@@ -432,7 +431,7 @@ private slots:
             pad.timArrowRepeat_Timer();
         pad.release();
         QVERIFY(!bench.window.timArrowRepeat()->isActive());
-        QCOMPARE(QPoint(bench.window.PanPos, bench.window.TiltPos), end);
+        QCOMPARE(bench.state.headPosition(), end);
         QCOMPARE(bench.wire().size(), 2 * ticks);
         QCOMPARE(bench.wire().at(bench.wire().size() - 2), lastA);
         QCOMPARE(bench.wire().last(), lastB);

@@ -91,8 +91,7 @@ private slots:
 
     void arrowKeysJogLikeTheButtons() {
         WindowBench bench;
-        bench.window.PanPos = 100;
-        bench.window.TiltPos = 100;
+        bench.state.setHeadPosition({100, 100});
         bench.window.show();
         bench.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&bench.window));

@@ -273,7 +273,7 @@ private slots:
         for (const QByteArray& line : absent)
             QVERIFY2(!bench.wire().contains(line), line.constData());
         QCOMPARE(bench.window.topBar()->cmbModes()->currentIndex(), mode == -1 ? 1 : mode);
-        QCOMPARE(bench.window.DirectMode, false);
+        QVERIFY(bench.state.mode() != SessionState::kDirectControl);
         QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes: %1").arg(count));
     }
 

@@ -69,9 +69,9 @@ private slots:
         QCOMPARE(window->pirGrid()->responseMask(), 5);
         QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
         QCOMPARE(window->statusBar()->nodeCountTag(), QStringLiteral("6"));
-        QVERIFY(window->isConnectedMarkSet());
+        QVERIFY(window->sessionState().isConnected());
         QVERIFY(!window->lblDisCon()->isVisibleTo(window));
-        QVERIFY(window->Timer1()->isActive());
+        QVERIFY(bench.session.alarmPoll().isPolling());
     }
 
     void nodesArePlacedWithPanInverted() {
@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(map->mapPointOfNode(14), QPoint(155, 10));
         QCOMPARE(map->lblNode(15)->twipsTopLeft(), map->lblNode(0)->twipsTopLeft());
         QCOMPARE(map->line(MapWidget::Line::Sweep).p2(), map->nodeCentre(14));
-        QCOMPARE(window->PanPos, 255);
-        QCOMPARE(window->TiltPos, 40);
+        QCOMPARE(window->sessionState().headPan(), 255);
+        QCOMPARE(window->sessionState().headTilt(), 40);
         QCOMPARE(window->statusBar()->panelText(1), QStringLiteral("Pan: 0"));
         QCOMPARE(window->statusBar()->panelText(2), QStringLiteral(" Tilt:40"));
     }
@@ -111,8 +111,8 @@ private slots:
         QVERIFY(window->lblDisCon()->isVisibleTo(window));
         QVERIFY(!window->pirGrid()->isEnabled());
         QVERIFY(!window->topBar()->isEnabled());
-        QVERIFY(!window->isConnectedMarkSet());
-        QVERIFY(window->Timer1()->isActive());
+        QVERIFY(!window->sessionState().isConnected());
+        QVERIFY(bench.session.alarmPoll().isPolling());
         QVERIFY(!bench.session.hasSetupDialog());
     }
 
@@ -127,7 +127,7 @@ private slots:
         SessionBench bench;
         bench.board.setShortRecord(shortRecord);
         bench.done(1);
-        QCOMPARE(bench.session.mainWindow()->isConnectedMarkSet(), !shortRecord);
+        QCOMPARE(bench.session.state().isConnected(), !shortRecord);
         QCOMPARE(bench.dialogs.messages.size(), shortRecord ? 1 : 0);
     }
 
@@ -157,7 +157,7 @@ private slots:
             };
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
-        QVERIFY(!window->isConnectedMarkSet());
+        QVERIFY(!window->sessionState().isConnected());
         QVERIFY(window->lblDisCon()->isVisibleTo(window));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"There is no response"));
@@ -203,7 +203,7 @@ private slots:
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
         QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 0"));
-        QVERIFY(window->isConnectedMarkSet());
+        QVERIFY(window->sessionState().isConnected());
     }
 
     void triggeringTheHiddenConnectedItemDownloadsOnlyWhenNotConnected() {
@@ -213,10 +213,10 @@ private slots:
         bench.board.clearReceivedLines();
         window->mnuCGetData()->trigger(); // connected: no download
         QVERIFY(!bench.wire().contains("Q"));
-        window->setConnectedMark(false);
+        window->sessionState().setConnected(false);
         window->mnuCGetData()->trigger();
         QVERIFY(bench.wire().contains("Q"));
-        QVERIFY(window->isConnectedMarkSet());
+        QVERIFY(window->sessionState().isConnected());
     }
 
     void portHeldByAnotherProgramKeepsTheDialogUp() {
@@ -265,9 +265,9 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         bench.session.openSetupFromMenu();
-        QVERIFY(!window->isConnectedMarkSet());
+        QVERIFY(!window->sessionState().isConnected());
         QVERIFY(!window->isEnabled());
-        QVERIFY(!window->Timer1()->isActive());
+        QVERIFY(!bench.session.alarmPoll().isPolling());
         QCOMPARE(bench.session.setupDialog().selectedPort(), 1); // created afresh from setup.res
 
         bench.board.clearReceivedLines();
@@ -276,7 +276,7 @@ private slots:
         bench.done(1);
         QCOMPARE(bench.session.mainWindow(), window);
         QVERIFY(window->isEnabled());
-        QVERIFY(window->isConnectedMarkSet());
+        QVERIFY(window->sessionState().isConnected());
         QVERIFY(bench.wire().contains("Q"));
         QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("99"));
     }

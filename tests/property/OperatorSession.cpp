@@ -276,7 +276,10 @@ void OperatorSession::trigger(const char* actionName) {
 void OperatorSession::tick(const char* timerName, int times) {
     if (!m_bench.session.mainWindow())
         return;
+    // The window's own timers, or the alarm poll's, which the session keeps.
     auto* timer = window().findChild<QTimer*>(QLatin1StringView(timerName));
+    if (!timer)
+        timer = m_bench.session.findChild<QTimer*>(QLatin1StringView(timerName));
     // A timer ticks only while it runs; a tick may stop it.
     for (int i = 0; i < times && timer && timer->isActive(); ++i)
         QMetaObject::invokeMethod(timer, "timeout");

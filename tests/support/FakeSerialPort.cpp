@@ -31,10 +31,13 @@ PortOpenResult FakeSerialPort::open() {
 
 qint64 FakeSerialPort::write(QByteArrayView bytes) {
     m_attempted.append(bytes.data(), bytes.size());
-    if (!m_open)
+    if (!m_open) {
+        m_writeLog.append({m_clock.now(), bytes.toByteArray(), false});
         return 0;
+    }
     if (m_writeLimit)
         bytes = bytes.first(std::min<qint64>(bytes.size(), *m_writeLimit));
+    m_writeLog.append({m_clock.now(), bytes.toByteArray(), true});
     m_wire.append(bytes.data(), bytes.size());
     m_board.receive(bytes, m_clock.now());
     if (onWrite)

@@ -4,6 +4,7 @@
 #include "platform/VirtualClock.h"
 #include "sim/BoardModel.h"
 
+#include <QList>
 #include <QMap>
 #include <functional>
 #include <optional>
@@ -54,6 +55,15 @@ public:
         m_attempted.clear();
     }
 
+    // Every write since the port object was made, with the virtual time it was made at and
+    // whether the port was open; clearWire() leaves it alone.
+    struct Write {
+        Clock::Instant at;
+        QByteArray bytes;
+        bool delivered = false;
+    };
+    const QList<Write>& writeLog() const { return m_writeLog; }
+
 private:
     void receiveDue();
 
@@ -65,5 +75,6 @@ private:
     QByteArray m_wire;
     std::optional<qint64> m_writeLimit;
     QByteArray m_attempted;
+    QList<Write> m_writeLog;
     QMap<int, PortOpenResult> m_openResults;
 };

@@ -4,6 +4,8 @@
 #include "ScriptedDialogs.h"
 #include "mainwindow/ControllerSession.h"
 #include "platform/VirtualClock.h"
+#include "session/AlarmPoll.h"
+#include "session/SessionState.h"
 #include "sim/BoardModel.h"
 
 #include <QTemporaryDir>

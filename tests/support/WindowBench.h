@@ -3,10 +3,11 @@
 #include "FakeSerialPort.h"
 #include "ScriptedDialogs.h"
 #include "link/DeviceLink.h"
-#include "mainwindow/AlarmDisplay.h"
 #include "mainwindow/MainWindow.h"
 #include "map/MapHost.h"
 #include "platform/VirtualClock.h"
+#include "session/AlarmPoll.h"
+#include "session/SessionState.h"
 #include "sim/BoardModel.h"
 
 // Stands in for the setup dialog and the session: limits held here, commits counted.
@@ -17,6 +18,7 @@ struct BenchHost final : MapHost {
     QString commitError;
     QStringList errors;
     MainWindow* window = nullptr;
+    AlarmPoll* poll = nullptr;
 
     ServoLimits workingLimits() override { return working; }
     void setWorkingLimit(LimitField field, int value) override {
@@ -34,7 +36,7 @@ struct BenchHost final : MapHost {
     ServoLimits committedLimits() override { return committed; }
     void reportError(const QString& text) override { errors << text; }
     void showPosition(bool dragging) override { window->showPosition(dragging); }
-    void raiseTestAlarm(int alarm) override { window->alarmDisplay()->raiseTestAlarm(alarm); }
+    void raiseTestAlarm(int alarm) override { poll->raiseTestAlarm(alarm); }
 };
 
 // The main window alone, loaded, on COM1 with the simulated board, in virtual time.
@@ -45,11 +47,14 @@ struct WindowBench {
     ScriptedDialogs dialogs;
     DeviceLink link{port, clock};
     BenchHost host;
-    MainWindow window{link, dialogs, host};
+    SessionState state{link};
+    AlarmPoll poll{link, state};
+    MainWindow window{link, dialogs, host, state, poll};
     int portSteps = 0;
 
     WindowBench() {
         host.window = &window;
+        host.poll = &poll;
         port.setPortNumber(1);
         port.open();
         window.Form_Load([this] { ++portSteps; });

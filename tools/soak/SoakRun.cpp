@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "map/MapWidget.h"
+#include "session/SessionState.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,7 +38,7 @@ bool SoakRun::start() {
         return false;
     m_live.done();
     MainWindow* window = m_live.session.mainWindow();
-    if (!window || !window->isConnectedMarkSet())
+    if (!window || !window->sessionState().isConnected())
         return false;
     window->activateWindow();
     QApplication::setActiveWindow(window);

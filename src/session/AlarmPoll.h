@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+
+class DeviceLink;
+class QTimer;
+class SessionState;
+
+// The alarm poll and the rules of the alarm display, without any widget. Every 500 ms
+// (alarmPollTimer) everything received is read; while reports keep coming, each reported input
+// is raised and the relays take what its PIR responses prescribe (without a command: the board
+// switches them itself), and the map is locked. The first poll without a report ends the
+// display: the relays get their saved states back (sending the relay commands) and every alarm
+// is lowered. A test alarm shows the same display for 3 s (testAlarmTimer), with the poll
+// paused, and drives the relays for real.
+//
+// The state it keeps lives in the session state (alarm clear, report shown, reported inputs,
+// test alarm, saved relays, the relays themselves); views draw it from the signals below.
+class AlarmPoll final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kPollInterval{500};
+    static constexpr std::chrono::milliseconds kTestAlarmTime{3000};
+
+    AlarmPoll(DeviceLink& link, SessionState& state, QObject* parent = nullptr);
+
+    // Both timers, as the window's load starts them: the poll, and the test-alarm timer's
+    // first tick 3 s later (which takes the relays from the operator until the next poll).
+    void startAll();
+    void resume();
+    void pause();
+    bool isPolling() const;
+    // The test-alarm timer runs (a test alarm is on show, or the start's 3 s are not over).
+    bool isTestAlarmTiming() const;
+
+    // One poll, at every tick of the poll timer.
+    void poll();
+    // The end of a test alarm (and the tick 3 s after the start).
+    void endTestAlarm();
+    // A test alarm of input 1..4: relays saved, the poll paused for 3 s, the alarm raised as a
+    // test, which drives the relays.
+    void raiseTestAlarm(int alarm);
+    // Relay 1 or 2 switched, by the operator or by the display: the command goes to the board
+    // only while no display owns the relays (alarm clear).
+    void switchRelay(int relay, bool on);
+
+signals:
+    // What the display goes through, for the alarm history and any other observer. A poll read
+    // a report of `input` (1..4, or 0 when the number after the "A" is unusable); before the
+    // display is drawn.
+    void alarmReported(int input);
+    // A raised alarm set the relays to these states (true: on).
+    void relaysApplied(bool relay1, bool relay2);
+    // A test alarm of input `alarm` was raised.
+    void testAlarmRaised(int alarm);
+    // The first poll without a report ended a display.
+    void displayEnded();
+
+    // For views: input `alarm` (1..4) is raised (its lamp red, its alarm node magenta).
+    void alarmRaised(int alarm, bool testAlarm);
+    // A poll without a report: every alarm lowered (lamps black, alarm nodes red).
+    void alarmsLowered();
+    // Relay `relay` was switched by a command, or prescribed by a reported alarm: its toggle's
+    // colour shows `on`.
+    void relayIndicated(int relay, bool on);
+
+private:
+    void saveRelays();
+    void raise(int alarm, bool testAlarm);
+
+    DeviceLink& m_link;
+    SessionState& m_state;
+    QTimer* m_pollTimer;
+    QTimer* m_testAlarmTimer;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+class SessionState;
+
+// The one rule that decides whether the operator may act now, for every way of acting on the
+// head or the board (the main window's controls and anything else that acts for the
+// operator). Both the enabled look of the controls and every input path (event filters, the
+// drag tracker, the pad's keys) ask it, so they cannot disagree.
+//
+// It reads three things of the session state: the operating mode (the head belongs to the
+// board in Stepping Action and Sweeping Motion), whether an alarm reported by the board is
+// shown (the map is locked), and whether the setup dialog is open from the menu (the window is
+// out of use).
+class OperatorLock final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Action {
+        Jog,          // the direction pad, by mouse or by the arrow keys
+        EditSettings, // speeds, dwell, the PIR grid and the relay toggles
+        MoveNode,     // pressing, dragging and dropping a node marker
+        TestAlarm,    // a right press on an alarm node
+        DragLimit,    // the limit markers on their strips
+        SetNodeCount, // the Nodes panel of the status bar
+    };
+
+    explicit OperatorLock(const SessionState& state, QObject* parent = nullptr);
+
+    bool allows(Action action) const;
+
+signals:
+    // Some action may have become allowed or forbidden.
+    void changed();
+
+private:
+    bool headFollowsWindow() const;
+
+    const SessionState& m_state;
+};

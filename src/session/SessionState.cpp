@@ -1,0 +1,105 @@
+#include "SessionState.h"
+
+#include "OperatorLock.h"
+#include "link/DeviceLink.h"
+
+SessionState::SessionState(DeviceLink& link, QObject* parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_lock(new OperatorLock(*this, this)) {
+    connect(&m_link, &DeviceLink::disconnectedChanged, this, &SessionState::disconnectedChanged);
+}
+
+void SessionState::setHeadPosition(QPoint position) {
+    if (position == m_head)
+        return;
+    m_head = position;
+    emit headPositionChanged(m_head);
+}
+
+void SessionState::setMode(int mode) {
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(m_mode);
+}
+
+void SessionState::setConnected(bool connected) {
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    emit connectedChanged(m_connected);
+}
+
+bool SessionState::isDisconnected() const {
+    return m_link.isDisconnected();
+}
+
+void SessionState::setSetupOpen(bool open) {
+    if (open == m_setupOpen)
+        return;
+    m_setupOpen = open;
+    emit setupOpenChanged(m_setupOpen);
+}
+
+void SessionState::setAlarmClear(bool clear) {
+    if (clear == m_alarmClear)
+        return;
+    m_alarmClear = clear;
+    emit alarmDisplayChanged();
+}
+
+void SessionState::setReportShown(bool shown) {
+    if (shown == m_reportShown)
+        return;
+    m_reportShown = shown;
+    emit reportShownChanged(m_reportShown);
+    emit alarmDisplayChanged();
+}
+
+void SessionState::addReportedInput(int input) {
+    if (m_reportedInputs.contains(input))
+        return;
+    m_reportedInputs.append(input);
+    emit alarmDisplayChanged();
+}
+
+void SessionState::clearReportedInputs() {
+    if (m_reportedInputs.isEmpty())
+        return;
+    m_reportedInputs.clear();
+    emit alarmDisplayChanged();
+}
+
+void SessionState::setTestAlarmInput(int input) {
+    if (input == m_testAlarmInput)
+        return;
+    m_testAlarmInput = input;
+    emit alarmDisplayChanged();
+}
+
+void SessionState::setSavedRelays(std::array<bool, kRelays> relays) {
+    if (relays == m_savedRelays)
+        return;
+    m_savedRelays = relays;
+    emit alarmDisplayChanged();
+}
+
+void SessionState::setRelay(int relay, bool on) {
+    bool& state = m_relays.at(relay - 1);
+    if (state == on)
+        return;
+    state = on;
+    emit relayChanged(relay, on);
+}
+
+bool SessionState::responds(int input, int relay) const {
+    return (m_alarmResponses & (1 << (2 * (input - 1) + (relay - 1)))) != 0;
+}
+
+void SessionState::setAlarmResponses(int mask) {
+    if (mask == m_alarmResponses)
+        return;
+    m_alarmResponses = mask;
+    emit alarmResponsesChanged(m_alarmResponses);
+}

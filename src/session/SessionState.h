@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <array>
+
+class DeviceLink;
+class OperatorLock;
+
+// What the operator's session with the board is now, for every view of it (the main window,
+// the headless bridge): the head position, the operating mode, the alarm display, the
+// connection and whether the setup dialog is open. It keeps no widget; each change is
+// signalled, and only a real change is.
+//
+// Positions are map units 0..255, pan counted left to right as the map shows it.
+class SessionState final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kNoMode = -1;
+    static constexpr int kDirectControl = 0;
+    static constexpr int kRelays = 2;
+
+    explicit SessionState(DeviceLink& link, QObject* parent = nullptr);
+
+    // The rule of what the operator may do now; it reads this state.
+    const OperatorLock& operatorLock() const { return *m_lock; }
+
+    // Where the head was last sent.
+    QPoint headPosition() const { return m_head; }
+    int headPan() const { return m_head.x(); }
+    int headTilt() const { return m_head.y(); }
+    void setHeadPosition(QPoint position);
+
+    // The mode chosen in the mode list: 0 Direct Control, 1 Stepping Action, 2 Sweeping Motion,
+    // kNoMode before the first choice.
+    int mode() const { return m_mode; }
+    void setMode(int mode);
+
+    // The connected mark: set by a successful download, cleared by a failed one and when the
+    // setup dialog is opened from the menu.
+    bool isConnected() const { return m_connected; }
+    void setConnected(bool connected);
+    // The link's disconnected state (the DISCONNECTED flag): commands are not sent while set.
+    bool isDisconnected() const;
+
+    // The setup dialog is open from the main window's menu: the window is out of use.
+    bool isSetupOpen() const { return m_setupOpen; }
+    void setSetupOpen(bool open);
+
+    // The alarm display. Clear (AlarmClear) while no display owns the relays: only then does a
+    // relay change reach the board.
+    bool isAlarmClear() const { return m_alarmClear; }
+    void setAlarmClear(bool clear);
+    // A display of an alarm the board reported is shown: the map is locked.
+    bool isReportShown() const { return m_reportShown; }
+    void setReportShown(bool shown);
+    // The inputs (1..4, 0 for a report whose number was unusable) reported since the display
+    // began, in the order first seen; empty while no reported display is shown.
+    const QList<int>& reportedInputs() const { return m_reportedInputs; }
+    void addReportedInput(int input);
+    void clearReportedInputs();
+    // The input of the test alarm on show, 0 when none.
+    int testAlarmInput() const { return m_testAlarmInput; }
+    void setTestAlarmInput(int input);
+    // The relay states a display saved when it began, given back when it ends.
+    std::array<bool, kRelays> savedRelays() const { return m_savedRelays; }
+    void setSavedRelays(std::array<bool, kRelays> relays);
+
+    // Relay 1 or 2 as the window shows it (the toggle's state).
+    bool relay(int relay) const { return m_relays.at(relay - 1); }
+    std::array<bool, kRelays> relays() const { return m_relays; }
+    void setRelay(int relay, bool on);
+
+    // The PIR responses as the window shows them: bit 2(p-1)+(r-1) set when an alarm on input
+    // p switches relay r on.
+    int alarmResponses() const { return m_alarmResponses; }
+    bool responds(int input, int relay) const;
+    void setAlarmResponses(int mask);
+
+signals:
+    void headPositionChanged(QPoint position);
+    void modeChanged(int mode);
+    void connectedChanged(bool connected);
+    void disconnectedChanged(bool disconnected);
+    void setupOpenChanged(bool open);
+    void reportShownChanged(bool shown);
+    // Any part of the alarm display changed (clear, reported inputs, test alarm, saved relays).
+    void alarmDisplayChanged();
+    void relayChanged(int relay, bool on);
+    void alarmResponsesChanged(int mask);
+
+private:
+    DeviceLink& m_link;
+    OperatorLock* m_lock;
+    QPoint m_head;
+    int m_mode = kNoMode;
+    bool m_connected = false;
+    bool m_setupOpen = false;
+    bool m_alarmClear = true;
+    bool m_reportShown = false;
+    QList<int> m_reportedInputs;
+    int m_testAlarmInput = 0;
+    std::array<bool, kRelays> m_savedRelays{false, false};
+    std::array<bool, kRelays> m_relays{false, false};
+    int m_alarmResponses = 0;
+};
