@@ -3,11 +3,12 @@
 #include "MosquittoBroker.h"
 #include "SimulatorProcess.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessHead.h"
+#include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "session/AlarmPoll.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -114,12 +115,12 @@ void bridgeFigures() {
     port.open();
     SteadyClock clock;
     DeviceLink link(port, clock);
-    HeadlessHead head(link);
+    HeadlessSession session(link);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;
-    MqttBridge bridge(settings, head);
+    MqttBridge bridge(settings, session.head());
     bridge.start();
-    head.start();
+    session.start();
     while (bridge.state() != MqttClient::State::Connected)
         runEventLoop(std::chrono::milliseconds(10));
 
@@ -140,7 +141,7 @@ void bridgeFigures() {
         runEventLoop(std::chrono::milliseconds(37 * (trial % 7)));
     }
     std::sort(latencies.begin(), latencies.end());
-    const double bound = double((HeadlessHead::kPollInterval + kReportInterval).count());
+    const double bound = double((AlarmPoll::kPollInterval + kReportInterval).count());
     if (latencies.size() == std::size_t(kTrials)) {
         print("7a PIR raised to retained alarm at a subscriber, median of 20",
               latencies[kTrials / 2], "ms", bound, "500 ms poll + 200 ms report interval", "< 1");

@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
                      [&history](MainWindow& window) { window.attachHistory(history); });
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &app,
                      [&session, &preferences](MainWindow& window) {
-                         new WindowMqtt(window, session.link(), preferences, &window);
+                         new WindowMqtt(window, session, preferences, &window);
                      });
     QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
     // The setup dialog is the only window until the first Done; closing the main window is

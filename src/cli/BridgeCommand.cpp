@@ -2,7 +2,7 @@
 
 #include "StoppablePort.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessHead.h"
+#include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
@@ -112,8 +112,8 @@ int run(const QStringList& arguments) {
         std::exit(0);
     });
     DeviceLink link(stoppable, clock);
-    HeadlessHead head(link);
-    MqttBridge bridge(*config.settings, head);
+    HeadlessSession session(link);
+    MqttBridge bridge(*config.settings, session.head());
     QObject::connect(&bridge, &MqttBridge::stateChanged,
                      [](MqttClient::State state, const QString& detail) {
                          log(QStringLiteral("mqtt %1: %2").arg(stateWord(state), detail));
@@ -124,10 +124,11 @@ int run(const QStringList& arguments) {
         log(QStringLiteral("ended by signal %1").arg(signalNumber));
         QCoreApplication::quit();
     });
+    session.head().announce(SessionHead::Position::Unknown);
     if (const QString failure = bridge.start(); !failure.isEmpty())
         return fail(kConfigFailure, failure);
     running = &bridge;
-    if (!head.start())
+    if (!session.start())
         log(QStringLiteral("the board sent no state record: its mode and node positions are "
                            "unknown until it answers"));
     QCoreApplication::exec();

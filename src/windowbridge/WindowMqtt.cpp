@@ -3,8 +3,11 @@
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
+#include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TopBar.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -33,12 +36,14 @@ QString stateText(MqttClient::State state, const QString& detail) {
 
 } // namespace
 
-WindowMqtt::WindowMqtt(MainWindow& window, DeviceLink& link, QSettings& preferences,
+WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
                        QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_preferences(preferences)
-    , m_head(window, link) {
+    , m_head(session.link(), session.state(), session.alarmPoll()) {
+    QComboBox* modes = window.topBar()->cmbModes();
+    m_head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
     m_action = comms->addAction(QStringLiteral("&MQTT..."));
     m_action->setObjectName(QStringLiteral("mnuCMqtt"));
@@ -86,7 +91,7 @@ void WindowMqtt::startBridge() {
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));
             });
-    m_head.announce();
+    m_head.announce(SessionHead::Position::Known);
     if (const QString failure = m_bridge->start(); !failure.isEmpty()) {
         showState(QStringLiteral("MQTT not started: %1").arg(failure));
         m_bridge.reset();

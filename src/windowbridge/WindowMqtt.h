@@ -1,12 +1,12 @@
 #pragma once
 
-#include "WindowBridgedHead.h"
 #include "bridge/MqttClient.h"
+#include "bridge/SessionHead.h"
 
 #include <QObject>
 #include <memory>
 
-class DeviceLink;
+class ControllerSession;
 class MainWindow;
 class MqttBridge;
 class QAction;
@@ -16,12 +16,14 @@ class QSettings;
 // The window's side of the MQTT bridge: Comms > MQTT... edits the bridge's configuration file
 // (the very format orvane-cli bridge reads, through the same reader and writer), kept as
 // mqtt-bridge.conf in the user's data folder, mode 0600. Off by default; whether it is on is a
-// preference. While it is on, a line under the window shows the connection's state.
+// preference. While it is on, a line under the window shows the connection's state. The head
+// it offers the broker is the session's (its state, alarm poll and operator rule); a mode from
+// the broker is chosen in the window's mode list, as the operator chooses one.
 class WindowMqtt final : public QObject {
     Q_OBJECT
 
 public:
-    WindowMqtt(MainWindow& window, DeviceLink& link, QSettings& preferences,
+    WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
                QObject* parent = nullptr);
     ~WindowMqtt() override;
 
@@ -36,7 +38,7 @@ private:
 
     MainWindow& m_window;
     QSettings& m_preferences;
-    WindowBridgedHead m_head;
+    SessionHead m_head;
     std::unique_ptr<MqttBridge> m_bridge;
     QAction* m_action = nullptr;
     QLabel* m_state = nullptr;

@@ -6,7 +6,7 @@
 #include "MqttWatcher.h"
 #include "SimulatorProcess.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessHead.h"
+#include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
@@ -238,12 +238,16 @@ private slots:
         QVERIFY(waitForLog(QStringLiteral("mqtt connected"), connections + 1, int(bound)));
         QCOMPARE(retained(QStringLiteral("availability")), QStringLiteral("online"));
         QCOMPARE(retained(QStringLiteral("alarm/3")), QStringLiteral("ON"));
-        QCOMPARE(retained(QStringLiteral("relay/2")), QStringLiteral("ON"));
+        // While input 3 is shown, the relays show what its PIR responses prescribe (none).
+        QCOMPARE(retained(QStringLiteral("relay/2")), QStringLiteral("OFF"));
         QCOMPARE(retained(QStringLiteral("mode")), QStringLiteral("Direct Control"));
-        MqttWatcher alarm;
-        QVERIFY(alarm.start(m_broker.port(), kBase + QStringLiteral("alarm/3")));
+        MqttWatcher watcher;
+        QVERIFY(watcher.start(m_broker.port(), kBase + QStringLiteral("#")));
         m_simulator.control(QStringLiteral("pir 3 off"));
-        QVERIFY(alarm.waitFor(QStringLiteral("0 %1alarm/3 OFF").arg(kBase), kArrivalMs));
+        QVERIFY(watcher.waitFor(QStringLiteral("0 %1alarm/3 OFF").arg(kBase), kArrivalMs));
+        // The display's end gives relay 2 back as it was set before the outage, on the board too.
+        QVERIFY(watcher.waitFor(QStringLiteral("0 %1relay/2 ON").arg(kBase), kArrivalMs));
+        QVERIFY(waitForSimulator(m_simulator, QStringLiteral("relays"), QStringLiteral("off on")));
     }
 
     void retainedCommandIsCarriedOutOnceAcrossReconnections() {
@@ -308,12 +312,12 @@ private slots:
         QCOMPARE(port.open(), PortOpenResult::Opened);
         SteadyClock clock;
         DeviceLink link(port, clock);
-        HeadlessHead head(link);
+        HeadlessSession session(link);
         const QByteArray config =
             m_broker.bridgeConfig(QStringLiteral("garden"), QStringLiteral("not-the-password"));
         const BridgeConfigFile::Reading reading = BridgeConfigFile::parse(config);
         QVERIFY(reading.settings);
-        MqttBridge bridge(*reading.settings, head);
+        MqttBridge bridge(*reading.settings, session.head());
         QSignalSpy states(&bridge, &MqttBridge::stateChanged);
         QCOMPARE(bridge.start(), QString());
         QVERIFY(states.wait(kArrivalMs));
@@ -322,8 +326,8 @@ private slots:
         QVERIFY2(detail.contains(u"not authorised") || detail.contains(u"not authorized"),
                  qPrintable(detail));
         QVERIFY(!detail.contains(u"not-the-password"));
-        QVERIFY(head.start());
-        QCOMPARE(head.goToNode(1), std::nullopt);
+        QVERIFY(session.start());
+        QCOMPARE(session.head().goToNode(1), std::nullopt);
         QVERIFY(waitForSimulator(simulator, QStringLiteral("head"), QStringLiteral("128,60")));
         QVERIFY(bridge.state() != MqttClient::State::Connected);
         bridge.stop();

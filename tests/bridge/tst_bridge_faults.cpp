@@ -4,7 +4,7 @@
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessHead.h"
+#include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
@@ -22,13 +22,13 @@ constexpr int kArrivalMs = 5000;
 struct BridgeWithoutBoard {
     explicit BridgeWithoutBoard(const BridgeSettings& settings)
         : link(port, clock)
-        , head(link)
-        , bridge(settings, head) {}
+        , session(link)
+        , bridge(settings, session.head()) {}
 
     QtSerialPort port;
     SteadyClock clock;
     DeviceLink link;
-    HeadlessHead head;
+    HeadlessSession session;
     MqttBridge bridge;
 };
 

@@ -9,8 +9,10 @@
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ArrowsPanel.h"
+#include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TopBar.h"
+#include "session/SessionState.h"
 #include "windowbridge/WindowMqtt.h"
 
 #include <QAction>
@@ -80,7 +82,7 @@ private slots:
         live.done();
         MainWindow& window = live.window();
         QSettings preferences(m_dir.filePath(QStringLiteral("on.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, live.session.link(), preferences);
+        WindowMqtt mqtt(window, live.session, preferences);
         // Off by default: no bridge and nothing under the window.
         QVERIFY(!mqtt.bridge());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblMqttState")));
@@ -110,7 +112,7 @@ private slots:
             kArrivalMs));
         live.simulator.control(QStringLiteral("pir 2 off"));
         QVERIFY(watcher.waitFor(QStringLiteral("0 %1alarm/2 OFF").arg(kBase), kArrivalMs));
-        QTRY_VERIFY_WITH_TIMEOUT(window.arrows()->alarmClear(), kArrivalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(live.session.state().isAlarmClear(), kArrivalMs);
 
         // A relay set switches the window's toggle and, through it, the board's relay.
         QVERIFY(broker.publish(kBase + QStringLiteral("relay/1/set"), "ON"));
@@ -137,7 +139,7 @@ private slots:
         live.done();
         MainWindow& window = live.window();
         QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, live.session.link(), preferences);
+        WindowMqtt mqtt(window, live.session, preferences);
         fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
         mqtt.menuAction()->trigger();
         QVERIFY(mqtt.bridge());
@@ -146,7 +148,7 @@ private slots:
         QVERIFY(state && state->text().startsWith(u"MQTT refused"));
         QVERIFY(!state->text().contains(u"guessed"));
         // The operator's relay toggle still reaches the board.
-        QTRY_VERIFY_WITH_TIMEOUT(window.arrows()->alarmClear(), kArrivalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(live.session.state().isAlarmClear(), kArrivalMs);
         QTest::mouseClick(window.arrows()->chkRelayStatus(2), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays off on"),
                                  kArrivalMs);
