@@ -22,6 +22,8 @@ MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObjec
     connect(&m_positionTimer, &QTimer::timeout, this, &MqttBridge::publishPendingPosition);
     connect(&m_client, &MqttClient::stateChanged, this, &MqttBridge::onClientState);
     connect(&m_client, &MqttClient::commandsWaiting, this, &MqttBridge::takeNextCommand);
+    connect(&m_overflowReport, &QTimer::timeout, this, &MqttBridge::reportOverflows);
+    m_overflowReport.start(kOverflowReport);
     connect(&head, &BridgedHead::alarmChanged, this,
             [this](int input, bool on) { publishState(m_topics.alarm(input), onOff(on)); });
     connect(&head, &BridgedHead::relayChanged, this,
@@ -87,6 +89,16 @@ void MqttBridge::takeNextCommand() {
 void MqttBridge::refuse(const QString& reason) {
     m_client.publish(m_topics.refused(), reason.toUtf8(), false);
     emit commandRefused(reason);
+}
+
+void MqttBridge::reportOverflows() {
+    const quint64 overflows = m_client.overflowCount();
+    if (overflows == m_overflowsReported)
+        return;
+    emit commandRefused(QStringLiteral("%1 commands: more than %2 waiting, not carried out")
+                            .arg(overflows - m_overflowsReported)
+                            .arg(kQueueCapacity));
+    m_overflowsReported = overflows;
 }
 
 void MqttBridge::publishState(const QString& topic, const QByteArray& payload) {

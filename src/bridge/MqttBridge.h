@@ -24,6 +24,8 @@ class MqttBridge final : public QObject {
 public:
     // Commands waiting at most; more are refused until the head has caught up.
     static constexpr std::size_t kQueueCapacity = 64;
+    // Refusals of a full queue are each published, but told here at most this often.
+    static constexpr std::chrono::seconds kOverflowReport{1};
 
     MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObject* parent = nullptr);
 
@@ -49,6 +51,7 @@ private:
     void publishState(const QString& topic, const QByteArray& payload);
     void onPosition(int pan, int tilt);
     void publishPendingPosition();
+    void reportOverflows();
 
     BridgeSettings m_settings;
     BridgeTopics m_topics;
@@ -60,4 +63,6 @@ private:
     std::optional<QByteArray> m_pendingPosition;
     QElapsedTimer m_sinceLastPosition;
     QTimer m_positionTimer;
+    QTimer m_overflowReport;
+    quint64 m_overflowsReported = 0;
 };

@@ -118,6 +118,14 @@ private slots:
         QVERIFY(!m_log.contains(QLatin1StringView(MosquittoBroker::kPassword)));
     }
 
+    // When the last test did not end it (a run of some tests only).
+    void cleanupTestCase() {
+        if (m_bridge.state() == QProcess::NotRunning)
+            return;
+        m_bridge.terminate();
+        m_bridge.waitForFinished(kArrivalMs);
+    }
+
     void pirAlarmIsPublishedRetainedUntilTheFirstQuietPoll() {
         MqttWatcher live;
         QVERIFY(live.start(m_broker.port(), kBase + QStringLiteral("alarm/2")));
@@ -301,6 +309,9 @@ private slots:
         }
         QVERIFY(arrived);
         QCOMPARE(m_bridge.state(), QProcess::Running);
+        // The service's log says so, in a few lines rather than one per refusal.
+        QVERIFY(waitForLog(QStringLiteral("waiting, not carried out"), 1, kArrivalMs));
+        QVERIFY(m_log.count(u"waiting, not carried out") < 100);
     }
 
     void wrongPasswordConnectsNothingAndTheHeadStillWorks() {
