@@ -185,13 +185,13 @@ void dragCost() {
     w.show();
     QCoreApplication::processEvents();
     MapDrag& drag = *w.mapDrag();
-    drag.DragNode = 15;
+    drag.setDraggedNode(15);
     std::vector<double> costs;
     for (int i = 0; i < 1000; ++i) {
         QElapsedTimer timer;
         timer.start();
-        drag.fmeNodes_DragOver(w.map()->lblNode(15),
-                               QPointF(700 + (i % 180) * 22, 700 + (i % 170) * 22));
+        drag.onNodeDraggedOverMap(w.map()->lblNode(15),
+                                  QPointF(700 + (i % 180) * 22, 700 + (i % 170) * 22));
         QCoreApplication::processEvents(); // the repaint of what moved
         costs.push_back(timer.nsecsElapsed() / 1e6);
     }

@@ -79,7 +79,7 @@ SetupDialog& ControllerSession::setupDialog() {
             m_setupDialog->showShared();
         }
         connect(m_setupDialog.get(), &SetupDialog::doneRequested, this,
-                &ControllerSession::cmdDone_Click);
+                &ControllerSession::onDoneClicked);
     }
     return *m_setupDialog;
 }
@@ -90,14 +90,14 @@ void ControllerSession::showSetupNotice() {
                               UserDialogs::Icon::Information);
 }
 
-void ControllerSession::cmdDone_Click() {
+void ControllerSession::onDoneClicked() {
     if (const QString error = commitSetup(); !error.isEmpty()) {
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
                               QStringLiteral("The setup could not be saved in %1: %2")
                                   .arg(SetupFile::fileName(), error),
                               UserDialogs::Icon::Error);
     }
-    ApplySetup();
+    applySetup();
 }
 
 bool ControllerSession::openPort() {
@@ -124,7 +124,7 @@ bool ControllerSession::openPort() {
     return false;
 }
 
-bool ControllerSession::ApplySetup() {
+bool ControllerSession::applySetup() {
     if (m_port.isOpen())
         m_port.close();
     m_port.setPortNumber(m_setup.comPortNo);
@@ -137,10 +137,10 @@ bool ControllerSession::ApplySetup() {
     m_alarmPoll->resume();
 
     const ServoLimits working = setupDialog().workingLimits();
-    LimitDrawing::DrawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(),
+    LimitDrawing::drawLimits(*m_mainWindow->map(), *m_mainWindow->panStrip(),
                              *m_mainWindow->tiltStrip(), working, m_setup.limits());
     LimitDrawing::placeLimitMarkers(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(), working);
-    LimitDrawing::ShowLimitValues(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(),
+    LimitDrawing::showLimitValues(*m_mainWindow->panStrip(), *m_mainWindow->tiltStrip(),
                                   m_setup.limits());
     m_download->GetData();
 
@@ -161,7 +161,7 @@ void ControllerSession::createMainWindow() {
     connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this,
             [this] { m_download->GetData(); });
     emit mainWindowCreated(*m_mainWindow);
-    m_mainWindow->Form_Load([this] { portStepOfLoad(); });
+    m_mainWindow->load([this] { portStepOfLoad(); });
 }
 
 void ControllerSession::portStepOfLoad() {
@@ -218,7 +218,7 @@ void ControllerSession::setWorkingLimit(LimitField field, int value) {
 }
 
 QString ControllerSession::commitSetup() {
-    const QString error = setupDialog().CommitSetup();
+    const QString error = setupDialog().commitSetup();
     m_unsavedSetup = error.isEmpty() ? std::nullopt : std::optional<SetupValues>(m_setup);
     return error;
 }

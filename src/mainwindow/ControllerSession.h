@@ -18,7 +18,7 @@ class StateDownload;
 class UserDialogs;
 
 // One run of the program. The setup dialog is its first window; each Done commits the setup
-// and applies it (ApplySetup): the port is reopened, the main window created at the first Done
+// and applies it (applySetup): the port is reopened, the main window created at the first Done
 // and brought back into use at later ones, the limits drawn, the board's state downloaded, the
 // dialog destroyed and the main window shown. The dialog is created again from setup.res at
 // its next use.
@@ -43,10 +43,10 @@ public:
     AlarmPoll& alarmPoll() { return *m_alarmPoll; }
     const SetupValues& setup() const { return m_setup; }
 
-    // Done in the setup dialog: CommitSetup, then ApplySetup.
-    void cmdDone_Click();
+    // Done in the setup dialog: commitSetup, then applySetup.
+    void onDoneClicked();
     // Returns whether the setup took effect (the port opened).
-    bool ApplySetup();
+    bool applySetup();
     // File, Setup and Comms, Setup: the main window is disabled and the alarm poll stopped
     // until Done.
     void openSetupFromMenu();

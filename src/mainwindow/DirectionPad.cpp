@@ -37,12 +37,12 @@ std::optional<int> buttonOfKey(int key) {
 
 } // namespace
 
-DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link,
+DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, DeviceLink& link,
                            MapWidget& map, MapHost& host, const OperatorLock& lock,
                            SessionState& state, QWidget& window, QWidget& surface, QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
-    , m_timer(timArrowRepeat)
+    , m_timer(repeatTimer)
     , m_link(link)
     , m_map(map)
     , m_host(host)
@@ -52,7 +52,7 @@ DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLi
     , m_surface(surface) {
     for (int i = 0; i < ArrowsPanel::kDirections; ++i)
         m_arrows.cmdDirection(i)->installEventFilter(this);
-    connect(&m_timer, &QTimer::timeout, this, &DirectionPad::timArrowRepeat_Timer);
+    connect(&m_timer, &QTimer::timeout, this, &DirectionPad::onRepeatTick);
     connect(&m_lock, &OperatorLock::changed, this, &DirectionPad::onLockChanged);
     qApp->installEventFilter(this);
 }
@@ -103,7 +103,7 @@ void DirectionPad::release() {
     m_timer.stop();
 }
 
-void DirectionPad::timArrowRepeat_Timer() {
+void DirectionPad::onRepeatTick() {
     if (!m_lock.allows(OperatorLock::Action::Jog)) {
         release();
         return;

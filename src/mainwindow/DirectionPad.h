@@ -13,7 +13,7 @@ class QWidget;
 class SessionState;
 
 // The direction pad: holding an arrow button (any mouse button) jogs the head one map unit per
-// tick of timArrowRepeat (10 ms) in its direction; the centre button brings it to 127, 127.
+// tick of the repeat timer (10 ms) in its direction; the centre button brings it to 127, 127.
 // Each tick clamps to the working limits, sends "A" and "B", moves the position marker and
 // writes the status bar. The release stops it wherever the pointer is then.
 //
@@ -28,13 +28,13 @@ class DirectionPad final : public QObject {
     Q_OBJECT
 
 public:
-    DirectionPad(ArrowsPanel& arrows, QTimer& timArrowRepeat, DeviceLink& link, MapWidget& map,
+    DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, DeviceLink& link, MapWidget& map,
                  MapHost& host, const OperatorLock& lock, SessionState& state, QWidget& window,
                  QWidget& surface, QObject* parent = nullptr);
 
     void press(int button);
     void release();
-    void timArrowRepeat_Timer();
+    void onRepeatTick();
     // The index of the held button ("tag" of the repeat timer).
     int tag() const { return m_tag; }
 

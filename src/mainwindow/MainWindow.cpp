@@ -92,9 +92,9 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     buildMenus();
     move(Twips::toPixels(1920), Twips::toPixels(1965));
 
-    m_timArrowRepeat = new QTimer(this);
-    m_timArrowRepeat->setObjectName(QStringLiteral("timArrowRepeat"));
-    m_timArrowRepeat->setInterval(kArrowRepeatInterval);
+    m_arrowRepeatTimer = new QTimer(this);
+    m_arrowRepeatTimer->setObjectName(QStringLiteral("arrowRepeatTimer"));
+    m_arrowRepeatTimer->setInterval(kArrowRepeatInterval);
     const OperatorLock& lock = m_state.operatorLock();
     m_alarmDisplay = new AlarmDisplay(m_alarmPoll, m_state, *m_alarmLamps, *m_map, *m_arrows, this);
     connect(m_pirGrid, &PirGrid::boxesChanged, &m_state, &SessionState::setAlarmResponses);
@@ -102,7 +102,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host,
                             lock, m_state, this);
     m_settingsFiles = new SettingsFileCommands(*this, m_link, m_dialogs, m_host, this);
-    m_directionPad = new DirectionPad(*m_arrows, *m_timArrowRepeat, m_link, *m_map, m_host, lock,
+    m_directionPad = new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_link, *m_map, m_host, lock,
                                       m_state, *this, *centralWidget(), this);
     connect(&lock, &OperatorLock::changed, this, &MainWindow::showLocks);
     // The session puts the window out of use while the setup dialog is open from the menu.
@@ -168,10 +168,10 @@ void MainWindow::buildMenus() {
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* open = file->addAction(QStringLiteral("&Open"));
     open->setObjectName(QStringLiteral("mnuFOpen"));
-    connect(open, &QAction::triggered, this, [this] { m_settingsFiles->mnuFOpen_Click(); });
+    connect(open, &QAction::triggered, this, [this] { m_settingsFiles->onOpenChosen(); });
     QAction* save = file->addAction(QStringLiteral("&Save"));
     save->setObjectName(QStringLiteral("mnuFSave"));
-    connect(save, &QAction::triggered, this, [this] { m_settingsFiles->mnuFSave_Click(); });
+    connect(save, &QAction::triggered, this, [this] { m_settingsFiles->onSaveChosen(); });
     QAction* fileSetup = file->addAction(QStringLiteral("Se&tup"));
     fileSetup->setObjectName(QStringLiteral("mnuFSetup"));
     connect(fileSetup, &QAction::triggered, this, &MainWindow::setupRequested);
@@ -204,10 +204,10 @@ void MainWindow::buildMenus() {
 
     QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-void MainWindow::Form_Load(const std::function<void()>& reopenPort) {
+void MainWindow::load(const std::function<void()>& reopenPort) {
     QLabel* tiltCaption = m_map->lblTiltLim();
     tiltCaption->setText(QStringLiteral("T\nI\nL\nT"));
     tiltCaption->adjustSize();
@@ -236,12 +236,12 @@ void MainWindow::Form_Load(const std::function<void()>& reopenPort) {
     modes->addItems({QStringLiteral("Direct Control"), QStringLiteral("Stepping Action"),
                      QStringLiteral("Sweeping Motion")});
     modes->setCurrentIndex(-1);
-    connect(modes, &QComboBox::currentIndexChanged, this, &MainWindow::cmbModes_Click);
+    connect(modes, &QComboBox::currentIndexChanged, this, &MainWindow::onModeChosen);
 
     showPosition();
 }
 
-void MainWindow::cmbModes_Click(int index) {
+void MainWindow::onModeChosen(int index) {
     if (index < 0)
         return;
     m_link.SendCommand(Command::mode(index));
@@ -283,7 +283,7 @@ void MainWindow::setNodeCount(const QString& count) {
     m_status->setPanelText(3, QStringLiteral("Nodes: ") + count);
 }
 
-void MainWindow::ShowAbout() {
+void MainWindow::showAbout() {
     const QString crlf = QStringLiteral("\r\n");
     const QString text = ProductInfo::productName() + crlf + ProductInfo::creditsLine() + crlf +
                          ProductInfo::fileDescription() +

@@ -29,13 +29,13 @@ class TrafficMonitor;
 class UserDialogs;
 class ViewOptions;
 
-// frmOrvane: the operator's working surface. The top bar (speeds, dwell, mode), the map with
+// The main window, the operator's working surface. The top bar (speeds, dwell, mode), the map with
 // its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
-// the DISCONNECTED flag and the status bar; the menus and the three timers.
+// the DISCONNECTED flag and the status bar; the menus and the arrow-repeat timer.
 //
 // It shows the session state (head position, mode, alarm display, connection, setup open) and
-// sends the operator's actions to it. The window is created once per run and loaded by
-// Form_Load; the owner (the session) opens the setup dialog and ends the program when the
+// sends the operator's actions to it. The window is created once per run and then loaded
+// (load()); the owner (the session) opens the setup dialog and ends the program when the
 // window asks for it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
     // the mode list filled without a selection, the position panels written, the alarm poll
     // and its test-alarm timer started. Sends nothing to the board.
-    void Form_Load(const std::function<void()>& reopenPort);
+    void load(const std::function<void()>& reopenPort);
 
     TopBar* topBar() const { return m_topBar; }
     MapWidget* map() const { return m_map; }
@@ -68,7 +68,7 @@ public:
     TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
     SessionState& sessionState() const { return m_state; }
     QAction* mnuVTraffic() const { return m_mnuVTraffic; }
-    QTimer* timArrowRepeat() const { return m_timArrowRepeat; }
+    QTimer* arrowRepeatTimer() const { return m_arrowRepeatTimer; }
 
     // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
@@ -91,9 +91,9 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void cmbModes_Click(int index);
+    void onModeChosen(int index);
     void showLocks();
-    void ShowAbout();
+    void showAbout();
 
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
@@ -118,5 +118,5 @@ private:
     SettingsFileCommands* m_settingsFiles = nullptr;
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_mnuVTraffic = nullptr;
-    QTimer* m_timArrowRepeat = nullptr;
+    QTimer* m_arrowRepeatTimer = nullptr;
 };

@@ -64,7 +64,7 @@ void SettingsFileCommands::report(const char* action, FileFailure failure) {
                           UserDialogs::Icon::None);
 }
 
-void SettingsFileCommands::mnuFSave_Click() {
+void SettingsFileCommands::onSaveChosen() {
     const auto path = m_dialogs.saveFileName(&m_window, m_folder.current(), SettingsFile::filter());
     if (path && !path->isEmpty()) {
         m_folder.remember(*path);
@@ -101,7 +101,7 @@ void SettingsFileCommands::save(const QString& path) {
         report("saving", *failure);
 }
 
-void SettingsFileCommands::mnuFOpen_Click() {
+void SettingsFileCommands::onOpenChosen() {
     const auto path = m_dialogs.openFileName(&m_window, m_folder.current(), SettingsFile::filter());
     if (path && !path->isEmpty()) {
         m_folder.remember(*path);

@@ -24,8 +24,8 @@ public:
     SettingsFileCommands(MainWindow& window, DeviceLink& link, UserDialogs& dialogs, MapHost& host,
                          QObject* parent = nullptr);
 
-    void mnuFSave_Click();
-    void mnuFOpen_Click();
+    void onSaveChosen();
+    void onOpenChosen();
 
     // The steps behind the file dialogs, for a chosen path.
     void save(const QString& path);

@@ -70,10 +70,10 @@ void WindowConfigurationDisplay::limitsComplete() {
     m_commitError = m_host.commitSetup();
     const ServoLimits limits = m_host.workingLimits();
     MapWidget& map = *m_window.map();
-    LimitDrawing::DrawLimits(map, *m_window.panStrip(), *m_window.tiltStrip(), limits,
+    LimitDrawing::drawLimits(map, *m_window.panStrip(), *m_window.tiltStrip(), limits,
                              m_host.committedLimits());
     LimitDrawing::placeLimitMarkers(*m_window.panStrip(), *m_window.tiltStrip(), limits);
-    LimitDrawing::ShowLimitValues(*m_window.panStrip(), *m_window.tiltStrip(),
+    LimitDrawing::showLimitValues(*m_window.panStrip(), *m_window.tiltStrip(),
                                   m_host.committedLimits());
 }
 

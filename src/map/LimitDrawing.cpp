@@ -8,7 +8,7 @@ using MapGeometry::kTwipsPerUnit;
 
 namespace LimitDrawing {
 
-void DrawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
+void drawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
                 const ServoLimits& committed) {
     const double height = map.twipsSize().height();
     const double width = map.twipsSize().width();
@@ -21,10 +21,10 @@ void DrawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLi
     map.setLine(MapWidget::Line::LimitTiltMin, QLineF(0, tiltMin, width, tiltMin));
     map.setLine(MapWidget::Line::LimitTiltMax, QLineF(0, tiltMax, width, tiltMax));
     map.setWorkArea(QRectF(panMin, tiltMin, panMax - panMin, tiltMax - tiltMin));
-    ShowLimitValues(pan, tilt, committed);
+    showLimitValues(pan, tilt, committed);
 }
 
-void ShowLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed) {
+void showLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed) {
     using MapGeometry::kLimitValueOffset;
     pan.maxValue()->setTwipsLeft(pan.maxMarker()->twipsTopLeft().x() + kLimitValueOffset);
     pan.maxValue()->setText(QString::number(committed.panMax));

@@ -9,11 +9,11 @@ class MapWidget;
 // dialog's boxes), the limit markers, and the value labels from the committed limits.
 namespace LimitDrawing {
 
-// The four dashed limit lines and the white work area between them, then ShowLimitValues.
-void DrawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
+// The four dashed limit lines and the white work area between them, then showLimitValues.
+void drawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
                 const ServoLimits& committed);
 // The value labels beside their markers, showing the committed limits.
-void ShowLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed);
+void showLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed);
 // The four limit markers by rule 7, in the order tilt min, tilt max, pan min, pan max.
 void placeLimitMarkers(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working);
 

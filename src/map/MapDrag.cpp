@@ -97,9 +97,9 @@ void MapDrag::onPressed(QWidget* source, Qt::MouseButton button) {
     if (!allowed(source, button))
         return;
     if (const int index = nodeIndexOf(source); index >= 0)
-        lblNode_MouseDown(index, button);
+        onNodePressed(index, button);
     else if (isLimitMarker(source))
-        limitMarker_MouseDown(static_cast<GlyphLabel*>(source));
+        onLimitMarkerPressed(static_cast<GlyphLabel*>(source));
 }
 
 void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels) {
@@ -107,15 +107,15 @@ void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels) {
         return;
     const QPointF twips = frameTwips(target, pixels);
     if (target == &m_map) {
-        fmeNodes_DragOver(source, twips);
+        onNodeDraggedOverMap(source, twips);
     } else if (const int index = nodeIndexOf(target); index >= 0) {
         // A marker takes part only while it is the one dragged.
-        if (index == DragNode)
-            fmeNodes_DragOver(source, twips);
+        if (index == m_draggedNode)
+            onNodeDraggedOverMap(source, twips);
     } else if (target == &m_pan || target == &m_tilt) {
-        strip_DragOver(*static_cast<LimitStrip*>(target), source, twips);
+        onLimitDraggedOverStrip(*static_cast<LimitStrip*>(target), source, twips);
     } else if (LimitStrip* strip = stripOfMarker(target)) {
-        strip_DragOver(*strip, source, twips);
+        onLimitDraggedOverStrip(*strip, source, twips);
     }
 }
 
@@ -123,14 +123,14 @@ void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF) {
     if (!allowed(source))
         return;
     if (target == &m_map) {
-        fmeNodes_DragDrop(source);
+        onNodeDroppedOnMap(source);
     } else if (const int index = nodeIndexOf(target); index >= 0) {
-        if (index == DragNode)
-            fmeNodes_DragDrop(source);
+        if (index == m_draggedNode)
+            onNodeDroppedOnMap(source);
     } else if (target == &m_pan || target == &m_tilt) {
-        strip_DragDrop(*static_cast<LimitStrip*>(target), source);
+        onLimitDroppedOnStrip(*static_cast<LimitStrip*>(target), source);
     } else if (LimitStrip* strip = stripOfMarker(target)) {
-        strip_DragDrop(*strip, source);
+        onLimitDroppedOnStrip(*strip, source);
     }
 }
 
@@ -139,11 +139,11 @@ void MapDrag::onDragEnded() {
         m_host.reportError(failure);
 }
 
-void MapDrag::lblNode_MouseDown(int index, Qt::MouseButton button) {
+void MapDrag::onNodePressed(int index, Qt::MouseButton button) {
     if (NodeTable::isAlarmNode(index) && button == Qt::RightButton) {
         m_host.raiseTestAlarm(index - NodeTable::kFirstAlarmNode + 1);
     } else {
-        DragNode = index;
+        m_draggedNode = index;
         m_tracker->beginDrag(m_map.lblNode(index));
         m_map.lblNode(index)->raise();
     }
@@ -151,7 +151,7 @@ void MapDrag::lblNode_MouseDown(int index, Qt::MouseButton button) {
         m_link.SendCommand(*goTo);
 }
 
-void MapDrag::fmeNodes_DragOver(QWidget* source, QPointF twips) {
+void MapDrag::onNodeDraggedOverMap(QWidget* source, QPointF twips) {
     if (isLimitMarker(source))
         return;
     QPoint point = MapGeometry::mapPointUnderPointer(twips);
@@ -159,31 +159,31 @@ void MapDrag::fmeNodes_DragOver(QWidget* source, QPointF twips) {
     point.setX(std::max(std::min(point.x(), limits.panMax), limits.panMin));
     point.setY(std::max(std::min(point.y(), limits.tiltMax), limits.tiltMin));
     m_state.setHeadPosition(point);
-    m_map.placeNode(DragNode, point);
+    m_map.placeNode(m_draggedNode, point);
     m_host.showPosition(true);
     if (!m_link.isDisconnected() && !NodeTeaching::driveHeadTo(m_link, point.x(), point.y()))
         return;
     const QPointF end(point.x() * kTwipsPerUnit, point.y() * kTwipsPerUnit);
-    if (DragNode == NodeTable::kSweepEnd1)
+    if (m_draggedNode == NodeTable::kSweepEnd1)
         m_map.setLine(MapWidget::Line::Sweep, QLineF(end, m_map.line(MapWidget::Line::Sweep).p2()));
-    else if (DragNode == NodeTable::kSweepEnd2)
+    else if (m_draggedNode == NodeTable::kSweepEnd2)
         m_map.setLine(MapWidget::Line::Sweep, QLineF(m_map.line(MapWidget::Line::Sweep).p1(), end));
 }
 
-void MapDrag::fmeNodes_DragDrop(QWidget* source) {
+void MapDrag::onNodeDroppedOnMap(QWidget* source) {
     if (isLimitMarker(source))
         return;
     GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
     position->raise();
-    position->setTwipsTopLeft(m_map.lblNode(DragNode)->twipsTopLeft());
-    NodeTeaching::StoreNode(m_link, DragNode, m_state.headPan(), m_state.headTilt());
+    position->setTwipsTopLeft(m_map.lblNode(m_draggedNode)->twipsTopLeft());
+    NodeTeaching::StoreNode(m_link, m_draggedNode, m_state.headPan(), m_state.headTilt());
 }
 
-void MapDrag::limitMarker_MouseDown(GlyphLabel* marker) {
+void MapDrag::onLimitMarkerPressed(GlyphLabel* marker) {
     m_tracker->beginDrag(marker);
 }
 
-void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips) {
+void MapDrag::onLimitDraggedOverStrip(LimitStrip& strip, QWidget* source, QPointF twips) {
     GlyphLabel* minimum = strip.minMarker();
     GlyphLabel* maximum = strip.maxMarker();
     if (source != minimum && source != maximum)
@@ -222,11 +222,11 @@ void MapDrag::strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips) 
     m_host.setWorkingLimit(field, MapGeometry::toServoRange(nearest(position / kTwipsPerUnit)));
     if (const QString error = m_host.commitSetup(); !error.isEmpty() && m_setupFailure.isEmpty())
         m_setupFailure = error;
-    LimitDrawing::DrawLimits(m_map, m_pan, m_tilt, m_host.workingLimits(),
+    LimitDrawing::drawLimits(m_map, m_pan, m_tilt, m_host.workingLimits(),
                              m_host.committedLimits());
 }
 
-void MapDrag::strip_DragDrop(LimitStrip& strip, QWidget* source) {
+void MapDrag::onLimitDroppedOnStrip(LimitStrip& strip, QWidget* source) {
     if (source == strip.maxMarker())
         pullNodes(strip, strip.maxMarker(), true);
     else if (source == strip.minMarker())

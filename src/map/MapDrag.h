@@ -29,14 +29,16 @@ public:
             MapHost& host, const OperatorLock& lock, SessionState& state,
             QObject* parent = nullptr);
 
-    int DragNode = 0;
+    // The node marker picked up last (0..14, or the position marker 15).
+    int draggedNode() const { return m_draggedNode; }
+    void setDraggedNode(int node) { m_draggedNode = node; }
 
-    void lblNode_MouseDown(int index, Qt::MouseButton button);
-    void fmeNodes_DragOver(QWidget* source, QPointF twips);
-    void fmeNodes_DragDrop(QWidget* source);
-    void limitMarker_MouseDown(GlyphLabel* marker);
-    void strip_DragOver(LimitStrip& strip, QWidget* source, QPointF twips);
-    void strip_DragDrop(LimitStrip& strip, QWidget* source);
+    void onNodePressed(int index, Qt::MouseButton button);
+    void onNodeDraggedOverMap(QWidget* source, QPointF twips);
+    void onNodeDroppedOnMap(QWidget* source);
+    void onLimitMarkerPressed(GlyphLabel* marker);
+    void onLimitDraggedOverStrip(LimitStrip& strip, QWidget* source, QPointF twips);
+    void onLimitDroppedOnStrip(LimitStrip& strip, QWidget* source);
 
     DragTracker& tracker() { return *m_tracker; }
 
@@ -65,4 +67,5 @@ private:
     DragTracker* m_tracker;
     // The first failure to write setup.res during the current limit drag, shown at its end.
     QString m_setupFailure;
+    int m_draggedNode = 0;
 };

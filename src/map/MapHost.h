@@ -14,7 +14,7 @@ public:
 
     virtual ServoLimits workingLimits() = 0;
     virtual void setWorkingLimit(LimitField field, int value) = 0;
-    // CommitSetup: the working limits become the committed ones and setup.res is rewritten.
+    // commitSetup: the working limits become the committed ones and setup.res is rewritten.
     // Returns an error text when the file could not be written, empty on success.
     virtual QString commitSetup() = 0;
     virtual ServoLimits committedLimits() = 0;

@@ -13,9 +13,9 @@ AlarmPoll::AlarmPoll(DeviceLink& link, SessionState& state, QObject* parent)
     , m_state(state)
     , m_pollTimer(new QTimer(this))
     , m_testAlarmTimer(new QTimer(this)) {
-    m_pollTimer->setObjectName(QStringLiteral("Timer1"));
+    m_pollTimer->setObjectName(QStringLiteral("alarmPollTimer"));
     m_pollTimer->setInterval(kPollInterval);
-    m_testAlarmTimer->setObjectName(QStringLiteral("Timer2"));
+    m_testAlarmTimer->setObjectName(QStringLiteral("testAlarmTimer"));
     m_testAlarmTimer->setInterval(kTestAlarmTime);
     connect(m_pollTimer, &QTimer::timeout, this, &AlarmPoll::poll);
     connect(m_testAlarmTimer, &QTimer::timeout, this, &AlarmPoll::endTestAlarm);

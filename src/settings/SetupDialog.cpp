@@ -86,7 +86,7 @@ void SetupDialog::buildLayout() {
     m_cmdDone->setGeometry(Twips::rect(1186, 1440, 852, 372));
     m_cmdDone->setDefault(true);
     m_cmdDone->setAutoDefault(true);
-    connect(m_cmdDone, &QPushButton::clicked, this, &SetupDialog::cmdDone_Click);
+    connect(m_cmdDone, &QPushButton::clicked, this, &SetupDialog::onDoneClicked);
 }
 
 QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int top, int value) {
@@ -127,7 +127,7 @@ void SetupDialog::showShared() {
     setWorkingLimits({m_shared.panMin, m_shared.panMax, m_shared.tiltMin, m_shared.tiltMax});
 }
 
-QString SetupDialog::CommitSetup() {
+QString SetupDialog::commitSetup() {
     if (const int port = selectedPort(); port != 0)
         m_shared.comPortNo = port;
     const ServoLimits limits = workingLimits();
@@ -214,7 +214,7 @@ bool SetupDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void SetupDialog::cmdDone_Click() {
+void SetupDialog::onDoneClicked() {
     // Enter in a box confirms the dialog without the box losing the focus: its test runs
     // here, so that no untested value is committed.
     if (auto* box = qobject_cast<QLineEdit*>(focusWidget()))

@@ -26,7 +26,7 @@ public:
     static constexpr ServoLimits kBuiltInLimits = SetupFile::kBuiltInLimits;
     static constexpr int kPortButtons = 4;
 
-    // `shared` is the committed setup, which LoadSetupFile and CommitSetup update.
+    // `shared` is the committed setup, which LoadSetupFile and commitSetup update.
     explicit SetupDialog(SetupValues& shared, QWidget* parent = nullptr);
 
     // Reads setup.res into the shared values and shows them in the buttons and boxes.
@@ -38,7 +38,7 @@ public:
     // Takes the port choice and the boxes into the shared values, then rewrites setup.res.
     // Returns an error text when the file could not be written (the values are taken all the
     // same), empty on success.
-    QString CommitSetup();
+    QString commitSetup();
 
     // The limit boxes read as integers. Every box holds an integer except while it is edited.
     ServoLimits workingLimits() const;
@@ -69,7 +69,7 @@ protected:
 
 private:
     void buildLayout();
-    void cmdDone_Click();
+    void onDoneClicked();
     void testMinimumBox(QLineEdit* box, QLineEdit* maximum);
     void testMaximumBox(QLineEdit* box, QLineEdit* minimum);
     int builtInValueOf(const QLineEdit* box) const;

@@ -98,10 +98,11 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         MapDrag& drag = *w.mapDrag();
-        drag.DragNode = 15;
+        drag.setDraggedNode(15);
         int step = 0;
         while (timer.elapsed() < 30000) {
-            drag.fmeNodes_DragOver(w.map()->lblNode(15), QPointF(1000 + (step % 100) * 30, 2000));
+            drag.onNodeDraggedOverMap(w.map()->lblNode(15),
+                                      QPointF(1000 + (step % 100) * 30, 2000));
             QTest::qWait(20); // the alarm poll runs in between
             ++step;
         }
@@ -130,8 +131,8 @@ private slots:
         QVERIFY(!p.port.isOpen() || p.port.bytesWaiting() == 0);
 
         // A drag towards a vanished board: the head cannot follow, the disconnected state shows.
-        w.mapDrag()->DragNode = 15;
-        w.mapDrag()->fmeNodes_DragOver(w.map()->lblNode(15), {2200, 2200});
+        w.mapDrag()->setDraggedNode(15);
+        w.mapDrag()->onNodeDraggedOverMap(w.map()->lblNode(15), {2200, 2200});
         QVERIFY(!p.port.isOpen());
         QVERIFY(p.disconnectedShown());
 

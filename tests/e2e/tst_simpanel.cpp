@@ -48,7 +48,7 @@ private slots:
         MainWindow main(link, dialogs, host, state, poll);
         host.window = &main;
         host.poll = &poll;
-        main.Form_Load([] {});
+        main.load([] {});
         MainWindow* window = &main;
 
         QLabel* lamp = window->alarmLamps()->lblALARM(2);

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
     session.setupDialog().optCOMPort(0)->setChecked(true);
-    session.cmdDone_Click();
+    session.onDoneClicked();
     std::printf("running\n");
     std::fflush(stdout);
     return app.exec();

@@ -114,7 +114,7 @@ private slots:
         bench.board.clearReceivedLines();
         const Snapshot before = snapshotOf(w);
         DirectionPad& pad = *w.directionPad();
-        QTimer& repeat = *w.timArrowRepeat();
+        QTimer& repeat = *w.arrowRepeatTimer();
 
         // The pad (it stays the operator's while an alarm locks the map): pressed, held, tapped
         // twice quickly, released.
@@ -122,7 +122,7 @@ private slots:
             QPushButton* button = w.arrows()->cmdDirection(i);
             QTest::mousePress(button, Qt::LeftButton);
             QVERIFY(!repeat.isActive());
-            pad.timArrowRepeat_Timer(); // a tick that would fall while it is held
+            pad.onRepeatTick(); // a tick that would fall while it is held
             QTest::mouseRelease(button, Qt::LeftButton);
             QTest::mouseDClick(button, Qt::LeftButton);
             QVERIFY(!repeat.isActive());
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The focus starts on the window's surface, not in the first text box.
         QCOMPARE(QApplication::focusWidget(), w.centralWidget());
-        QTimer& repeat = *w.timArrowRepeat();
+        QTimer& repeat = *w.arrowRepeatTimer();
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(repeat.isActive());
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Left);
@@ -241,7 +241,7 @@ private slots:
         QWidget* popup = QApplication::activePopupWidget();
         QVERIFY(popup != nullptr);
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Down);
-        QVERIFY(!w.timArrowRepeat()->isActive());
+        QVERIFY(!w.arrowRepeatTimer()->isActive());
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(modes->currentIndex(), 1);
@@ -265,13 +265,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(QApplication::focusWidget(), w.centralWidget());
         QTest::keyPress(w.centralWidget(), Qt::Key_Right);
-        QVERIFY(w.timArrowRepeat()->isActive());
+        QVERIFY(w.arrowRepeatTimer()->isActive());
         QWidget other;
         switch (ending) {
         case 0: {
             QLineEdit* pan = w.topBar()->pan()->box();
             pan->setFocus();
-            QVERIFY(w.timArrowRepeat()->isActive());
+            QVERIFY(w.arrowRepeatTimer()->isActive());
             QTest::keyRelease(pan, Qt::Key_Right);
             break;
         }
@@ -284,7 +284,7 @@ private slots:
             w.topBar()->cmbModes()->setCurrentIndex(1);
             break;
         }
-        QVERIFY(!w.timArrowRepeat()->isActive());
+        QVERIFY(!w.arrowRepeatTimer()->isActive());
     }
 
     void quickSecondTapOnAnArrowIsAPress() {
@@ -294,9 +294,9 @@ private slots:
         QPushButton* up = bench.window.arrows()->cmdDirection(0);
         QTest::mouseClick(up, Qt::LeftButton);
         QTest::mouseDClick(up, Qt::LeftButton);
-        QVERIFY(bench.window.timArrowRepeat()->isActive());
+        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
         QTest::mouseRelease(up, Qt::LeftButton);
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
     }
 };
 

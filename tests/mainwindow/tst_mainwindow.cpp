@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(map->lblTiltLim()->text().split(u'\n'), (QStringList{"T", "I", "L", "T"}));
         QVERIFY(bench.poll.isPolling());
         QVERIFY(bench.poll.isTestAlarmTiming());
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
         QVERIFY(!bench.window.lblDisCon()->isVisibleTo(&bench.window));
         QVERIFY(!bench.window.mnuCGetData()->isVisible());
         QVERIFY(bench.window.windowTitle().startsWith(QStringLiteral("Orvane Controller - ")));

@@ -33,10 +33,10 @@ QPoint onMarker(const QWidget* marker, QPoint mapPixels) {
 // The limits drawn and the limit markers placed, as after a Done.
 void drawLimits(WindowBench& bench) {
     MainWindow& w = bench.window;
-    LimitDrawing::DrawLimits(*w.map(), *w.panStrip(), *w.tiltStrip(), bench.host.working,
+    LimitDrawing::drawLimits(*w.map(), *w.panStrip(), *w.tiltStrip(), bench.host.working,
                              bench.host.committed);
     LimitDrawing::placeLimitMarkers(*w.panStrip(), *w.tiltStrip(), bench.host.working);
-    LimitDrawing::ShowLimitValues(*w.panStrip(), *w.tiltStrip(), bench.host.committed);
+    LimitDrawing::showLimitValues(*w.panStrip(), *w.tiltStrip(), bench.host.committed);
 }
 
 // The window shown with `limits` in force and committed, drawn as Done draws them.
@@ -76,8 +76,8 @@ private slots:
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
         MapDrag& drag = *bench.window.mapDrag();
-        drag.DragNode = 15;
-        drag.fmeNodes_DragOver(bench.window.map()->lblNode(15), pointer);
+        drag.setDraggedNode(15);
+        drag.onNodeDraggedOverMap(bench.window.map()->lblNode(15), pointer);
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
         QCOMPARE(bench.window.map()->mapPointOfNode(15), point);
         QCOMPARE(bench.window.map()->nodeCentre(15), QPointF(point * 22));
@@ -89,11 +89,11 @@ private slots:
         WindowBench bench;
         MapWidget& map = *bench.window.map();
         const QPointF label10 = map.lblAlarmNo(10)->twipsTopLeft();
-        bench.window.mapDrag()->DragNode = 9;
-        bench.window.mapDrag()->fmeNodes_DragOver(map.lblNode(9), {2200, 2200});
+        bench.window.mapDrag()->setDraggedNode(9);
+        bench.window.mapDrag()->onNodeDraggedOverMap(map.lblNode(9), {2200, 2200});
         QCOMPARE(map.lblAlarmNo(9)->twipsTopLeft(), map.lblNode(9)->twipsTopLeft());
-        bench.window.mapDrag()->DragNode = 3;
-        bench.window.mapDrag()->fmeNodes_DragOver(map.lblNode(3), {3300, 2200});
+        bench.window.mapDrag()->setDraggedNode(3);
+        bench.window.mapDrag()->onNodeDraggedOverMap(map.lblNode(3), {3300, 2200});
         QCOMPARE(map.lblAlarmNo(10)->twipsTopLeft(), label10);
     }
 
@@ -101,16 +101,16 @@ private slots:
         WindowBench bench;
         MapWidget& map = *bench.window.map();
         const QPointF otherEnd = map.line(MapWidget::Line::Sweep).p2();
-        bench.window.mapDrag()->DragNode = 13;
-        bench.window.mapDrag()->fmeNodes_DragOver(map.lblNode(13), {2200, 1100});
+        bench.window.mapDrag()->setDraggedNode(13);
+        bench.window.mapDrag()->onNodeDraggedOverMap(map.lblNode(13), {2200, 1100});
         QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(QPointF(2200, 1100), otherEnd));
     }
 
     void disconnectedDragMovesButSendsNothing() {
         WindowBench bench;
         bench.link.setDisconnected(true);
-        bench.window.mapDrag()->DragNode = 2;
-        bench.window.mapDrag()->fmeNodes_DragOver(bench.window.map()->lblNode(2), {2200, 1100});
+        bench.window.mapDrag()->setDraggedNode(2);
+        bench.window.mapDrag()->onNodeDraggedOverMap(bench.window.map()->lblNode(2), {2200, 1100});
         QVERIFY(bench.wire().isEmpty());
         QCOMPARE(bench.window.map()->mapPointOfNode(2), QPoint(100, 50));
         QCOMPARE(bench.window.statusBar()->panelText(1), QStringLiteral("Pan: 155"));
@@ -162,10 +162,10 @@ private slots:
     void rightPressOnAnAlarmNodeRaisesATestAlarm() {
         WindowBench bench;
         MapDrag& drag = *bench.window.mapDrag();
-        drag.DragNode = 4;
-        drag.lblNode_MouseDown(11, Qt::RightButton);
+        drag.setDraggedNode(4);
+        drag.onNodePressed(11, Qt::RightButton);
         QCOMPARE(bench.wire(), QList<QByteArray>{"G11"});
-        QCOMPARE(drag.DragNode, 4);
+        QCOMPARE(drag.draggedNode(), 4);
         QVERIFY(!drag.tracker().source());
         QCOMPARE(bench.window.alarmLamps()->lblALARM(3)->palette().color(QPalette::WindowText),
                  QColor(255, 0, 0));
@@ -190,9 +190,9 @@ private slots:
         QFETCH(int, button);
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
-        bench.window.mapDrag()->lblNode_MouseDown(index, Qt::MouseButton(button));
+        bench.window.mapDrag()->onNodePressed(index, Qt::MouseButton(button));
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
-        QCOMPARE(bench.window.mapDrag()->DragNode, index);
+        QCOMPARE(bench.window.mapDrag()->draggedNode(), index);
     }
 
     void limitDragFollowsAndDropPullsTheNodesBeyond() {
@@ -207,8 +207,8 @@ private slots:
         LimitStrip& pan = *w.panStrip();
         MapDrag& drag = *w.mapDrag();
 
-        drag.limitMarker_MouseDown(pan.maxMarker());
-        drag.strip_DragOver(pan, pan.maxMarker(), {3300, 0});
+        drag.onLimitMarkerPressed(pan.maxMarker());
+        drag.onLimitDraggedOverStrip(pan, pan.maxMarker(), {3300, 0});
         QCOMPARE(bench.host.working.panMax, 150);
         QCOMPARE(bench.host.committed.panMax, 150);
         QCOMPARE(map.line(MapWidget::Line::LimitPanMax).x1(), 3300.0);
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(bench.wire().isEmpty());
 
         const Clock::Instant start = bench.clock.now();
-        drag.strip_DragDrop(pan, pan.maxMarker());
+        drag.onLimitDroppedOnStrip(pan, pan.maxMarker());
         QCOMPARE(bench.wire(),
                  (QList<QByteArray>{"A105", "B100", "P4", "A105", "B30", "T3", "A105", "B200"}));
         QVERIFY(bench.clock.now() - start >= 3 * DeviceLink::kCommandPause);
@@ -232,15 +232,15 @@ private slots:
         drawLimits(bench);
         LimitStrip& tilt = *bench.window.tiltStrip();
         MapDrag& drag = *bench.window.mapDrag();
-        drag.limitMarker_MouseDown(tilt.maxMarker());
-        drag.strip_DragOver(tilt, tilt.maxMarker(), {0, 0});
+        drag.onLimitMarkerPressed(tilt.maxMarker());
+        drag.onLimitDraggedOverStrip(tilt, tilt.maxMarker(), {0, 0});
         const GlyphLabel* min = tilt.minMarker();
         QCOMPARE(tilt.maxMarker()->twipsTopLeft().y(),
                  min->twipsTopLeft().y() + min->twipsSize().height());
         QCOMPARE(bench.host.working.tiltMax, 40);
 
-        drag.limitMarker_MouseDown(tilt.minMarker());
-        drag.strip_DragOver(tilt, tilt.minMarker(), {0, 5610});
+        drag.onLimitMarkerPressed(tilt.minMarker());
+        drag.onLimitDraggedOverStrip(tilt, tilt.minMarker(), {0, 5610});
         QCOMPARE(tilt.minMarker()->twipsTopLeft().y() + min->twipsSize().height(),
                  tilt.maxMarker()->twipsTopLeft().y());
         QVERIFY(bench.host.working.tiltMin < bench.host.working.tiltMax);
@@ -425,12 +425,12 @@ private slots:
         bench.state.setHeadPosition(start);
         DirectionPad& pad = *bench.window.directionPad();
         pad.press(button);
-        QVERIFY(bench.window.timArrowRepeat()->isActive());
+        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
         QVERIFY(bench.wire().isEmpty()); // nothing moves at the press itself
         for (int i = 0; i < ticks; ++i)
-            pad.timArrowRepeat_Timer();
+            pad.onRepeatTick();
         pad.release();
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
         QCOMPARE(bench.state.headPosition(), end);
         QCOMPARE(bench.wire().size(), 2 * ticks);
         QCOMPARE(bench.wire().at(bench.wire().size() - 2), lastA);
@@ -445,10 +445,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         QPushButton* left = bench.window.arrows()->cmdDirection(3);
         QTest::mousePress(left, Qt::LeftButton);
-        QVERIFY(bench.window.timArrowRepeat()->isActive());
+        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
         QCOMPARE(bench.window.directionPad()->tag(), 3);
         QTest::mouseRelease(left, Qt::LeftButton, {}, QPoint(-40, -40));
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
     }
 };
 

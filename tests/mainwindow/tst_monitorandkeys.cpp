@@ -99,14 +99,14 @@ private slots:
         DirectionPad& pad = *bench.window.directionPad();
 
         QTest::keyPress(&bench.window, Qt::Key_Left);
-        QVERIFY(bench.window.timArrowRepeat()->isActive());
+        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
         QCOMPARE(pad.tag(), 3);
-        pad.timArrowRepeat_Timer();
+        pad.onRepeatTick();
         QTest::keyRelease(&bench.window, Qt::Key_Left);
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
         QTest::keyPress(&bench.window, Qt::Key_Home);
         QCOMPARE(pad.tag(), 4);
-        pad.timArrowRepeat_Timer();
+        pad.onRepeatTick();
         QTest::keyRelease(&bench.window, Qt::Key_Home);
         QCOMPARE(bench.wire(), (QList<QByteArray>{"A156", "B100", "A128", "B127"}));
     }
@@ -119,14 +119,14 @@ private slots:
         QLineEdit* pan = bench.window.topBar()->pan()->box();
         pan->setFocus();
         QTest::keyPress(pan, Qt::Key_Left);
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
 
         bench.window.setFocus();
         bench.window.topBar()->cmbModes()->setCurrentIndex(
             1); // the pad is locked outside Direct Control
         bench.window.setFocus();
         QTest::keyPress(&bench.window, Qt::Key_Up);
-        QVERIFY(!bench.window.timArrowRepeat()->isActive());
+        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
     }
 };
 

@@ -132,8 +132,8 @@ private slots:
 
     void cancelledDialogsDoNothing() {
         WindowBench bench;
-        bench.window.settingsFiles()->mnuFSave_Click();
-        bench.window.settingsFiles()->mnuFOpen_Click();
+        bench.window.settingsFiles()->onSaveChosen();
+        bench.window.settingsFiles()->onOpenChosen();
         QCOMPARE(bench.dialogs.filters,
                  (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
         QVERIFY(bench.dialogs.messages.isEmpty());
@@ -331,8 +331,8 @@ private slots:
         WindowBench bench;
         writeFile(path("there.ovs"), settingsText(1, 40, 7, 0, 6, 50));
         bench.dialogs.openPaths << path("there.ovs");
-        bench.window.settingsFiles()->mnuFOpen_Click();
-        bench.window.settingsFiles()->mnuFSave_Click();
+        bench.window.settingsFiles()->onOpenChosen();
+        bench.window.settingsFiles()->onSaveChosen();
         QCOMPARE(bench.dialogs.folders, (QStringList{QDir::currentPath(), m_dir.path()}));
     }
 

@@ -1,4 +1,4 @@
-// The program's start: the setup dialog, Done, ApplySetup with its port messages, the main
+// The program's start: the setup dialog, Done, applySetup with its port messages, the main
 // window's load, the state download with its failure, and Setup from the menu.
 
 #include "SessionBench.h"
@@ -176,8 +176,8 @@ private slots:
 
         MapDrag& drag = *bench.session.mainWindow()->mapDrag();
         LimitStrip& pan = *bench.session.mainWindow()->panStrip();
-        drag.limitMarker_MouseDown(pan.maxMarker());
-        drag.strip_DragOver(pan, pan.maxMarker(), {3300, 0});
+        drag.onLimitMarkerPressed(pan.maxMarker());
+        drag.onLimitDraggedOverStrip(pan, pan.maxMarker(), {3300, 0});
         QCOMPARE(bench.session.setup(), (SetupValues{1, 40, 150, 50, 210}));
         QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
     }

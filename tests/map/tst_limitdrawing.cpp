@@ -21,9 +21,9 @@ private:
         Map() { map.setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips}); }
 
         void draw(const ServoLimits& limits) {
-            LimitDrawing::DrawLimits(map, pan, tilt, limits, limits);
+            LimitDrawing::drawLimits(map, pan, tilt, limits, limits);
             LimitDrawing::placeLimitMarkers(pan, tilt, limits);
-            LimitDrawing::ShowLimitValues(pan, tilt, limits);
+            LimitDrawing::showLimitValues(pan, tilt, limits);
         }
     };
 

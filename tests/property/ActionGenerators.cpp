@@ -90,7 +90,7 @@ rc::Gen<OperatorAction> action() {
         {3, make(Kind::Setup)},
         {4, make(Kind::Done, rc::gen::inRange(1, 5))},
         {8, make(Kind::Poll)},
-        {2, make(Kind::Timer2)},
+        {2, make(Kind::TestAlarmEnds)},
         {3, make(Kind::Pir, rc::gen::inRange(1, 5), rc::gen::inRange(0, 2))},
         {4,
          make(Kind::Board, rc::gen::element(50, 400, 3500), rc::gen::just(0), rc::gen::just(0),

@@ -22,7 +22,7 @@ constexpr std::array kKinds{
     KindName{Kind::Nodes, "nodes", 0, true},  KindName{Kind::Save, "save", 0, true},
     KindName{Kind::Open, "open", 0, true},    KindName{Kind::Reopen, "reopen", 0, true},
     KindName{Kind::Setup, "setup", 0, false}, KindName{Kind::Done, "done", 1, false},
-    KindName{Kind::Poll, "poll", 0, false},   KindName{Kind::Timer2, "timer2", 0, false},
+    KindName{Kind::Poll, "poll", 0, false},   KindName{Kind::TestAlarmEnds, "timer2", 0, false},
     KindName{Kind::Pir, "pir", 2, false},     KindName{Kind::Board, "board", 1, true},
 };
 

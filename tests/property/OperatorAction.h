@@ -24,10 +24,10 @@ struct OperatorAction {
         Setup,  // File > Setup
         Done,   // in the setup dialog: port button `a` (1..4), then Done
         Poll,   // 500 ms pass and the alarm poll ticks
-        Timer2, // 3 s pass and the test alarm's timer ticks
-        Pir,    // PIR input `a` raised (`b` = 1) or cleared (`b` = 0) on the board
-        Board,  // the board changes: `text` is silent, slow, echo, whole, flood, hangup, return;
-                // `a` is the delay of slow in ms
+        TestAlarmEnds, // 3 s pass and the test alarm's timer ticks
+        Pir,           // PIR input `a` raised (`b` = 1) or cleared (`b` = 0) on the board
+        Board, // the board changes: `text` is silent, slow, echo, whole, flood, hangup, return;
+               // `a` is the delay of slow in ms
     };
 
     Kind kind = Kind::Poll;

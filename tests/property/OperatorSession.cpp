@@ -138,11 +138,11 @@ void OperatorSession::run(const OperatorAction& action) {
         break;
     case Kind::Poll:
         m_bench.clock.advance(500ms);
-        tick("Timer1");
+        tick("alarmPollTimer");
         break;
-    case Kind::Timer2:
+    case Kind::TestAlarmEnds:
         m_bench.clock.advance(3s);
-        tick("Timer2");
+        tick("testAlarmTimer");
         break;
     case Kind::Pir:
         m_bench.board.setPirInput(action.a, action.b != 0, m_bench.clock.now());
@@ -159,7 +159,7 @@ void OperatorSession::holdPad(int button, int ticks) {
     if (!arrow)
         return;
     QTest::mousePress(arrow, Qt::LeftButton);
-    tick("timArrowRepeat", ticks);
+    tick("arrowRepeatTimer", ticks);
     QTest::mouseRelease(arrow, Qt::LeftButton);
 }
 
@@ -170,7 +170,7 @@ void OperatorSession::holdKey(int key, int ticks) {
     if (!target)
         return;
     QTest::keyPress(target, Qt::Key(key));
-    tick("timArrowRepeat", ticks);
+    tick("arrowRepeatTimer", ticks);
     QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : target,
                       Qt::Key(key));
 }

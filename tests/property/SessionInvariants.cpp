@@ -52,7 +52,7 @@ std::chrono::nanoseconds designBudget(const OperatorAction& action,
     }
     if (action.kind == OperatorAction::Kind::Poll)
         budget += 500ms;
-    if (action.kind == OperatorAction::Kind::Timer2)
+    if (action.kind == OperatorAction::Kind::TestAlarmEnds)
         budget += 3s;
     return budget;
 }
@@ -138,8 +138,8 @@ QString SessionInvariants::lockOn(const Snapshot& state, OperatorAction::Kind ki
     using Kind = OperatorAction::Kind;
     // The limit strips and the Nodes panel follow neither the mode nor an alarm; the map does
     // not follow a test alarm.
-    const bool movesHead = kind == Kind::Pad || kind == Kind::Key || kind == Kind::Drag ||
-                           kind == Kind::Bell;
+    const bool movesHead =
+        kind == Kind::Pad || kind == Kind::Key || kind == Kind::Drag || kind == Kind::Bell;
     const bool onMap = kind == Kind::Drag || kind == Kind::Bell;
     if (state.setupOpen)
         return QStringLiteral("setup open from the menu");

@@ -190,7 +190,7 @@ private slots:
         SetupDialog dialog(shared);
         dialog.optCOMPort(2)->setChecked(true);
         dialog.setWorkingLimits({0, 255, 0, 255});
-        QVERIFY(dialog.CommitSetup().isEmpty());
+        QVERIFY(dialog.commitSetup().isEmpty());
         QCOMPARE(shared, (SetupValues{3, 0, 255, 0, 255}));
         QFile file(SetupFile::fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -201,7 +201,7 @@ private slots:
         writeSetup("7,30,220,30,220\r\n");
         SetupValues shared;
         SetupDialog dialog(shared);
-        QVERIFY(dialog.CommitSetup().isEmpty());
+        QVERIFY(dialog.commitSetup().isEmpty());
         QCOMPARE(shared.comPortNo, 7);
     }
 

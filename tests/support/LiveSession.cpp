@@ -23,7 +23,7 @@ bool LiveSession::startSimulator(const QStringList& arguments) {
 
 void LiveSession::done() {
     session.setupDialog().optCOMPort(0)->setChecked(true);
-    session.cmdDone_Click();
+    session.onDoneClicked();
 }
 
 MainWindow& LiveSession::window() {

@@ -18,5 +18,5 @@ void SessionBench::done(int portNumber) {
     SetupDialog& dialog = session.setupDialog();
     if (portNumber >= 1 && portNumber <= 4)
         dialog.optCOMPort(portNumber - 1)->setChecked(true);
-    session.cmdDone_Click();
+    session.onDoneClicked();
 }

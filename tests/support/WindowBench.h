@@ -57,7 +57,7 @@ struct WindowBench {
         host.poll = &poll;
         port.setPortNumber(1);
         port.open();
-        window.Form_Load([this] { ++portSteps; });
+        window.load([this] { ++portSteps; });
     }
 
     QList<QByteArray> wire() const { return board.receivedLines(); }
