@@ -1,15 +1,22 @@
 #include "BridgeFigures.h"
 
+#include "LiveSession.h"
 #include "MosquittoBroker.h"
 #include "SimulatorProcess.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
+#include "bridge/SessionHead.h"
 #include "link/DeviceLink.h"
+#include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TopBar.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/AlarmPoll.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -17,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mosquitto.h>
 #include <string>
 #include <vector>
@@ -100,6 +108,51 @@ void print(const char* figure, double value, const char* unit, double floor, con
                 floor > 0 ? value / floor : 0.0, target);
 }
 
+// 7d: the window joined to the broker, flooded; the longest delay of a 10-ms timer's tick
+// shows how long the window could not react.
+void windowDuringFlood(const MosquittoBroker& broker) {
+    LiveSession live;
+    if (!live.startSimulator()) {
+        std::printf("7d window during a flood: the simulator did not start\n");
+        return;
+    }
+    live.done();
+    ControllerSession& session = live.session;
+    SessionHead head(session.link(), session.state(), session.alarmPoll());
+    QComboBox* modes = live.window().topBar()->cmbModes();
+    head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
+    MqttBridge bridge(
+        *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head);
+    bridge.start();
+    while (bridge.state() != MqttClient::State::Connected)
+        runEventLoop(std::chrono::milliseconds(10));
+    // The first 3 s of a window take the relays (its start): flood once they are over.
+    runEventLoop(std::chrono::seconds(4));
+    Subscriber publisher(broker.port(), "orvane/window/refused");
+    // The longest gap between the ticks of a 10-ms timer over `time`, after `start` ran.
+    const auto longestGap = [](std::chrono::seconds time, const std::function<void()>& start) {
+        QTimer ticker;
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longest = std::max(longest, sinceTick.restart()); });
+        ticker.start(10);
+        sinceTick.start();
+        start();
+        runEventLoop(time);
+        return double(longest);
+    };
+    const double idle = longestGap(std::chrono::seconds(5), [] {});
+    const double flooded = longestGap(std::chrono::seconds(5), [&publisher] {
+        for (int i = 0; i < kFloodSize; ++i)
+            mosquitto_publish(publisher.client(), nullptr, "orvane/window/relay/1/set",
+                              i % 2 ? 2 : 3, i % 2 ? "ON" : "OFF", 0, false);
+    });
+    print("7d window: longest gap between 10-ms ticks, flood of 10,000 against idle", flooded, "ms",
+          idle, "the same window idle", "≈ 1");
+    bridge.stop();
+}
+
 } // namespace
 
 void bridgeFigures() {
@@ -172,4 +225,5 @@ void bridgeFigures() {
                 static_cast<unsigned long long>(bridge.client().overflowCount()),
                 MqttBridge::kQueueCapacity, after.back() - after.front());
     bridge.stop();
+    windowDuringFlood(broker);
 }
