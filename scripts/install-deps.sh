@@ -19,6 +19,7 @@ run_packages=(
   libqt6sql6-sqlite
   libgl-dev
   libmosquitto-dev
+  pkg-config
   fonts-dejavu-core
 )
 test_packages=(

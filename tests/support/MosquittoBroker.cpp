@@ -5,8 +5,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -80,16 +82,21 @@ bool MosquittoBroker::start(Transport transport) {
                           {QStringLiteral("-b"), QStringLiteral("-c"), passwords,
                            QLatin1StringView(kUser), QLatin1StringView(kPassword)}) != 0)
         return false;
+#ifdef Q_OS_UNIX
     // Started as root, the broker would become the user "mosquitto", who may not read our
     // temporary folder: it stays the user who runs the test.
     const passwd* user = ::getpwuid(::getuid());
+    const QString userName = QString::fromLocal8Bit(user ? user->pw_name : "");
+#else
+    const QString userName = qEnvironmentVariable("USERNAME");
+#endif
     QByteArray config = QStringLiteral("listener %1 127.0.0.1\n"
                                        "allow_anonymous false\n"
                                        "password_file %2\n"
                                        "persistence false\n"
                                        "user %3\n")
                             .arg(m_port)
-                            .arg(passwords, QString::fromLocal8Bit(user ? user->pw_name : ""))
+                            .arg(passwords, userName)
                             .toUtf8();
     if (transport == Transport::Tls) {
         if (!makeCertificateAuthority(m_dir.path()) || !makeServerCertificate(m_dir.path()))
