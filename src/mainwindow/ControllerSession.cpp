@@ -8,6 +8,7 @@
 #include "platform/SerialPort.h"
 #include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
+#include "session/OperatorLock.h"
 #include "session/SessionState.h"
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -56,7 +56,8 @@ ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs
     , m_dialogs(dialogs)
     , m_link(port, clock)
     , m_state(new SessionState(m_link, this))
-    , m_alarmPoll(new AlarmPoll(m_link, *m_state, this)) {}
+    , m_alarmPoll(new AlarmPoll(m_link, *m_state, this))
+    , m_lock(new OperatorLock(*m_state, this)) {}
 
 ControllerSession::~ControllerSession() = default;
 
@@ -150,9 +151,10 @@ bool ControllerSession::applySetup() {
 }
 
 void ControllerSession::createMainWindow() {
-    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll);
-    m_download =
-        std::make_unique<StateDownload>(*m_mainWindow, m_link, m_dialogs, *m_state, *m_alarmPoll);
+    m_mainWindow =
+        std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll, *m_lock);
+    m_download = std::make_unique<StateDownload>(m_mainWindow->panels(), m_link, m_dialogs,
+                                                 *m_state, *m_alarmPoll);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,

@@ -11,6 +11,7 @@
 class AlarmPoll;
 class Clock;
 class MainWindow;
+class OperatorLock;
 class SerialPort;
 class SessionState;
 class SetupDialog;
@@ -41,6 +42,7 @@ public:
     DeviceLink& link() { return m_link; }
     SessionState& state() { return *m_state; }
     AlarmPoll& alarmPoll() { return *m_alarmPoll; }
+    const OperatorLock& operatorLock() const { return *m_lock; }
     const SetupValues& setup() const { return m_setup; }
 
     // Done in the setup dialog: commitSetup, then applySetup.
@@ -80,6 +82,7 @@ private:
     DeviceLink m_link;
     SessionState* m_state;
     AlarmPoll* m_alarmPoll;
+    OperatorLock* m_lock;
     SetupValues m_setup;
     // The setup last committed, while setup.res could not be written with it.
     std::optional<SetupValues> m_unsavedSetup;

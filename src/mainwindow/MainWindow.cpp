@@ -72,13 +72,14 @@ QIcon programIcon() {
 } // namespace
 
 MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
-                       AlarmPoll& alarmPoll, QWidget* parent)
+                       AlarmPoll& alarmPoll, const OperatorLock& lock, QWidget* parent)
     : QMainWindow(parent)
     , m_link(link)
     , m_dialogs(dialogs)
     , m_host(host)
     , m_state(state)
-    , m_alarmPoll(alarmPoll) {
+    , m_alarmPoll(alarmPoll)
+    , m_lock(lock) {
     setObjectName(QStringLiteral("frmOrvane"));
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -95,16 +96,15 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     m_arrowRepeatTimer = new QTimer(this);
     m_arrowRepeatTimer->setObjectName(QStringLiteral("arrowRepeatTimer"));
     m_arrowRepeatTimer->setInterval(kArrowRepeatInterval);
-    const OperatorLock& lock = m_state.operatorLock();
     m_alarmDisplay = new AlarmDisplay(m_alarmPoll, m_state, *m_alarmLamps, *m_map, *m_arrows, this);
     connect(m_pirGrid, &PirGrid::boxesChanged, &m_state, &SessionState::setAlarmResponses);
-    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, lock, this, this);
+    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, m_lock, this, this);
     m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host,
-                            lock, m_state, this);
-    m_settingsFiles = new SettingsFileCommands(*this, m_link, m_dialogs, m_host, this);
-    m_directionPad = new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_link, *m_map, m_host, lock,
-                                      m_state, *this, *centralWidget(), this);
-    connect(&lock, &OperatorLock::changed, this, &MainWindow::showLocks);
+                            m_lock, m_state, this);
+    m_settingsFiles = new SettingsFileCommands(panels(), m_state, m_link, m_dialogs, m_host, this);
+    m_directionPad = new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_link, *m_map, m_host,
+                                      m_lock, m_state, *this, *centralWidget(), this);
+    connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
     // The session puts the window out of use while the setup dialog is open from the menu.
     connect(&m_state, &SessionState::setupOpenChanged, this,
             [this](bool open) { setEnabled(!open); });
@@ -114,6 +114,10 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
 }
 
 MainWindow::~MainWindow() = default;
+
+WindowPanels MainWindow::panels() {
+    return {*this, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip, *m_pirGrid, *m_status};
+}
 
 void MainWindow::attachHistory(AlarmHistory& history) {
     connect(&m_alarmPoll, &AlarmPoll::alarmReported, &history, &AlarmHistory::alarmReported);
@@ -250,7 +254,7 @@ void MainWindow::onModeChosen(int index) {
 
 void MainWindow::showLocks() {
     using Action = OperatorLock::Action;
-    const OperatorLock& lock = m_state.operatorLock();
+    const OperatorLock& lock = m_lock;
     // The node markers and the map frame, whose own enabled state the markers inherit.
     m_map->setEnabled(lock.allows(Action::MoveNode));
     const bool settings = lock.allows(Action::EditSettings);
@@ -272,15 +276,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::showPosition(bool dragging) {
-    m_status->setPanelText(1,
-                           QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(m_state.headPan())));
-    m_status->setPanelText(2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1"))
-                                  .arg(m_state.headTilt()));
-}
-
-void MainWindow::setNodeCount(const QString& count) {
-    m_status->setNodeCountTag(count);
-    m_status->setPanelText(3, QStringLiteral("Nodes: ") + count);
+    m_status->showPosition(m_state.headPosition(), dragging);
 }
 
 void MainWindow::showAbout() {

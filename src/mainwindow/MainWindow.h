@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPanels.h"
+
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -43,7 +45,7 @@ class MainWindow final : public QMainWindow {
 public:
     // `host` gives the map and the pad the setup dialog's working limits.
     MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
-               AlarmPoll& alarmPoll, QWidget* parent = nullptr);
+               AlarmPoll& alarmPoll, const OperatorLock& lock, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
@@ -67,14 +69,14 @@ public:
     SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
     TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
     SessionState& sessionState() const { return m_state; }
+    // The panels that show a configuration, for the download.
+    WindowPanels panels();
     QAction* mnuVTraffic() const { return m_mnuVTraffic; }
     QTimer* arrowRepeatTimer() const { return m_arrowRepeatTimer; }
 
     // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
     void showPosition(bool dragging = false);
-    // NodeCount into panel 3's tag and text.
-    void setNodeCount(const QString& count);
 
     // Records the alarm display's life in `history`, adds View > Alarm History and shows what
     // the history has to tell the operator.
@@ -100,6 +102,7 @@ private:
     MapHost& m_host;
     SessionState& m_state;
     AlarmPoll& m_alarmPoll;
+    const OperatorLock& m_lock;
     TopBar* m_topBar = nullptr;
     MapWidget* m_map = nullptr;
     LimitStrip* m_panStrip = nullptr;

@@ -56,6 +56,21 @@ void PirGrid::showDownloadedMask(int mask) {
     m_responseMask = mask;
 }
 
+bool PirGrid::showLoadedMask(int mask) {
+    bool changed = false;
+    for (int k = 0; k < kBoxes; ++k) {
+        QCheckBox* box = m_boxes[k];
+        changed = changed || box->isChecked();
+        box->setChecked(false);
+        if (mask & (1 << k)) {
+            box->setChecked(true);
+            changed = true;
+        }
+    }
+    m_responseMask = mask;
+    return changed;
+}
+
 void PirGrid::onBoxChanged() {
     int checked = 0;
     for (int k = 0; k < kBoxes; ++k) {

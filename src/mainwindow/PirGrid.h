@@ -24,6 +24,10 @@ public:
     // The state download: shows `mask` in the boxes without sending anything, and takes it as
     // the mask.
     void showDownloadedMask(int mask);
+    // File > Open: every box cleared and the mask's boxes checked one by one, each change
+    // sending the mask as it then stands; then `mask` is taken as the mask. Returns whether
+    // any box was or became checked.
+    bool showLoadedMask(int mask);
 
 signals:
     // A box changed; `checked` has bit k set for every box k checked now. Also while the

@@ -1,6 +1,5 @@
 #include "SettingsFileCommands.h"
 
-#include "MainWindow.h"
 #include "NumericText.h"
 #include "PirGrid.h"
 #include "SpeedInput.h"
@@ -47,17 +46,19 @@ std::variant<int, FileFailure> integerOf(const QString& text,
 
 } // namespace
 
-SettingsFileCommands::SettingsFileCommands(MainWindow& window, DeviceLink& link,
-                                           UserDialogs& dialogs, MapHost& host, QObject* parent)
+SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, SessionState& state,
+                                           DeviceLink& link, UserDialogs& dialogs, MapHost& host,
+                                           QObject* parent)
     : QObject(parent)
-    , m_window(window)
+    , m_panels(panels)
+    , m_state(state)
     , m_link(link)
     , m_dialogs(dialogs)
     , m_host(host) {}
 
 void SettingsFileCommands::report(const char* action, FileFailure failure) {
     const FileFailureText text = describe(failure);
-    m_dialogs.showMessage(&m_window, ProductInfo::productName(),
+    m_dialogs.showMessage(&m_panels.window, ProductInfo::productName(),
                           QStringLiteral("Error %1 in %2 file: %3")
                               .arg(text.number)
                               .arg(QLatin1StringView(action), text.description),
@@ -65,7 +66,8 @@ void SettingsFileCommands::report(const char* action, FileFailure failure) {
 }
 
 void SettingsFileCommands::onSaveChosen() {
-    const auto path = m_dialogs.saveFileName(&m_window, m_folder.current(), SettingsFile::filter());
+    const auto path =
+        m_dialogs.saveFileName(&m_panels.window, m_folder.current(), SettingsFile::filter());
     if (path && !path->isEmpty()) {
         m_folder.remember(*path);
         save(*path);
@@ -75,12 +77,12 @@ void SettingsFileCommands::onSaveChosen() {
 void SettingsFileCommands::save(const QString& path) {
     // Every value is gathered and checked before the file is touched.
     BoardConfiguration configuration;
-    TopBar& bar = *m_window.topBar();
+    const TopBar& bar = m_panels.topBar;
     const std::array<std::variant<int, FileFailure>, 4> typed{
-        integerOf(bar.pan()->box()->text()),
-        integerOf(bar.dwell()->box()->text()),
-        integerOf(m_window.statusBar()->nodeCountTag(), 0),
-        integerOf(bar.tilt()->box()->text()),
+        integerOf(bar.panSpeedText()),
+        integerOf(bar.dwellText()),
+        integerOf(m_panels.status.nodeCountTag(), 0),
+        integerOf(bar.tiltSpeedText()),
     };
     for (const auto& value : typed) {
         if (const auto* failure = std::get_if<FileFailure>(&value)) {
@@ -88,21 +90,22 @@ void SettingsFileCommands::save(const QString& path) {
             return;
         }
     }
-    configuration.mode = bar.cmbModes()->currentIndex();
+    configuration.mode = bar.mode();
     configuration.panSpeed = std::get<int>(typed[0]);
     configuration.dwell = std::get<int>(typed[1]);
-    configuration.responseMask = m_window.pirGrid()->responseMask();
+    configuration.responseMask = m_panels.pirGrid.responseMask();
     configuration.nodeCount = std::get<int>(typed[2]);
     configuration.tiltSpeed = std::get<int>(typed[3]);
     for (int node = 0; node < BoardConfiguration::kNodes; ++node)
-        configuration.nodes[node] = m_window.map()->mapPointOfNode(node);
+        configuration.nodes[node] = m_panels.map.mapPointOfNode(node);
     configuration.limits = m_host.committedLimits();
     if (const auto failure = SettingsFile::save(path, configuration))
         report("saving", *failure);
 }
 
 void SettingsFileCommands::onOpenChosen() {
-    const auto path = m_dialogs.openFileName(&m_window, m_folder.current(), SettingsFile::filter());
+    const auto path =
+        m_dialogs.openFileName(&m_panels.window, m_folder.current(), SettingsFile::filter());
     if (path && !path->isEmpty()) {
         m_folder.remember(*path);
         open(*path);
@@ -115,13 +118,13 @@ void SettingsFileCommands::open(const QString& path) {
         report("opening", *file.failure);
         return;
     }
-    WindowConfigurationDisplay display(m_window, m_host);
+    WindowConfigurationDisplay display(m_panels, m_state, m_host);
     std::optional<BusyPointer> busy(std::in_place);
     const ConfigurationUpload::Result result = ConfigurationUpload::run(m_link, file, display);
     busy.reset();
     if (result.boardLost) {
         m_dialogs.showMessage(
-            &m_window, ProductInfo::productName(),
+            &m_panels.window, ProductInfo::productName(),
             QStringLiteral("The Orvane Module stopped answering while the settings file was sent: "
                            "%1 commands were answered, the rest was not sent.\n"
                            "Please check the connection, then open the file again.")

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "FileDialogFolder.h"
+#include "WindowPanels.h"
 #include "settings/FileFailure.h"
 
 #include <QObject>
 #include <optional>
 
 class DeviceLink;
-class MainWindow;
 class MapHost;
+class SessionState;
 class UserDialogs;
 
 // File, Save and File, Open: the window's whole configuration to a settings file, and back
@@ -21,8 +22,8 @@ class SettingsFileCommands final : public QObject {
     Q_OBJECT
 
 public:
-    SettingsFileCommands(MainWindow& window, DeviceLink& link, UserDialogs& dialogs, MapHost& host,
-                         QObject* parent = nullptr);
+    SettingsFileCommands(const WindowPanels& panels, SessionState& state, DeviceLink& link,
+                         UserDialogs& dialogs, MapHost& host, QObject* parent = nullptr);
 
     void onSaveChosen();
     void onOpenChosen();
@@ -34,7 +35,8 @@ public:
 private:
     void report(const char* action, FileFailure failure);
 
-    MainWindow& m_window;
+    WindowPanels m_panels;
+    SessionState& m_state;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     MapHost& m_host;

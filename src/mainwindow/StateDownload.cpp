@@ -1,7 +1,7 @@
 #include "StateDownload.h"
 
-#include "MainWindow.h"
 #include "PirGrid.h"
+#include "StatusPanels.h"
 #include "TopBar.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
@@ -25,9 +25,9 @@ QPoint mapPointOf(const StateRecord::BoardPoint& point) {
 
 } // namespace
 
-StateDownload::StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs,
+StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
                              SessionState& state, AlarmPoll& alarmPoll)
-    : m_window(window)
+    : m_panels(panels)
     , m_link(link)
     , m_dialogs(dialogs)
     , m_state(state)
@@ -40,19 +40,19 @@ bool StateDownload::GetData() {
         return false;
     }
 
-    m_window.topBar()->cmbModes()->setCurrentIndex(0);
+    m_panels.topBar.showMode(0);
     // A reply that is no record (an echoing adapter, a streaming device, noise) fails the
     // download as silence does: nothing wrong is shown.
     const std::optional<StateRecord> received = StateQuery::read(m_link).record;
     if (!received) {
         m_dialogs.showMessage(
-            &m_window, ProductInfo::productName(),
+            &m_panels.window, ProductInfo::productName(),
             QStringLiteral("There is no response from the Orvane Module\n"
                            "Please check the connection and that the COM Port is set correctly"),
             UserDialogs::Icon::Error);
         m_state.setConnected(false);
         for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i)
-            m_window.map()->alignAlarmLabel(i);
+            m_panels.map.alignAlarmLabel(i);
         finish(false);
         return false;
     }
@@ -62,22 +62,22 @@ bool StateDownload::GetData() {
     placeNodes(record);
     m_link.SendCommand(*Command::goToNode(NodeTable::kHome));
     m_link.SendCommand(Command::mode(0));
-    m_window.showPosition();
+    m_panels.status.showPosition(m_state.headPosition(), false);
     finish(true);
     return true;
 }
 
 void StateDownload::showRecord(const StateRecord& record) {
-    m_window.topBar()->cmbModes()->setCurrentIndex(record.mode);
-    m_window.topBar()->pan()->box()->setText(QString::number(record.panSpeed));
-    m_window.topBar()->tilt()->box()->setText(QString::number(record.tiltSpeed));
-    m_window.topBar()->dwell()->box()->setText(QString::number(record.dwell));
-    m_window.pirGrid()->showDownloadedMask(record.responseMask);
-    m_window.setNodeCount(QString::number(record.nodeCount));
+    m_panels.topBar.showMode(record.mode);
+    m_panels.topBar.showPanSpeed(record.panSpeed);
+    m_panels.topBar.showTiltSpeed(record.tiltSpeed);
+    m_panels.topBar.showDwell(record.dwell);
+    m_panels.pirGrid.showDownloadedMask(record.responseMask);
+    m_panels.status.showNodeCount(QString::number(record.nodeCount));
 }
 
 void StateDownload::placeNodes(const StateRecord& record) {
-    MapWidget& map = *m_window.map();
+    MapWidget& map = m_panels.map;
     for (int k = 0; k < StateRecord::kStoredNodes; ++k)
         map.placeNode(k, mapPointOf(record.nodes[k]));
     const QPoint home = mapPointOf(record.nodes[NodeTable::kHome]);
@@ -91,8 +91,8 @@ void StateDownload::placeNodes(const StateRecord& record) {
 
 void StateDownload::finish(bool success) {
     m_state.setConnected(success);
-    m_window.pirGrid()->setEnabled(success);
-    m_window.topBar()->setEnabled(success);
+    m_panels.pirGrid.setEnabled(success);
+    m_panels.topBar.setEnabled(success);
     m_alarmPoll.resume();
     m_link.setDisconnected(!success);
 }

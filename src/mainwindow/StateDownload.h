@@ -1,8 +1,9 @@
 #pragma once
 
+#include "WindowPanels.h"
+
 class AlarmPoll;
 class DeviceLink;
-class MainWindow;
 class SessionState;
 class UserDialogs;
 struct StateRecord;
@@ -17,8 +18,8 @@ struct StateRecord;
 // when the board is silent.
 class StateDownload {
 public:
-    StateDownload(MainWindow& window, DeviceLink& link, UserDialogs& dialogs, SessionState& state,
-                  AlarmPoll& alarmPoll);
+    StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
+                  SessionState& state, AlarmPoll& alarmPoll);
 
     // Returns whether the download succeeded.
     bool GetData();
@@ -28,7 +29,7 @@ private:
     void placeNodes(const StateRecord& record);
     void finish(bool success);
 
-    MainWindow& m_window;
+    WindowPanels m_panels;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     SessionState& m_state;

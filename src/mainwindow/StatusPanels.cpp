@@ -1,5 +1,6 @@
 #include "StatusPanels.h"
 
+#include "link/PanAxis.h"
 #include "platform/Twips.h"
 
 #include <QLabel>
@@ -39,6 +40,17 @@ void StatusPanels::resizeEvent(QResizeEvent*) {
     m_panels[0]->setGeometry(0, 0, fixed, height());
     m_panels[1]->setGeometry(fixed, 0, fixed, height());
     m_panels[2]->setGeometry(2 * fixed, 0, std::max(0, width() - 2 * fixed), height());
+}
+
+void StatusPanels::showNodeCount(const QString& count) {
+    setNodeCountTag(count);
+    setPanelText(3, QStringLiteral("Nodes: ") + count);
+}
+
+void StatusPanels::showPosition(QPoint head, bool dragging) {
+    setPanelText(1, QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(head.x())));
+    setPanelText(
+        2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1")).arg(head.y()));
 }
 
 void StatusPanels::mousePressEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include <array>
 
 class QLabel;
+class QPoint;
 
 // stbStatus: three panels along the bottom, "Pan:", "Tilt:" and "Nodes:". Panels 1 and 2 are
 // 1000 twips wide, panel 3 takes the rest. A left click on a panel is announced with its number.
@@ -19,6 +20,11 @@ public:
     void setPanelText(int panel, const QString& text);
     QString nodeCountTag() const { return m_nodeCount; }
     void setNodeCountTag(const QString& count) { m_nodeCount = count; }
+    // NodeCount into panel 3's tag and text.
+    void showNodeCount(const QString& count);
+    // Panels 1 and 2 from the head position (map units); while a marker is dragged over the
+    // map the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
+    void showPosition(QPoint head, bool dragging);
 
 signals:
     void panelClicked(int panel);

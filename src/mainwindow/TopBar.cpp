@@ -64,3 +64,35 @@ SpeedInput* TopBar::makeInput(const char* boxName, const char* spinnerName, QRec
     upDown->setGeometry(Twips::rect(spinner.x(), spinner.y(), spinner.width(), spinner.height()));
     return new SpeedInput(text, upDown, command, lowerBound, link, this);
 }
+
+void TopBar::showMode(int mode) {
+    m_cmbModes->setCurrentIndex(mode);
+}
+
+void TopBar::showPanSpeed(int speed) {
+    m_pan->box()->setText(QString::number(speed));
+}
+
+void TopBar::showTiltSpeed(int speed) {
+    m_tilt->box()->setText(QString::number(speed));
+}
+
+void TopBar::showDwell(int dwell) {
+    m_dwell->box()->setText(QString::number(dwell));
+}
+
+int TopBar::mode() const {
+    return m_cmbModes->currentIndex();
+}
+
+QString TopBar::panSpeedText() const {
+    return m_pan->box()->text();
+}
+
+QString TopBar::tiltSpeedText() const {
+    return m_tilt->box()->text();
+}
+
+QString TopBar::dwellText() const {
+    return m_dwell->box()->text();
+}

@@ -19,6 +19,18 @@ public:
     SpeedInput* dwell() const { return m_dwell; } // txtDwell, udDwell, "W"
     QComboBox* cmbModes() const { return m_cmbModes; }
 
+    // The values as an operator's change would set them: each runs its input's own handling
+    // (the mode list, the boxes send their commands). showMode(-1) selects no mode.
+    void showMode(int mode);
+    void showPanSpeed(int speed);
+    void showTiltSpeed(int speed);
+    void showDwell(int dwell);
+    // The mode list's index (-1 when none is chosen) and the boxes' texts as typed.
+    int mode() const;
+    QString panSpeedText() const;
+    QString tiltSpeedText() const;
+    QString dwellText() const;
+
 private:
     SpeedInput* makeInput(const char* boxName, const char* spinnerName, QRect box, QRect spinner,
                           SpeedInput::CommandBuilder command, int lowerBound, DeviceLink& link);

@@ -1,8 +1,8 @@
 #include "WindowConfigurationDisplay.h"
 
-#include "MainWindow.h"
 #include "PirGrid.h"
 #include "SpeedInput.h"
+#include "StatusPanels.h"
 #include "TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitDrawing.h"
@@ -13,51 +13,41 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-WindowConfigurationDisplay::WindowConfigurationDisplay(MainWindow& window, MapHost& host)
-    : m_window(window)
+WindowConfigurationDisplay::WindowConfigurationDisplay(const WindowPanels& panels,
+                                                       SessionState& state, MapHost& host)
+    : m_panels(panels)
+    , m_state(state)
     , m_host(host) {}
 
 void WindowConfigurationDisplay::showMode(int mode) {
-    m_window.topBar()->cmbModes()->setCurrentIndex(mode);
+    m_panels.topBar.showMode(mode);
 }
 
 void WindowConfigurationDisplay::showSpeedsAndDwell(int panSpeed, int dwell) {
-    m_window.topBar()->pan()->box()->setText(QString::number(panSpeed));
-    m_window.topBar()->dwell()->box()->setText(QString::number(dwell));
+    m_panels.topBar.showPanSpeed(panSpeed);
+    m_panels.topBar.showDwell(dwell);
 }
 
 void WindowConfigurationDisplay::showNodeCount(int count) {
-    m_window.setNodeCount(QString::number(count));
+    m_panels.status.showNodeCount(QString::number(count));
 }
 
 void WindowConfigurationDisplay::showTiltSpeed(int tiltSpeed) {
-    m_window.topBar()->tilt()->box()->setText(QString::number(tiltSpeed));
+    m_panels.topBar.showTiltSpeed(tiltSpeed);
 }
 
 bool WindowConfigurationDisplay::showResponseMask(int mask) {
-    PirGrid& grid = *m_window.pirGrid();
-    bool changed = false;
-    for (int k = 0; k < PirGrid::kBoxes; ++k) {
-        QCheckBox* box = grid.chkPIRResponse(k);
-        changed = changed || box->isChecked();
-        box->setChecked(false);
-        if (mask & (1 << k)) {
-            box->setChecked(true);
-            changed = true;
-        }
-    }
-    grid.setResponseMask(mask);
-    return changed;
+    return m_panels.pirGrid.showLoadedMask(mask);
 }
 
 void WindowConfigurationDisplay::showNode(int node, QPoint point) {
-    m_window.map()->placeNode(node, point);
-    m_window.map()->joinSweepLine();
+    m_panels.map.placeNode(node, point);
+    m_panels.map.joinSweepLine();
 }
 
 void WindowConfigurationDisplay::showHeadPosition(QPoint point) {
-    m_window.sessionState().setHeadPosition(point);
-    m_window.showPosition();
+    m_state.setHeadPosition(point);
+    m_panels.status.showPosition(m_state.headPosition(), false);
 }
 
 void WindowConfigurationDisplay::showLimit(MapHost::LimitField field, int value) {
@@ -69,17 +59,15 @@ void WindowConfigurationDisplay::limitsComplete() {
     // setup.res and a later Save then agree with what the map shows.
     m_commitError = m_host.commitSetup();
     const ServoLimits limits = m_host.workingLimits();
-    MapWidget& map = *m_window.map();
-    LimitDrawing::drawLimits(map, *m_window.panStrip(), *m_window.tiltStrip(), limits,
+    LimitDrawing::drawLimits(m_panels.map, m_panels.panStrip, m_panels.tiltStrip, limits,
                              m_host.committedLimits());
-    LimitDrawing::placeLimitMarkers(*m_window.panStrip(), *m_window.tiltStrip(), limits);
-    LimitDrawing::showLimitValues(*m_window.panStrip(), *m_window.tiltStrip(),
-                                  m_host.committedLimits());
+    LimitDrawing::placeLimitMarkers(m_panels.panStrip, m_panels.tiltStrip, limits);
+    LimitDrawing::showLimitValues(m_panels.panStrip, m_panels.tiltStrip, m_host.committedLimits());
 }
 
 void WindowConfigurationDisplay::headSentHome() {
-    MapWidget& map = *m_window.map();
+    MapWidget& map = m_panels.map;
     map.lblNode(NodeTable::kPositionMarker)
         ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
-    m_window.showPosition();
+    m_panels.status.showPosition(m_state.headPosition(), false);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "WindowPanels.h"
 #include "settings/ConfigurationUpload.h"
 
 #include <QString>
 
-class MainWindow;
 class MapHost;
+class SessionState;
 
 // File > Open's display: each value goes into its control as an operator's change would, so
 // that the mode list, the speed and dwell boxes and the response boxes send their own commands
@@ -13,7 +14,7 @@ class MapHost;
 // a failed commit is kept for the caller to report once the upload has ended.
 class WindowConfigurationDisplay final : public ConfigurationUpload::Display {
 public:
-    WindowConfigurationDisplay(MainWindow& window, MapHost& host);
+    WindowConfigurationDisplay(const WindowPanels& panels, SessionState& state, MapHost& host);
 
     void showMode(int mode) override;
     void showSpeedsAndDwell(int panSpeed, int dwell) override;
@@ -30,7 +31,8 @@ public:
     const QString& commitError() const { return m_commitError; }
 
 private:
-    MainWindow& m_window;
+    WindowPanels m_panels;
+    SessionState& m_state;
     MapHost& m_host;
     QString m_commitError;
 };

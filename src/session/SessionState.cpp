@@ -1,12 +1,10 @@
 #include "SessionState.h"
 
-#include "OperatorLock.h"
 #include "link/DeviceLink.h"
 
 SessionState::SessionState(DeviceLink& link, QObject* parent)
     : QObject(parent)
-    , m_link(link)
-    , m_lock(new OperatorLock(*this, this)) {
+    , m_link(link) {
     connect(&m_link, &DeviceLink::disconnectedChanged, this, &SessionState::disconnectedChanged);
 }
 

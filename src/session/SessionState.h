@@ -6,7 +6,6 @@
 #include <array>
 
 class DeviceLink;
-class OperatorLock;
 
 // What the operator's session with the board is now, for every view of it (the main window,
 // the headless bridge): the head position, the operating mode, the alarm display, the
@@ -23,9 +22,6 @@ public:
     static constexpr int kRelays = 2;
 
     explicit SessionState(DeviceLink& link, QObject* parent = nullptr);
-
-    // The rule of what the operator may do now; it reads this state.
-    const OperatorLock& operatorLock() const { return *m_lock; }
 
     // Where the head was last sent.
     QPoint headPosition() const { return m_head; }
@@ -93,7 +89,6 @@ signals:
 
 private:
     DeviceLink& m_link;
-    OperatorLock* m_lock;
     QPoint m_head;
     int m_mode = kNoMode;
     bool m_connected = false;

@@ -45,7 +45,8 @@ private slots:
         BenchHost host;
         SessionState state(link);
         AlarmPoll poll(link, state);
-        MainWindow main(link, dialogs, host, state, poll);
+        OperatorLock lock(state);
+        MainWindow main(link, dialogs, host, state, poll, lock);
         host.window = &main;
         host.poll = &poll;
         main.load([] {});

@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
-        bench.window.setNodeCount(QStringLiteral("5"));
+        bench.window.statusBar()->showNodeCount(QStringLiteral("5"));
         bench.dialogs.answers = {answer};
         emit bench.window.statusBar()->panelClicked(3);
         QCOMPARE(bench.dialogs.questions.size(), 1);

@@ -75,7 +75,7 @@ private slots:
         w.topBar()->cmbModes()->setCurrentIndex(1);
         w.topBar()->dwell()->box()->setText(QStringLiteral("10"));
         w.pirGrid()->chkPIRResponse(0)->setChecked(true);
-        w.setNodeCount(QStringLiteral("8"));
+        w.statusBar()->showNodeCount(QStringLiteral("8"));
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             w.map()->placeNode(n, {n * 17, 255 - n * 17});
         w.map()->placeNode(0, {100, 40});
@@ -398,7 +398,7 @@ private slots:
         a.topBar()->tilt()->box()->setText(tilt);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             a.pirGrid()->chkPIRResponse(k)->setChecked(mask & (1 << k));
-        a.setNodeCount(count);
+        a.statusBar()->showNodeCount(count);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             a.map()->placeNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
         first.host.committed = {5, 250, 15, 240};

@@ -22,6 +22,7 @@ struct Bench {
     DeviceLink link{port, clock};
     SessionState state{link};
     AlarmPoll poll{link, state};
+    OperatorLock lock{state};
 
     Bench() {
         port.setPortNumber(1);
@@ -46,7 +47,7 @@ private slots:
     void reportedAlarmTakesThePrescribedRelaysAndTheQuietPollGivesThemBack() {
         Bench bench;
         bench.state.setAlarmResponses(0b0100); // input 2 switches relay 1
-        bench.poll.switchRelay(2, true);         // the operator's setting
+        bench.poll.switchRelay(2, true);       // the operator's setting
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
         QSignalSpy reported(&bench.poll, &AlarmPoll::alarmReported);
         QSignalSpy applied(&bench.poll, &AlarmPoll::relaysApplied);
@@ -59,7 +60,7 @@ private slots:
         QCOMPARE(bench.state.savedRelays(), (std::array<bool, 2>{false, true}));
         QCOMPARE(bench.state.reportedInputs(), (QList<int>{2, 0}));
         QVERIFY(!bench.state.isAlarmClear());
-        QVERIFY(!bench.state.operatorLock().allows(OperatorLock::Action::MoveNode));
+        QVERIFY(!bench.lock.allows(OperatorLock::Action::MoveNode));
         QCOMPARE(reported.size(), 2);
         QCOMPARE(applied.size(), 1);
         QCOMPARE(applied.first(), (QVariantList{true, false}));
@@ -68,7 +69,7 @@ private slots:
         QCOMPARE(bench.state.relays(), (std::array<bool, 2>{false, true}));
         QVERIFY(bench.state.isAlarmClear());
         QVERIFY(bench.state.reportedInputs().isEmpty());
-        QVERIFY(bench.state.operatorLock().allows(OperatorLock::Action::MoveNode));
+        QVERIFY(bench.lock.allows(OperatorLock::Action::MoveNode));
         QCOMPARE(ended.size(), 1);
         QVERIFY(bench.pollWith("").isEmpty());
         QCOMPARE(ended.size(), 1);
@@ -86,7 +87,7 @@ private slots:
         QVERIFY(!bench.poll.isPolling());
         QVERIFY(bench.poll.isTestAlarmTiming());
         // A test alarm does not lock the map.
-        QVERIFY(bench.state.operatorLock().allows(OperatorLock::Action::MoveNode));
+        QVERIFY(bench.lock.allows(OperatorLock::Action::MoveNode));
 
         bench.poll.endTestAlarm();
         QVERIFY(bench.poll.isPolling());
@@ -101,18 +102,18 @@ private slots:
         QTest::addColumn<bool>("setupOpen");
         QTest::addColumn<QList<bool>>("allowed"); // Jog, EditSettings, MoveNode, TestAlarm,
                                                   // DragLimit, SetNodeCount
-        QTest::newRow("no mode yet") << -1 << false << false
-                                     << QList<bool>{true, true, true, true, true, true};
-        QTest::newRow("Direct Control") << 0 << false << false
-                                        << QList<bool>{true, true, true, true, true, true};
-        QTest::newRow("Stepping Action") << 1 << false << false
-                                         << QList<bool>{false, false, false, false, true, true};
-        QTest::newRow("Sweeping Motion") << 2 << false << false
-                                         << QList<bool>{false, false, false, false, true, true};
-        QTest::newRow("alarm reported") << 0 << true << false
-                                        << QList<bool>{true, true, false, false, true, true};
-        QTest::newRow("setup open") << 0 << false << true
-                                    << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("no mode yet")
+            << -1 << false << false << QList<bool>{true, true, true, true, true, true};
+        QTest::newRow("Direct Control")
+            << 0 << false << false << QList<bool>{true, true, true, true, true, true};
+        QTest::newRow("Stepping Action")
+            << 1 << false << false << QList<bool>{false, false, false, false, true, true};
+        QTest::newRow("Sweeping Motion")
+            << 2 << false << false << QList<bool>{false, false, false, false, true, true};
+        QTest::newRow("alarm reported")
+            << 0 << true << false << QList<bool>{true, true, false, false, true, true};
+        QTest::newRow("setup open")
+            << 0 << false << true << QList<bool>{false, false, false, false, false, false};
     }
 
     void ruleFollowsModeReportAndSetup() {
@@ -121,7 +122,7 @@ private slots:
         QFETCH(bool, setupOpen);
         QFETCH(QList<bool>, allowed);
         Bench bench;
-        QSignalSpy changed(&bench.state.operatorLock(), &OperatorLock::changed);
+        QSignalSpy changed(&bench.lock, &OperatorLock::changed);
         bench.state.setMode(mode);
         bench.state.setReportShown(reportShown);
         bench.state.setSetupOpen(setupOpen);
@@ -129,7 +130,7 @@ private slots:
         const std::array actions{Action::Jog,       Action::EditSettings, Action::MoveNode,
                                  Action::TestAlarm, Action::DragLimit,    Action::SetNodeCount};
         for (std::size_t i = 0; i < actions.size(); ++i)
-            QCOMPARE(bench.state.operatorLock().allows(actions[i]), allowed[qsizetype(i)]);
+            QCOMPARE(bench.lock.allows(actions[i]), allowed[qsizetype(i)]);
         QCOMPARE(changed.size(), int(mode != -1) + int(reportShown) + int(setupOpen));
     }
 

@@ -7,6 +7,7 @@
 #include "map/MapHost.h"
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
+#include "session/OperatorLock.h"
 #include "session/SessionState.h"
 #include "sim/BoardModel.h"
 
@@ -49,7 +50,8 @@ struct WindowBench {
     BenchHost host;
     SessionState state{link};
     AlarmPoll poll{link, state};
-    MainWindow window{link, dialogs, host, state, poll};
+    OperatorLock lock{state};
+    MainWindow window{link, dialogs, host, state, poll, lock};
     int portSteps = 0;
 
     WindowBench() {
