@@ -118,7 +118,7 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     }
     live.done();
     ControllerSession& session = live.session;
-    SessionHead head(session.link(), session.state(), session.alarmPoll());
+    SessionHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll());
     QComboBox* modes = live.window().topBar()->cmbModes();
     head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
     MqttBridge bridge(

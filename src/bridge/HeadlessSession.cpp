@@ -6,8 +6,9 @@
 HeadlessSession::HeadlessSession(DeviceLink& link)
     : m_link(link)
     , m_state(link)
+    , m_lock(m_state)
     , m_poll(link, m_state)
-    , m_head(link, m_state, m_poll) {}
+    , m_head(link, m_state, m_lock, m_poll) {}
 
 bool HeadlessSession::start() {
     const std::optional<StateRecord> record = StateQuery::read(m_link).record;

@@ -2,6 +2,7 @@
 
 #include "SessionHead.h"
 #include "session/AlarmPoll.h"
+#include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
 class DeviceLink;
@@ -23,6 +24,7 @@ public:
 private:
     DeviceLink& m_link;
     SessionState m_state;
+    OperatorLock m_lock;
     AlarmPoll m_poll;
     SessionHead m_head;
 };

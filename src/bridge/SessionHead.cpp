@@ -8,10 +8,12 @@
 #include "session/AlarmPoll.h"
 #include "session/SessionState.h"
 
-SessionHead::SessionHead(DeviceLink& link, SessionState& state, AlarmPoll& poll, QObject* parent)
+SessionHead::SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock,
+                         AlarmPoll& poll, QObject* parent)
     : BridgedHead(parent)
     , m_link(link)
     , m_state(state)
+    , m_lock(lock)
     , m_poll(poll)
     , m_selectMode([this](int mode) {
         m_link.SendCommand(Command::mode(mode));
@@ -56,7 +58,7 @@ void SessionHead::setAlarm(int input, bool on) {
 }
 
 std::optional<QString> SessionHead::lockReason(OperatorLock::Action action) const {
-    if (m_state.operatorLock().allows(action))
+    if (m_lock.allows(action))
         return std::nullopt;
     if (m_state.isSetupOpen())
         return QStringLiteral("refused: the setup dialog is open");

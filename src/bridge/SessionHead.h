@@ -26,7 +26,8 @@ public:
     // Where each stored node is, in map units, when known (from the board's state record).
     using StoredNodes = std::array<QPoint, kStoredNodes>;
 
-    SessionHead(DeviceLink& link, SessionState& state, AlarmPoll& poll, QObject* parent = nullptr);
+    SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock, AlarmPoll& poll,
+                QObject* parent = nullptr);
 
     // How a mode is chosen. By default "M" is sent and the state told; the window sets its
     // mode list instead, whose own handling does both.
@@ -51,6 +52,7 @@ private:
 
     DeviceLink& m_link;
     SessionState& m_state;
+    const OperatorLock& m_lock;
     AlarmPoll& m_poll;
     std::function<void(int)> m_selectMode;
     std::optional<StoredNodes> m_nodes;

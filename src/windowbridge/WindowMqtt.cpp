@@ -41,7 +41,7 @@ WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings
     : QObject(parent)
     , m_window(window)
     , m_preferences(preferences)
-    , m_head(session.link(), session.state(), session.alarmPoll()) {
+    , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
     QComboBox* modes = window.topBar()->cmbModes();
     m_head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
