@@ -11,7 +11,9 @@
 // 6. Alarm history (HistoryFigures.h). `orvane-bench history` prints only these.
 // 7. Memory while the pad is tapped (PadFigures.h). `orvane-bench pad [CYCLES]` prints only
 //    these.
+// 8. MQTT bridge (BridgeFigures.h). `orvane-bench bridge` prints only these.
 
+#include "BridgeFigures.h"
 #include "CountingClock.h"
 #include "HistoryFigures.h"
 #include "LiveSession.h"
@@ -249,6 +251,10 @@ int main(int argc, char* argv[]) {
         padFigures(app.arguments().value(2, QStringLiteral("1000")).toInt());
         return 0;
     }
+    if (app.arguments().value(1) == u"bridge") {
+        bridgeFigures();
+        return 0;
+    }
     cpuDuringWaits();
     exchangeOverhead();
     settingsUpload();
@@ -256,5 +262,6 @@ int main(int argc, char* argv[]) {
     startupAndFootprint();
     historyFigures();
     padFigures(1000);
+    bridgeFigures();
     return 0;
 }

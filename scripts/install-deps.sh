@@ -18,6 +18,8 @@ run_packages=(
   qt6-charts-dev
   libqt6sql6-sqlite
   libgl-dev
+  libmosquitto-dev
+  pkg-config
   fonts-dejavu-core
 )
 test_packages=(
@@ -28,6 +30,9 @@ test_packages=(
   desktop-file-utils
   appstream
   librapidcheck-dev
+  mosquitto
+  mosquitto-clients
+  openssl
 )
 
 case "${1:-all}" in

@@ -15,6 +15,7 @@
 #include "platform/QtUserDialogs.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
+#include "windowbridge/WindowMqtt.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -107,6 +108,10 @@ int main(int argc, char* argv[]) {
     ControllerSession session(port, clock, dialogs);
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
+    QObject::connect(&session, &ControllerSession::mainWindowCreated, &app,
+                     [&session, &preferences](MainWindow& window) {
+                         new WindowMqtt(window, session, preferences, &window);
+                     });
     QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
     // The setup dialog is the only window until the first Done; closing the main window is
     // what ends the program.

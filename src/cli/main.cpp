@@ -2,12 +2,14 @@
 // same link and file code as the window.
 //   orvane-cli --port DEVICE download FILE.ovs | upload FILE.ovs | goto N | mode M
 //   orvane-cli history [--since YYYY-MM-DD] [--input N] [--csv]
+//   orvane-cli bridge --port DEVICE --config FILE
 // Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 the port cannot be opened,
 // 5 a file cannot be read or written.
 
 #include "BoardTool.h"
-#include "StoppablePort.h"
+#include "BridgeCommand.h"
 #include "HistoryCommand.h"
+#include "StoppablePort.h"
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -34,6 +36,8 @@ int main(int argc, char* argv[]) {
     // The history needs no board: it has a command line of its own.
     if (const QStringList all = QCoreApplication::arguments(); all.value(1) == u"history")
         return HistoryCommand::run(all.mid(2));
+    if (const QStringList all = QCoreApplication::arguments(); all.value(1) == u"bridge")
+        return BridgeCommand::run(all.mid(2));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Backs up, restores and drives an Orvane controller board.\n"
@@ -45,6 +49,7 @@ int main(int argc, char* argv[]) {
         "  mode M             select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping "
         "Motion)\n"
         "  history            print the alarm history (orvane-cli history --help)\n"
+        "  bridge             join the board to an MQTT broker (orvane-cli bridge --help)\n"
         "Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 port, 5 file."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();

@@ -1,0 +1,28 @@
+#include "HeadlessSession.h"
+
+#include "link/PanAxis.h"
+#include "link/StateQuery.h"
+
+HeadlessSession::HeadlessSession(DeviceLink& link)
+    : m_link(link)
+    , m_state(link)
+    , m_lock(m_state)
+    , m_poll(link, m_state)
+    , m_head(link, m_state, m_lock, m_poll) {}
+
+bool HeadlessSession::start() {
+    const std::optional<StateRecord> record = StateQuery::read(m_link).record;
+    if (record) {
+        m_state.setMode(record->mode);
+        m_state.setAlarmResponses(record->responseMask);
+        SessionHead::StoredNodes nodes;
+        for (std::size_t node = 0; node < nodes.size(); ++node)
+            nodes[node] =
+                QPoint(PanAxis::mapFromBoard(record->nodes[node].pan), record->nodes[node].tilt);
+        m_head.setStoredNodes(nodes);
+    }
+    // Only the poll: the window's start also takes the relays back 3 s later, which would
+    // switch the board's relays off when the service starts.
+    m_poll.resume();
+    return record.has_value();
+}

@@ -1,0 +1,132 @@
+#include "MqttBridge.h"
+
+#include "BridgedHead.h"
+#include "HomeAssistantDiscovery.h"
+#include "RemoteCommand.h"
+
+namespace {
+
+QByteArray onOff(bool on) {
+    return on ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF");
+}
+
+} // namespace
+
+MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_topics(settings.prefix, settings.head)
+    , m_head(head)
+    , m_client(settings, m_topics, m_queue) {
+    m_positionTimer.setSingleShot(true);
+    connect(&m_positionTimer, &QTimer::timeout, this, &MqttBridge::publishPendingPosition);
+    connect(&m_client, &MqttClient::stateChanged, this, &MqttBridge::onClientState);
+    connect(&m_client, &MqttClient::commandsWaiting, this, &MqttBridge::takeNextCommand);
+    connect(&m_overflowReport, &QTimer::timeout, this, &MqttBridge::reportOverflows);
+    m_overflowReport.start(kOverflowReport);
+    connect(&head, &BridgedHead::alarmChanged, this,
+            [this](int input, bool on) { publishState(m_topics.alarm(input), onOff(on)); });
+    connect(&head, &BridgedHead::relayChanged, this,
+            [this](int relay, bool on) { publishState(m_topics.relay(relay), onOff(on)); });
+    connect(&head, &BridgedHead::modeChanged, this, [this](int mode) {
+        publishState(m_topics.mode(), RemoteCommand::modeName(mode).toUtf8());
+    });
+    connect(&head, &BridgedHead::positionChanged, this, &MqttBridge::onPosition);
+}
+
+QString MqttBridge::start() {
+    return m_client.start();
+}
+
+void MqttBridge::stop() {
+    m_client.stop();
+}
+
+void MqttBridge::onClientState(MqttClient::State state, const QString& detail) {
+    if (state == MqttClient::State::Connected) {
+        m_client.publish(m_topics.availability(), QByteArrayLiteral("online"), true);
+        for (const HomeAssistantDiscovery::Message& message :
+             HomeAssistantDiscovery::messages(m_settings))
+            m_client.publish(message.topic, message.payload, true);
+        for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
+            m_client.publish(it.key(), it.value(), true);
+    }
+    emit stateChanged(state, detail);
+}
+
+void MqttBridge::takeNextCommand() {
+    m_takingScheduled = false;
+    const std::optional<CommandQueue::Message> message = m_queue.pop();
+    if (!message)
+        return;
+    const auto parsed = RemoteCommand::parse(m_topics.local(message->topic), message->payload);
+    if (const auto* refusal = std::get_if<RemoteCommand::Refusal>(&parsed)) {
+        refuse(refusal->reason);
+    } else if (const auto* command = std::get_if<RemoteCommand>(&parsed)) {
+        std::optional<QString> refused;
+        switch (command->kind) {
+        case RemoteCommand::Kind::GoToNode:
+            refused = m_head.goToNode(command->target);
+            break;
+        case RemoteCommand::Kind::SetRelay:
+            refused = m_head.setRelay(command->target, command->on);
+            break;
+        case RemoteCommand::Kind::SetMode:
+            refused = m_head.setMode(command->target);
+            break;
+        }
+        if (refused)
+            refuse(command->describe() + QStringLiteral(": ") + *refused);
+    }
+    // One command per turn: whatever else waits in the event loop (the alarm poll, the
+    // window's input) comes first.
+    if (m_queue.size() > 0 && !m_takingScheduled) {
+        m_takingScheduled = true;
+        QTimer::singleShot(0, this, &MqttBridge::takeNextCommand);
+    }
+}
+
+void MqttBridge::refuse(const QString& reason) {
+    m_client.publish(m_topics.refused(), reason.toUtf8(), false);
+    emit commandRefused(reason);
+}
+
+void MqttBridge::reportOverflows() {
+    const quint64 overflows = m_client.overflowCount();
+    if (overflows == m_overflowsReported)
+        return;
+    emit commandRefused(QStringLiteral("%1 commands: more than %2 waiting, not carried out")
+                            .arg(overflows - m_overflowsReported)
+                            .arg(kQueueCapacity));
+    m_overflowsReported = overflows;
+}
+
+void MqttBridge::publishState(const QString& topic, const QByteArray& payload) {
+    if (m_states.value(topic) == payload && m_states.contains(topic))
+        return;
+    m_states.insert(topic, payload);
+    m_client.publish(topic, payload, true);
+}
+
+void MqttBridge::onPosition(int pan, int tilt) {
+    m_pendingPosition = QStringLiteral("{\"pan\":%1,\"tilt\":%2}").arg(pan).arg(tilt).toUtf8();
+    const auto interval = m_settings.positionInterval;
+    const std::chrono::milliseconds since(
+        m_sinceLastPosition.isValid() ? m_sinceLastPosition.elapsed() : interval.count());
+    if (since >= interval) {
+        publishPendingPosition();
+        return;
+    }
+    // The newest position goes out when the interval is over.
+    if (!m_positionTimer.isActive()) {
+        m_positionTimer.start(interval - since);
+    }
+}
+
+void MqttBridge::publishPendingPosition() {
+    if (!m_pendingPosition)
+        return;
+    publishState(m_topics.position(), *m_pendingPosition);
+    m_pendingPosition.reset();
+    m_sinceLastPosition.start();
+}

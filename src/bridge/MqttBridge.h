@@ -1,0 +1,68 @@
+#pragma once
+
+#include "BridgeSettings.h"
+#include "BridgeTopics.h"
+#include "CommandQueue.h"
+#include "MqttClient.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+class BridgedHead;
+
+// Joins a head to the MQTT broker: publishes its states (retained, and again after every
+// reconnection, since a restarted broker may have lost them), the discovery messages and its
+// availability; carries out the commands from the broker on this (the link's) thread, one per
+// turn of the event loop so the window stays responsive, and publishes each refusal with its
+// reason.
+class MqttBridge final : public QObject {
+    Q_OBJECT
+
+public:
+    // Commands waiting at most; more are refused until the head has caught up.
+    static constexpr std::size_t kQueueCapacity = 64;
+    // Refusals of a full queue are each published, but told here at most this often.
+    static constexpr std::chrono::seconds kOverflowReport{1};
+
+    MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObject* parent = nullptr);
+
+    // See MqttClient::start.
+    QString start();
+    // "offline" (retained) and a clean disconnect.
+    void stop();
+
+    MqttClient::State state() const { return m_client.state(); }
+    const MqttClient& client() const { return m_client; }
+
+signals:
+    // For the status bar or the service's log; `detail` never holds the password.
+    void stateChanged(MqttClient::State state, const QString& detail);
+    // A command was refused, with its reason (also published on the refused topic).
+    void commandRefused(const QString& reason);
+
+private:
+    void onClientState(MqttClient::State state, const QString& detail);
+    void takeNextCommand();
+    void refuse(const QString& reason);
+    // Remembers a retained state and publishes it when connected.
+    void publishState(const QString& topic, const QByteArray& payload);
+    void onPosition(int pan, int tilt);
+    void publishPendingPosition();
+    void reportOverflows();
+
+    BridgeSettings m_settings;
+    BridgeTopics m_topics;
+    BridgedHead& m_head;
+    CommandQueue m_queue{kQueueCapacity};
+    MqttClient m_client;
+    QMap<QString, QByteArray> m_states;
+    bool m_takingScheduled = false;
+    std::optional<QByteArray> m_pendingPosition;
+    QElapsedTimer m_sinceLastPosition;
+    QTimer m_positionTimer;
+    QTimer m_overflowReport;
+    quint64 m_overflowsReported = 0;
+};

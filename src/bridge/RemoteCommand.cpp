@@ -1,0 +1,88 @@
+#include "RemoteCommand.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using Parsed = std::variant<std::monostate, RemoteCommand, RemoteCommand::Refusal>;
+
+RemoteCommand::Refusal refuse(const QString& reason) {
+    return {reason};
+}
+
+// A whole decimal number with no sign, spaces or fraction; nothing otherwise.
+std::optional<int> wholeNumber(const QByteArray& payload) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    const QString text = QString::fromUtf8(payload);
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.toInt();
+}
+
+// Shown in a refusal: the payload as sent, cut short so a flood cannot make refusals large.
+QString quoted(const QByteArray& payload) {
+    constexpr qsizetype kShown = 32;
+    QString text = QString::fromUtf8(payload.left(kShown));
+    if (payload.size() > kShown)
+        text += QStringLiteral("...");
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString RemoteCommand::modeName(int mode) {
+    switch (mode) {
+    case 0:
+        return QStringLiteral("Direct Control");
+    case 1:
+        return QStringLiteral("Stepping Action");
+    case 2:
+        return QStringLiteral("Sweeping Motion");
+    }
+    return {};
+}
+
+Parsed RemoteCommand::parse(const QString& localTopic, const QByteArray& payload) {
+    if (localTopic == u"goto") {
+        const auto node = wholeNumber(payload);
+        if (!node || *node > kLastNode)
+            return refuse(QStringLiteral("goto %1: a stored node is a whole number from 0 to %2")
+                              .arg(quoted(payload))
+                              .arg(kLastNode));
+        return RemoteCommand{Kind::GoToNode, *node};
+    }
+    if (localTopic == u"mode/set") {
+        for (int mode = 0; mode <= kLastMode; ++mode)
+            if (payload == modeName(mode).toUtf8())
+                return RemoteCommand{Kind::SetMode, mode};
+        const auto mode = wholeNumber(payload);
+        if (!mode || *mode > kLastMode)
+            return refuse(QStringLiteral("mode %1: the modes are 0 (Direct Control), 1 (Stepping "
+                                         "Action) and 2 (Sweeping Motion)")
+                              .arg(quoted(payload)));
+        return RemoteCommand{Kind::SetMode, *mode};
+    }
+    static const QRegularExpression relaySet(QStringLiteral("^relay/([^/]*)/set$"));
+    if (const auto match = relaySet.match(localTopic); match.hasMatch()) {
+        const QString relay = match.captured(1);
+        if (relay != u"1" && relay != u"2")
+            return refuse(QStringLiteral("relay %1: the relays are 1 and 2").arg(relay));
+        if (payload != "ON" && payload != "OFF")
+            return refuse(QStringLiteral("relay %1 %2: a relay is set ON or OFF")
+                              .arg(relay, quoted(payload)));
+        return RemoteCommand{Kind::SetRelay, relay.toInt(), payload == "ON"};
+    }
+    return std::monostate{};
+}
+
+QString RemoteCommand::describe() const {
+    switch (kind) {
+    case Kind::GoToNode:
+        return QStringLiteral("goto %1").arg(target);
+    case Kind::SetRelay:
+        return QStringLiteral("relay %1 %2").arg(target).arg(on ? u"ON" : u"OFF");
+    case Kind::SetMode:
+        return QStringLiteral("mode %1").arg(target);
+    }
+    return {};
+}

@@ -1,0 +1,141 @@
+#include "BridgeCommand.h"
+
+#include "StoppablePort.h"
+#include "bridge/BridgeConfigFile.h"
+#include "bridge/HeadlessSession.h"
+#include "bridge/MqttBridge.h"
+#include "link/DeviceLink.h"
+#include "platform/QtSerialPort.h"
+#include "platform/SteadyClock.h"
+#include "platform/TerminationSignals.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace BridgeCommand {
+
+namespace {
+
+constexpr int kUsage = 2;
+constexpr int kPortFailure = 4;
+constexpr int kConfigFailure = 5;
+
+void log(const QString& text) {
+    std::fprintf(stderr, "orvane-cli bridge: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+int fail(int code, const QString& text) {
+    log(text);
+    return code;
+}
+
+QString stateWord(MqttClient::State state) {
+    switch (state) {
+    case MqttClient::State::Stopped:
+        return QStringLiteral("stopped");
+    case MqttClient::State::Connecting:
+        return QStringLiteral("connecting");
+    case MqttClient::State::Connected:
+        return QStringLiteral("connected");
+    case MqttClient::State::Refused:
+        return QStringLiteral("refused");
+    }
+    return {};
+}
+
+// Why `device` could not be opened; empty when it is open.
+QString openPort(QtSerialPort& port, const QString& device) {
+    // The device stands in as COM 1, so the window's port code opens it.
+    qputenv("ORVANE_COM1", device.toLocal8Bit());
+    port.setPortNumber(1);
+    switch (port.open()) {
+    case PortOpenResult::Opened:
+        return {};
+    case PortOpenResult::HeldByOther:
+        return QStringLiteral("%1 is in use by another program.").arg(device);
+    case PortOpenResult::NoPermission:
+        return QStringLiteral("%1: permission denied (is this user in the dialout group?).")
+            .arg(device);
+    case PortOpenResult::NotPresent:
+        break;
+    }
+    return QStringLiteral("%1 is not present or not usable.").arg(device);
+}
+
+} // namespace
+
+int run(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Joins a board to an MQTT broker: alarms, relays, mode, goto and position as topics,\n"
+        "with Home Assistant discovery. Runs until SIGTERM (or Ctrl+C), then publishes\n"
+        "\"offline\" and closes the port. The configuration file (mode 0600) is described\n"
+        "in orvane-cli(1)."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("The serial device of the board."),
+                                        QStringLiteral("DEVICE"));
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("The bridge's configuration file."),
+                                          QStringLiteral("FILE"));
+    parser.addOptions({portOption, configOption});
+    if (!parser.parse(QStringList{QStringLiteral("orvane-cli bridge")} + arguments))
+        return fail(kUsage, parser.errorText() + QStringLiteral(" (try --help)"));
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    const QString device = parser.value(portOption);
+    const QString configPath = parser.value(configOption);
+    if (device.isEmpty() || configPath.isEmpty() || !parser.positionalArguments().isEmpty())
+        return fail(kUsage, QStringLiteral("usage: orvane-cli bridge --port DEVICE --config FILE "
+                                           "(try --help)"));
+    const BridgeConfigFile::Reading config = BridgeConfigFile::read(configPath);
+    if (!config.settings)
+        return fail(kConfigFailure, config.error);
+
+    const TerminationSignals termination;
+    QtSerialPort port;
+    if (const QString failure = openPort(port, device); !failure.isEmpty())
+        return fail(kPortFailure, failure);
+
+    SteadyClock clock;
+    MqttBridge* running = nullptr;
+    // A request to end that comes during a wait for the board: the port is already closed.
+    StoppablePort stoppable(port, [&running](int signalNumber) {
+        log(QStringLiteral("ended by signal %1").arg(signalNumber));
+        if (running)
+            running->stop();
+        std::exit(0);
+    });
+    DeviceLink link(stoppable, clock);
+    HeadlessSession session(link);
+    MqttBridge bridge(*config.settings, session.head());
+    QObject::connect(&bridge, &MqttBridge::stateChanged,
+                     [](MqttClient::State state, const QString& detail) {
+                         log(QStringLiteral("mqtt %1: %2").arg(stateWord(state), detail));
+                     });
+    QObject::connect(&bridge, &MqttBridge::commandRefused,
+                     [](const QString& reason) { log(QStringLiteral("refused %1").arg(reason)); });
+    QObject::connect(&termination, &TerminationSignals::requested, [](int signalNumber) {
+        log(QStringLiteral("ended by signal %1").arg(signalNumber));
+        QCoreApplication::quit();
+    });
+    session.head().announce(SessionHead::Position::Unknown);
+    if (const QString failure = bridge.start(); !failure.isEmpty())
+        return fail(kConfigFailure, failure);
+    running = &bridge;
+    if (!session.start())
+        log(QStringLiteral("the board sent no state record: its mode and node positions are "
+                           "unknown until it answers"));
+    QCoreApplication::exec();
+    running = nullptr;
+    bridge.stop();
+    port.close();
+    return 0;
+}
+
+} // namespace BridgeCommand

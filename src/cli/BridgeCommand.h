@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// orvane-cli bridge --port DEVICE --config FILE: the headless MQTT bridge. Runs the alarm poll
+// and the bridge until SIGTERM, SIGINT or SIGHUP; then publishes "offline", closes the port and
+// exits with 0. Each connection state is a log line on standard error.
+namespace BridgeCommand {
+
+// `arguments` follow the word "bridge". Returns the exit code: 0 ended on request, 2 usage,
+// 4 the port cannot be opened, 5 the configuration file cannot be used.
+int run(const QStringList& arguments);
+
+} // namespace BridgeCommand

@@ -1,0 +1,116 @@
+#include "WindowMqtt.h"
+
+#include "bridge/BridgeConfigFile.h"
+#include "bridge/BridgeSetupDialog.h"
+#include "bridge/MqttBridge.h"
+#include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TopBar.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+namespace {
+
+const QString kEnabledKey = QStringLiteral("mqtt/enabled");
+
+QString stateText(MqttClient::State state, const QString& detail) {
+    switch (state) {
+    case MqttClient::State::Connected:
+    case MqttClient::State::Connecting:
+        return QStringLiteral("MQTT: %1").arg(detail);
+    case MqttClient::State::Refused:
+        return QStringLiteral("MQTT refused: %1").arg(detail);
+    case MqttClient::State::Stopped:
+        break;
+    }
+    return QStringLiteral("MQTT: off");
+}
+
+} // namespace
+
+WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+                       QObject* parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_preferences(preferences)
+    , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
+    QComboBox* modes = window.topBar()->cmbModes();
+    m_head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
+    QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
+    m_action = comms->addAction(QStringLiteral("&MQTT..."));
+    m_action->setObjectName(QStringLiteral("mnuCMqtt"));
+    connect(m_action, &QAction::triggered, this, &WindowMqtt::openSetup);
+    if (m_preferences.value(kEnabledKey, false).toBool())
+        startBridge();
+}
+
+WindowMqtt::~WindowMqtt() {
+    if (m_bridge)
+        m_bridge->stop();
+}
+
+QString WindowMqtt::configPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/orvane-controller/mqtt-bridge.conf");
+}
+
+void WindowMqtt::showState(const QString& text) {
+    if (!m_state) {
+        m_state = new QLabel(&m_window);
+        m_state->setObjectName(QStringLiteral("lblMqttState"));
+        m_window.QMainWindow::statusBar()->addWidget(m_state, 1);
+    }
+    m_state->setText(text);
+}
+
+void WindowMqtt::startBridge() {
+    if (m_bridge) {
+        m_bridge->stop();
+        m_bridge.reset();
+    }
+    if (!m_preferences.value(kEnabledKey, false).toBool()) {
+        if (m_state)
+            showState(QStringLiteral("MQTT: off"));
+        return;
+    }
+    const BridgeConfigFile::Reading config = BridgeConfigFile::read(configPath());
+    if (!config.settings) {
+        showState(QStringLiteral("MQTT not started: %1").arg(config.error));
+        return;
+    }
+    m_bridge = std::make_unique<MqttBridge>(*config.settings, m_head);
+    connect(m_bridge.get(), &MqttBridge::stateChanged, this,
+            [this](MqttClient::State state, const QString& detail) {
+                showState(stateText(state, detail));
+            });
+    m_head.announce(SessionHead::Position::Known);
+    if (const QString failure = m_bridge->start(); !failure.isEmpty()) {
+        showState(QStringLiteral("MQTT not started: %1").arg(failure));
+        m_bridge.reset();
+    }
+}
+
+void WindowMqtt::openSetup() {
+    BridgeSettings settings;
+    if (const auto reading = BridgeConfigFile::read(configPath()); reading.settings)
+        settings = *reading.settings;
+    BridgeSetupDialog dialog(settings, m_preferences.value(kEnabledKey, false).toBool(), &m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QDir().mkpath(QFileInfo(configPath()).absolutePath());
+    if (const auto failure = BridgeConfigFile::write(configPath(), dialog.settings())) {
+        QMessageBox::critical(&m_window, QStringLiteral("Orvane Controller"),
+                              QStringLiteral("The MQTT settings were not saved: %1").arg(*failure));
+        return;
+    }
+    m_preferences.setValue(kEnabledKey, dialog.isBridgeEnabled());
+    startBridge();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "bridge/MqttClient.h"
+#include "bridge/SessionHead.h"
+
+#include <QObject>
+#include <memory>
+
+class ControllerSession;
+class MainWindow;
+class MqttBridge;
+class QAction;
+class QLabel;
+class QSettings;
+
+// The window's side of the MQTT bridge: Comms > MQTT... edits the bridge's configuration file
+// (the very format orvane-cli bridge reads, through the same reader and writer), kept as
+// mqtt-bridge.conf in the user's data folder, mode 0600. Off by default; whether it is on is a
+// preference. While it is on, a line under the window shows the connection's state. The head
+// it offers the broker is the session's (its state, alarm poll and operator rule); a mode from
+// the broker is chosen in the window's mode list, as the operator chooses one.
+class WindowMqtt final : public QObject {
+    Q_OBJECT
+
+public:
+    WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+               QObject* parent = nullptr);
+    ~WindowMqtt() override;
+
+    static QString configPath();
+    MqttBridge* bridge() const { return m_bridge.get(); }
+    QAction* menuAction() const { return m_action; }
+
+private:
+    void openSetup();
+    void startBridge();
+    void showState(const QString& text);
+
+    MainWindow& m_window;
+    QSettings& m_preferences;
+    SessionHead m_head;
+    std::unique_ptr<MqttBridge> m_bridge;
+    QAction* m_action = nullptr;
+    QLabel* m_state = nullptr;
+};

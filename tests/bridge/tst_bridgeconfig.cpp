@@ -1,0 +1,140 @@
+// The bridge's configuration file: its keys and their ranges, the refusal of a file other
+// users may read, and the owner-only file written for the window and the service alike.
+
+#include "bridge/BridgeConfigFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& text, QFileDevice::Permissions mode) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
+           file.setPermissions(mode);
+}
+
+constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+class TestBridgeConfig : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theDocumentedExampleReadsBack() {
+        const QByteArray text = "# The broker\n"
+                                "host = broker.example.net\n"
+                                "port = 8883\n"
+                                "username = porch-camera\n"
+                                "password = s3 = cret\n"
+                                "\n"
+                                "ca_file = /etc/ssl/certs/site-ca.pem\n"
+                                "cert_file = /etc/orvane/porch.crt\n"
+                                "key_file = /etc/orvane/porch.key\n"
+                                "prefix = site/orvane\n"
+                                "head = porch\n"
+                                "discovery_prefix = homeassistant\n"
+                                "position_interval_ms = 250\n";
+        const auto reading = BridgeConfigFile::parse(text);
+        QVERIFY2(reading.settings, qPrintable(reading.error));
+        const BridgeSettings& settings = *reading.settings;
+        QCOMPARE(settings.host, QStringLiteral("broker.example.net"));
+        QCOMPARE(settings.port, 8883);
+        QCOMPARE(settings.password, QStringLiteral("s3 = cret"));
+        QCOMPARE(settings.prefix, QStringLiteral("site/orvane"));
+        QVERIFY(settings.usesTls());
+        QCOMPARE(settings.positionInterval, std::chrono::milliseconds(250));
+        // What is written reads back the same.
+        QCOMPARE(BridgeConfigFile::parse(BridgeConfigFile::format(settings)).settings, settings);
+    }
+
+    void mistakesAreRefusedWithTheirLine_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown key")
+            << QByteArray("host = a\nbroker = b\n") << "line 2: unknown key \"broker\"";
+        QTest::newRow("no equals sign")
+            << QByteArray("host\n") << "line 1: expected \"key = value\"";
+        QTest::newRow("port 0") << QByteArray("port = 0\n")
+                                << "line 1: port must be a number from 1 to 65535";
+        QTest::newRow("port 65536")
+            << QByteArray("port = 65536\n") << "line 1: port must be a number from 1 to 65535";
+        QTest::newRow("wildcard in head") << QByteArray("head = porch/+\n")
+                                          << "line 1: head must be letters, digits, \"-\" or \"_\"";
+        QTest::newRow("empty level in prefix")
+            << QByteArray("prefix = a//b\n")
+            << "line 1: prefix must be topic levels without \"+\", \"#\" or spaces";
+        QTest::newRow("certificate without key") << QByteArray("ca_file = /ca\ncert_file = /c\n")
+                                                 << "cert_file and key_file go together";
+        QTest::newRow("client certificate without TLS")
+            << QByteArray("cert_file = /c\nkey_file = /k\n")
+            << "a client certificate needs TLS: name the ca_file too";
+    }
+
+    void mistakesAreRefusedWithTheirLine() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        const auto reading = BridgeConfigFile::parse(text);
+        QVERIFY(!reading.settings);
+        QCOMPARE(reading.error, error);
+    }
+
+    void aFileOthersCanReadIsRefusedWithoutShowingThePassword_data() {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("group may read") << int(QFileDevice::ReadGroup) << "0640";
+        QTest::newRow("anyone may read")
+            << int(QFileDevice::ReadGroup | QFileDevice::ReadOther) << "0644";
+        QTest::newRow("group may write") << int(QFileDevice::WriteGroup) << "0620";
+    }
+
+    void aFileOthersCanReadIsRefusedWithoutShowingThePassword() {
+        QFETCH(int, extra);
+        QFETCH(QString, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bridge.conf"));
+        QVERIFY(
+            writeFile(path, "password = hunter2\n", kOwnerOnly | QFileDevice::Permissions(extra)));
+        const auto reading = BridgeConfigFile::read(path);
+        QVERIFY(!reading.settings);
+        QVERIFY2(reading.error.contains(
+                     QStringLiteral("permissions %1 for %2 are too open").arg(mode, path)),
+                 qPrintable(reading.error));
+        QVERIFY(reading.error.contains(QStringLiteral("chmod 600")));
+        QVERIFY(!reading.error.contains(u"hunter2"));
+        // The same file, owner-only, is taken.
+        QVERIFY(QFile::setPermissions(path, kOwnerOnly));
+        QCOMPARE(BridgeConfigFile::read(path).settings->password, QStringLiteral("hunter2"));
+    }
+
+    void writingMakesTheFileOwnerOnlyAlsoWhenItWasOpen() {
+        QTemporaryDir dir;
+        BridgeSettings settings;
+        settings.password = QStringLiteral("hunter2");
+        const QString fresh = dir.filePath(QStringLiteral("new.conf"));
+        const QString open = dir.filePath(QStringLiteral("open.conf"));
+        QVERIFY(writeFile(open, "host = old\n", kOwnerOnly | QFileDevice::ReadOther));
+        for (const QString& path : {fresh, open}) {
+            QCOMPARE(BridgeConfigFile::write(path, settings), std::nullopt);
+            QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     kOwnerOnly);
+            QCOMPARE(BridgeConfigFile::read(path).settings, settings);
+        }
+    }
+
+    void aValueWithALineBreakIsNotWritten() {
+        QTemporaryDir dir;
+        BridgeSettings settings;
+        settings.password = QStringLiteral("one\nhost = elsewhere");
+        const QString path = dir.filePath(QStringLiteral("bridge.conf"));
+        const auto error = BridgeConfigFile::write(path, settings);
+        QVERIFY(error);
+        QVERIFY(!error->contains(u"elsewhere"));
+        QVERIFY(!QFile::exists(path) || QFile(path).size() == 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBridgeConfig)
+#include "tst_bridgeconfig.moc"
