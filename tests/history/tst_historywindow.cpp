@@ -194,14 +194,14 @@ private slots:
         for (int alarm = 0; alarm < 2; ++alarm) {
             bench.board.setPirInput(2, true, bench.clock.now());
             bench.clock.advance(std::chrono::milliseconds(500));
-            bench.window.alarmDisplay()->Timer1_Timer();
+            bench.poll.poll();
             QCOMPARE(bench.window.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText),
                      QColor(255, 0, 0));
             QVERIFY(bench.window.arrows()->chkRelayStatus(2)->isChecked());
             bench.board.setPirInput(2, false, bench.clock.now());
             bench.settle();
             bench.clock.advance(std::chrono::milliseconds(500));
-            bench.window.alarmDisplay()->Timer1_Timer();
+            bench.poll.poll();
             QCOMPARE(bench.window.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText),
                      QColor(0, 0, 0));
             QVERIFY(!bench.window.arrows()->chkRelayStatus(2)->isChecked());
