@@ -9,6 +9,7 @@
 #include "history/HistoryLocation.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TopBar.h"
 #include "platform/CommandLine.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
@@ -110,7 +111,8 @@ int main(int argc, char* argv[]) {
                      [&history](MainWindow& window) { window.attachHistory(history); });
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &app,
                      [&session, &preferences](MainWindow& window) {
-                         new WindowMqtt(window, session, preferences, &window);
+                         new WindowMqtt(window, *window.topBar()->cmbModes(), session, preferences,
+                                        &window);
                      });
     QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
     // The setup dialog is the only window until the first Done; closing the main window is

@@ -4,12 +4,11 @@
 #include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/TopBar.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -36,14 +35,13 @@ QString stateText(MqttClient::State state, const QString& detail) {
 
 } // namespace
 
-WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
-                       QObject* parent)
+WindowMqtt::WindowMqtt(QMainWindow& window, QComboBox& modes, ControllerSession& session,
+                       QSettings& preferences, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_preferences(preferences)
     , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
-    QComboBox* modes = window.topBar()->cmbModes();
-    m_head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
+    m_head.setModeSelector([&modes](int mode) { modes.setCurrentIndex(mode); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
     m_action = comms->addAction(QStringLiteral("&MQTT..."));
     m_action->setObjectName(QStringLiteral("mnuCMqtt"));
@@ -66,7 +64,7 @@ void WindowMqtt::showState(const QString& text) {
     if (!m_state) {
         m_state = new QLabel(&m_window);
         m_state->setObjectName(QStringLiteral("lblMqttState"));
-        m_window.QMainWindow::statusBar()->addWidget(m_state, 1);
+        m_window.statusBar()->addWidget(m_state, 1);
     }
     m_state->setText(text);
 }

@@ -7,10 +7,11 @@
 #include <memory>
 
 class ControllerSession;
-class MainWindow;
 class MqttBridge;
 class QAction;
+class QComboBox;
 class QLabel;
+class QMainWindow;
 class QSettings;
 
 // The window's side of the MQTT bridge: Comms > MQTT... edits the bridge's configuration file
@@ -23,8 +24,9 @@ class WindowMqtt final : public QObject {
     Q_OBJECT
 
 public:
-    WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
-               QObject* parent = nullptr);
+    // `modes` is the window's mode list: a mode from the broker is chosen there.
+    WindowMqtt(QMainWindow& window, QComboBox& modes, ControllerSession& session,
+               QSettings& preferences, QObject* parent = nullptr);
     ~WindowMqtt() override;
 
     static QString configPath();
@@ -36,7 +38,7 @@ private:
     void startBridge();
     void showState(const QString& text);
 
-    MainWindow& m_window;
+    QMainWindow& m_window;
     QSettings& m_preferences;
     SessionHead m_head;
     std::unique_ptr<MqttBridge> m_bridge;

@@ -82,7 +82,7 @@ private slots:
         live.done();
         MainWindow& window = live.window();
         QSettings preferences(m_dir.filePath(QStringLiteral("on.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, live.session, preferences);
+        WindowMqtt mqtt(window, *window.topBar()->cmbModes(), live.session, preferences);
         // Off by default: no bridge and nothing under the window.
         QVERIFY(!mqtt.bridge());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblMqttState")));
@@ -139,7 +139,7 @@ private slots:
         live.done();
         MainWindow& window = live.window();
         QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, live.session, preferences);
+        WindowMqtt mqtt(window, *window.topBar()->cmbModes(), live.session, preferences);
         fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
         mqtt.menuAction()->trigger();
         QVERIFY(mqtt.bridge());
