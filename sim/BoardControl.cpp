@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int kHighestMode = 2;
+
 // Reads "on" or "off" into `on`; false for any other word.
 bool readOnOff(const QString& word, bool& on) {
     on = word == u"on";
@@ -77,6 +79,21 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
         m_board.pinRecordField(field, isValue ? std::optional<int>(value) : std::nullopt);
         return {QStringLiteral("ok")};
     }
+    if (verb == u"mode" && words.size() == 2) {
+        bool numeric = false;
+        const int mode = words[1].toInt(&numeric);
+        if (!numeric || mode < 0 || mode > kHighestMode)
+            return {bad};
+        m_board.setMode(mode);
+        return {QStringLiteral("ok")};
+    }
+    if (verb == u"received" && words.size() == 1) {
+        QStringList lines;
+        for (const QByteArray& received : m_board.receivedLines())
+            lines << QString::fromLatin1(received);
+        m_board.clearReceivedLines();
+        return {QStringLiteral("received: ") + lines.join(u' ')};
+    }
     if (verb == u"state" && words.size() == 1)
         return {describe(m_board)};
     if (verb == u"hangup-after" && words.size() == 2) {
@@ -98,7 +115,7 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
 QString BoardControl::usage() {
     return QStringLiteral("commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
                           "flood on|off, echo on|off, whole-replies on|off, record-field N V|off, "
-                          "hangup, hangup-after MS, state, quit");
+                          "mode N, received, hangup, hangup-after MS, state, quit");
 }
 
 QString BoardControl::describe(const BoardModel& board) {

@@ -196,6 +196,10 @@ void BoardModel::pinRecordField(int field, std::optional<int> value) {
         m_pinnedFields.erase(field);
 }
 
+void BoardModel::setMode(int mode) {
+    m_state.mode = mode;
+}
+
 void BoardModel::setFlood(bool flood, Instant now) {
     if (flood && !m_floodedUntil)
         m_floodedUntil = now;

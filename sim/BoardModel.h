@@ -67,6 +67,9 @@ public:
     // Sends `value` in record field `field` (1..46) whatever the board stores, as a board with
     // a corrupt memory would; an empty value unpins it.
     void pinRecordField(int field, std::optional<int> value);
+    // Stores operating mode `mode` (0..2) as a board left running by an earlier session, without
+    // a command on the line.
+    void setMode(int mode);
 
     bool isSilent() const { return m_silent; }
     std::chrono::milliseconds replyDelay() const { return m_replyDelay; }

@@ -51,6 +51,8 @@ Options parseCommandLine(int argc, char* argv[]) {
                        "  echo on|off           send every received byte straight back\n"
                        "  whole-replies on|off  send the reply to \"A\" and \"B\" in one piece\n"
                        "  record-field N V|off  send V in byte N (1..46) of the state record\n"
+                       "  mode N                store operating mode N (0..2), as left running\n"
+                       "  received              print the command lines received since last asked\n"
                        "  hangup                close the device and end, like an unplugged board\n"
                        "  hangup-after MS       the same, MS milliseconds later\n"
                        "  state                 print what the board stores\n"

@@ -18,6 +18,7 @@
 #include "platform/TerminationSignals.h"
 #include "windowbridge/WindowMqtt.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSettings>
@@ -114,6 +115,16 @@ int main(int argc, char* argv[]) {
                          new WindowMqtt(window, *window.topBar()->cmbModes(), session, preferences,
                                         &window);
                      });
+    // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
+    QObject::connect(
+        &session, &ControllerSession::mainWindowCreated, &app, [&preferences](MainWindow& window) {
+            QAction* findBoard = window.mnuCFindBoard();
+            findBoard->setChecked(
+                preferences.value(QStringLiteral("comms/lookForBoard"), true).toBool());
+            QObject::connect(findBoard, &QAction::toggled, &window, [&preferences](bool on) {
+                preferences.setValue(QStringLiteral("comms/lookForBoard"), on);
+            });
+        });
     QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
     // The setup dialog is the only window until the first Done; closing the main window is
     // what ends the program.

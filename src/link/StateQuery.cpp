@@ -10,7 +10,10 @@ Outcome read(DeviceLink& link) {
     link.SendCommand(Command::query());
     if (!link.waitForStateRecord(StateRecord::kBytes))
         return {};
-    QByteArray reply = link.port().readAll();
+    return check(link, link.port().readAll());
+}
+
+Outcome check(DeviceLink& link, QByteArray reply) {
     if (link.byteWaitingAfterExchange())
         reply += link.port().readAll();
     Outcome outcome;

@@ -2,6 +2,7 @@
 
 #include "StateRecord.h"
 
+#include <QByteArray>
 #include <optional>
 
 class DeviceLink;
@@ -21,5 +22,10 @@ struct Outcome {
 // record's bytes (a device that streams) is refused like any other that is no record. What is
 // refused has been read and is gone; a reply that did not complete in time stays waiting.
 Outcome read(DeviceLink& link);
+
+// Checks `reply`, the bytes collected after a "Q", as a record: what arrives within the link's
+// late-byte grace is added first (blocks at most that long), so a reply still growing is
+// refused. For a caller that collects the reply without blocking (the board finder).
+Outcome check(DeviceLink& link, QByteArray reply);
 
 } // namespace StateQuery

@@ -2,11 +2,13 @@
 
 #include "MainWindow.h"
 #include "StateDownload.h"
+#include "StatusPanels.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
 #include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
+#include "session/BoardFinder.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 #include "settings/SetupDialog.h"
@@ -56,7 +58,8 @@ ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs
     , m_link(port, clock)
     , m_state(new SessionState(m_link, this))
     , m_alarmPoll(new AlarmPoll(m_link, *m_state, this))
-    , m_lock(new OperatorLock(*m_state, this)) {}
+    , m_lock(new OperatorLock(*m_state, this))
+    , m_finder(new BoardFinder(m_link, *m_state, *m_alarmPoll, this)) {}
 
 ControllerSession::~ControllerSession() = default;
 
@@ -157,8 +160,21 @@ void ControllerSession::createMainWindow() {
     // The hidden Connected item downloads too; the operator cannot reach it.
     connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this,
             [this] { m_download->GetData(); });
+    connectBoardFinder();
     emit mainWindowCreated(*m_mainWindow);
     m_mainWindow->load([this] { portStepOfLoad(); });
+}
+
+void ControllerSession::connectBoardFinder() {
+    connect(m_mainWindow->mnuCFindBoard(), &QAction::toggled, m_finder, &BoardFinder::setEnabled);
+    StatusPanels& status = *m_mainWindow->statusBar();
+    connect(m_finder, &BoardFinder::lookingChanged, &status, [&status](bool looking) {
+        status.showNotice(looking ? QStringLiteral("Looking for the board\u2026") : QString());
+    });
+    connect(m_finder, &BoardFinder::boardFound, this, [this, &status](const StateRecord& record) {
+        m_download->showFoundBoard(record);
+        status.showNotice(QStringLiteral("Board found again"));
+    });
 }
 
 void ControllerSession::portStepOfLoad() {

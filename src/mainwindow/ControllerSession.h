@@ -9,6 +9,7 @@
 #include <optional>
 
 class AlarmPoll;
+class BoardFinder;
 class Clock;
 class MainWindow;
 class OperatorLock;
@@ -42,6 +43,8 @@ public:
     DeviceLink& link() { return m_link; }
     SessionState& state() { return *m_state; }
     AlarmPoll& alarmPoll() { return *m_alarmPoll; }
+    // Off until the main window's Comms, Look for the Board is checked.
+    BoardFinder& boardFinder() { return *m_finder; }
     const OperatorLock& operatorLock() const { return *m_lock; }
     const SetupValues& setup() const { return m_setup; }
 
@@ -76,6 +79,7 @@ private:
     void closeRequest();
     // Tells the operator why the dialog's limits are not those of setup.res, if they are not.
     void showSetupNotice();
+    void connectBoardFinder();
 
     SerialPort& m_port;
     UserDialogs& m_dialogs;
@@ -83,6 +87,7 @@ private:
     SessionState* m_state;
     AlarmPoll* m_alarmPoll;
     OperatorLock* m_lock;
+    BoardFinder* m_finder;
     SetupValues m_setup;
     // The setup last committed, while setup.res could not be written with it.
     std::optional<SetupValues> m_unsavedSetup;

@@ -206,6 +206,9 @@ void MainWindow::buildMenus() {
     m_mnuCGetData = comms->addAction(QStringLiteral("&Connected"));
     m_mnuCGetData->setObjectName(QStringLiteral("mnuCGetData"));
     m_mnuCGetData->setVisible(false);
+    m_mnuCFindBoard = comms->addAction(QStringLiteral("&Look for the Board"));
+    m_mnuCFindBoard->setObjectName(QStringLiteral("mnuCFindBoard"));
+    m_mnuCFindBoard->setCheckable(true);
 
     QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAbout"));

@@ -64,6 +64,8 @@ public:
     StatusPanels* statusBar() const { return m_status; }
     QLabel* lblDisCon() const { return m_lblDisCon; }
     QAction* mnuCGetData() const { return m_mnuCGetData; }
+    // Comms, Look for the Board: checkable, unchecked until the owner sets the preference.
+    QAction* mnuCFindBoard() const { return m_mnuCFindBoard; }
     ViewOptions* viewOptions() const { return m_viewOptions; }
     MapDrag* mapDrag() const { return m_mapDrag; }
     DirectionPad* directionPad() const { return m_directionPad; }
@@ -117,6 +119,7 @@ private:
     StatusPanels* m_status = nullptr;
     QLabel* m_lblDisCon = nullptr;
     QAction* m_mnuCGetData = nullptr;
+    QAction* m_mnuCFindBoard = nullptr;
     ViewOptions* m_viewOptions = nullptr;
     AlarmDisplay* m_alarmDisplay = nullptr;
     NodeCountInput* m_nodeCountInput = nullptr;

@@ -76,23 +76,43 @@ void StateDownload::showRecord(const StateRecord& record) {
     m_panels.status.showNodeCount(QString::number(record.nodeCount));
 }
 
-void StateDownload::placeNodes(const StateRecord& record) {
+void StateDownload::placeStoredNodes(const StateRecord& record) {
     MapWidget& map = m_panels.map;
     for (int k = 0; k < StateRecord::kStoredNodes; ++k)
         map.placeNode(k, mapPointOf(record.nodes[k]));
-    const QPoint home = mapPointOf(record.nodes[NodeTable::kHome]);
-    m_state.setHeadPosition(home);
     map.placeNode(NodeTable::kSweepEnd1, mapPointOf(record.sweepEnds[0]));
     map.placeNode(NodeTable::kSweepEnd2, mapPointOf(record.sweepEnds[1]));
     map.joinSweepLine();
+}
+
+void StateDownload::placeNodes(const StateRecord& record) {
+    placeStoredNodes(record);
+    m_state.setHeadPosition(mapPointOf(record.nodes[NodeTable::kHome]));
+    MapWidget& map = m_panels.map;
     map.lblNode(NodeTable::kPositionMarker)
         ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
 }
 
+void StateDownload::showFoundBoard(const StateRecord& record) {
+    m_panels.topBar.showWithoutSending(record.mode, record.panSpeed, record.tiltSpeed,
+                                       record.dwell);
+    m_state.setMode(record.mode);
+    m_panels.pirGrid.showDownloadedMask(record.responseMask);
+    m_panels.status.showNodeCount(QString::number(record.nodeCount));
+    // The head stays where the board has it: only the stored nodes move.
+    placeStoredNodes(record);
+    m_state.setConnected(true);
+    enableSettings(true);
+}
+
+void StateDownload::enableSettings(bool enabled) {
+    m_panels.pirGrid.setEnabled(enabled);
+    m_panels.topBar.setEnabled(enabled);
+}
+
 void StateDownload::finish(bool success) {
     m_state.setConnected(success);
-    m_panels.pirGrid.setEnabled(success);
-    m_panels.topBar.setEnabled(success);
+    enableSettings(success);
     m_alarmPoll.resume();
     m_link.setDisconnected(!success);
 }

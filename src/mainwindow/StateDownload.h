@@ -23,11 +23,16 @@ public:
 
     // Returns whether the download succeeded.
     bool GetData();
+    // A record the board finder read: shown as a download shows it, but nothing is sent (the
+    // board keeps its mode, speeds and head), and the session counts as connected.
+    void showFoundBoard(const StateRecord& record);
 
 private:
     void showRecord(const StateRecord& record);
     void placeNodes(const StateRecord& record);
+    void placeStoredNodes(const StateRecord& record);
     void finish(bool success);
+    void enableSettings(bool enabled);
 
     WindowPanels m_panels;
     DeviceLink& m_link;

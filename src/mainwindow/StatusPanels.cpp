@@ -13,7 +13,8 @@ constexpr int kPositionPanelTwips = 1000;
 } // namespace
 
 StatusPanels::StatusPanels(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_notice(new QLabel(this)) {
     setObjectName(QStringLiteral("stbStatus"));
     const std::array<QString, 3> designTexts{QStringLiteral("Pan:"), QStringLiteral("Tilt:"),
                                              QStringLiteral("Nodes:")};
@@ -25,6 +26,10 @@ StatusPanels::StatusPanels(QWidget* parent)
         panel->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_panels[i] = panel;
     }
+    m_notice->setObjectName(QStringLiteral("stbStatus.Notice"));
+    m_notice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->hide();
 }
 
 QString StatusPanels::panelText(int panel) const {
@@ -40,6 +45,17 @@ void StatusPanels::resizeEvent(QResizeEvent*) {
     m_panels[0]->setGeometry(0, 0, fixed, height());
     m_panels[1]->setGeometry(fixed, 0, fixed, height());
     m_panels[2]->setGeometry(2 * fixed, 0, std::max(0, width() - 2 * fixed), height());
+    constexpr int kNoticeMargin = 4;
+    m_notice->setGeometry(m_panels[2]->geometry().adjusted(0, 0, -kNoticeMargin, 0));
+}
+
+void StatusPanels::showNotice(const QString& text) {
+    m_notice->setText(text);
+    m_notice->setHidden(text.isEmpty());
+}
+
+QString StatusPanels::notice() const {
+    return m_notice->text();
 }
 
 void StatusPanels::showNodeCount(const QString& count) {

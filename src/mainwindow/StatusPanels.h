@@ -25,6 +25,10 @@ public:
     // Panels 1 and 2 from the head position (map units); while a marker is dragged over the
     // map the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
     void showPosition(QPoint head, bool dragging);
+    // A line about the link (the board finder's), right-aligned in panel 3 after the node
+    // count; empty hides it.
+    void showNotice(const QString& text);
+    QString notice() const;
 
 signals:
     void panelClicked(int panel);
@@ -35,5 +39,6 @@ protected:
 
 private:
     std::array<QLabel*, 3> m_panels{};
+    QLabel* m_notice;
     QString m_nodeCount;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -79,6 +80,17 @@ void TopBar::showTiltSpeed(int speed) {
 
 void TopBar::showDwell(int dwell) {
     m_dwell->box()->setText(QString::number(dwell));
+}
+
+void TopBar::showWithoutSending(int mode, int panSpeed, int tiltSpeed, int dwell) {
+    const QSignalBlocker modes(m_cmbModes);
+    const QSignalBlocker pan(m_pan->box());
+    const QSignalBlocker tilt(m_tilt->box());
+    const QSignalBlocker dwellBox(m_dwell->box());
+    showMode(mode);
+    showPanSpeed(panSpeed);
+    showTiltSpeed(tiltSpeed);
+    showDwell(dwell);
 }
 
 int TopBar::mode() const {

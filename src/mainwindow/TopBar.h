@@ -25,6 +25,9 @@ public:
     void showPanSpeed(int speed);
     void showTiltSpeed(int speed);
     void showDwell(int dwell);
+    // The values as the board holds them, without running the inputs' handling: nothing is
+    // sent.
+    void showWithoutSending(int mode, int panSpeed, int tiltSpeed, int dwell);
     // The mode list's index (-1 when none is chosen) and the boxes' texts as typed.
     int mode() const;
     QString panSpeedText() const;

@@ -47,6 +47,8 @@ void AlarmPoll::saveRelays() {
 }
 
 void AlarmPoll::poll() {
+    if (m_portHeld)
+        return;
     const QByteArray received = m_link.port().readAll();
     if (const AlarmReport::Reading reading = AlarmReport::read(received); reading.reported) {
         if (m_state.isAlarmClear())

@@ -32,6 +32,11 @@ public:
     void resume();
     void pause();
     bool isPolling() const;
+    // While another reader owns the port's received bytes (the board finder asking a lost
+    // board for its record, whose bytes may be "A"), a poll reads nothing and changes nothing.
+    // Unlike pause(), this outlasts whatever restarts the poll timer meanwhile.
+    void setPortHeld(bool held) { m_portHeld = held; }
+    bool isPortHeld() const { return m_portHeld; }
     // The test-alarm timer runs (a test alarm is on show, or the start's 3 s are not over).
     bool isTestAlarmTiming() const;
 
@@ -74,4 +79,5 @@ private:
     SessionState& m_state;
     QTimer* m_pollTimer;
     QTimer* m_testAlarmTimer;
+    bool m_portHeld = false;
 };

@@ -159,6 +159,10 @@ private slots:
         QTest::newRow("record field beyond")
             << "record-field 47 1" << false << int(BoardControl::Action::None);
         QTest::newRow("state") << "state" << true << int(BoardControl::Action::None);
+        QTest::newRow("mode") << "mode 2" << true << int(BoardControl::Action::None);
+        QTest::newRow("mode the board lacks")
+            << "mode 3" << false << int(BoardControl::Action::None);
+        QTest::newRow("received") << "received" << true << int(BoardControl::Action::None);
         QTest::newRow("hangup later")
             << "hangup-after 500" << true << int(BoardControl::Action::HangUpLater);
         QTest::newRow("hangup later, no time")
@@ -187,6 +191,18 @@ private slots:
         QVERIFY(board.isPirActive(3));
         QCOMPARE(board.replyDelay(), 3500ms);
         QVERIFY(control.execute(u"state", Instant(0)).reply.contains(u"pir raised [3]"));
+    }
+
+    void receivedListsTheLinesSinceLastAskedAndModeSendsNothing() {
+        BoardModel board;
+        BoardControl control(board);
+        control.execute(u"mode 2", Instant(0));
+        QCOMPARE(board.state().mode, 2);
+        QVERIFY(board.takeOutput(Instant(1'000'000'000)).isEmpty());
+        QCOMPARE(control.execute(u"received", Instant(0)).reply, QStringLiteral("received: "));
+        board.receive("Q\rG0\r", Instant(0));
+        QCOMPARE(control.execute(u"received", Instant(0)).reply, QStringLiteral("received: Q G0"));
+        QCOMPARE(control.execute(u"received", Instant(0)).reply, QStringLiteral("received: "));
     }
 };
 

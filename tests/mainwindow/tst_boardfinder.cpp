@@ -1,0 +1,239 @@
+// Finding a lost board again: reopening its device, asking with "Q" only, showing the record
+// without sending anything, the alarm poll kept off the probe's bytes, and the window never
+// held for longer than a reply wait.
+
+#include "SessionBench.h"
+#include "link/TrafficTap.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/StatusPanels.h"
+#include "mainwindow/TopBar.h"
+#include "session/BoardFinder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kLooking = QStringLiteral("Looking for the board\u2026");
+const QString kFound = QStringLiteral("Board found again");
+
+// The session after a good start, the board then switched to Sweeping Motion with the head
+// away from home by the operator's own commands; the finder off until a test turns it on.
+struct FinderBench : SessionBench {
+    FinderBench() {
+        board.receive("S77\rU66\rW9\rR5\rN6\r", clock.now());
+        done(1);
+        board.receive("A40\rB180\rM2\r", clock.now());
+        clock.advance(10ms);
+        port.readAll();
+        board.clearReceivedLines();
+        port.clearWire();
+    }
+
+    MainWindow& window() { return *session.mainWindow(); }
+    BoardFinder& finder() { return session.boardFinder(); }
+    bool disconnectedShown() { return window().lblDisCon()->isVisibleTo(&window()); }
+    void turnFinderOn() { window().mnuCFindBoard()->trigger(); }
+
+    // Lets `span` of virtual time pass as the event loop would: the finder's probe and collect
+    // timers and the alarm poll tick at their intervals. Returns the longest any tick held the
+    // thread (virtual time spent inside it).
+    Clock::Duration run(Clock::Duration span) {
+        const Clock::Instant end = clock.now() + span;
+        Clock::Duration longestTick{0};
+        auto timed = [&](auto&& tick) {
+            const Clock::Instant before = clock.now();
+            tick();
+            longestTick = std::max(longestTick, clock.now() - before);
+        };
+        while (clock.now() < end) {
+            const Clock::Instant t = clock.now() - start;
+            // The poll ticks just before the first collect after a probe, when its reply is in.
+            if ((t - kPollPhase) % AlarmPoll::kPollInterval < BoardFinder::kCollectInterval &&
+                session.alarmPoll().isPolling())
+                timed([&] { session.alarmPoll().poll(); });
+            if (t % BoardFinder::kProbeInterval < BoardFinder::kCollectInterval)
+                timed([&] { finder().probe(); });
+            timed([&] { finder().collect(); });
+            clock.advance(BoardFinder::kCollectInterval -
+                          (clock.now() - start) % BoardFinder::kCollectInterval);
+        }
+        return longestTick;
+    }
+
+    // Runs until the finder has found the board (at most `limit`); returns how long it took.
+    std::optional<Clock::Duration> runUntilFound(Clock::Duration limit) {
+        const Clock::Instant from = clock.now();
+        while (clock.now() - from < limit) {
+            run(BoardFinder::kCollectInterval);
+            if (!disconnectedShown() && !finder().isLooking())
+                return clock.now() - from;
+        }
+        return std::nullopt;
+    }
+
+    // Makes the board stop answering and lets a download over Setup and Done find that out.
+    void loseBoardToSilence() {
+        board.setSilent(true);
+        session.openSetupFromMenu();
+        done(1);
+        board.clearReceivedLines();
+        port.clearWire();
+    }
+
+    static constexpr Clock::Duration kPollPhase = BoardFinder::kCollectInterval;
+    Clock::Instant start = clock.now();
+};
+
+} // namespace
+
+class TestBoardFinder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void returningDeviceIsFoundWithQOnlyAndItsRecordShown() {
+        FinderBench bench;
+        bench.turnFinderOn();
+        QSignalSpy traffic(&bench.session.link().traffic(), &TrafficTap::sent);
+        bench.port.setOpenResult(1, PortOpenResult::NotPresent);
+        bench.port.hangUp();
+
+        bench.run(5s);
+        QVERIFY(bench.disconnectedShown());
+        QCOMPARE(bench.window().statusBar()->notice(), kLooking);
+        QVERIFY(bench.port.attempted().isEmpty());
+
+        bench.port.setOpenResult(1, PortOpenResult::Opened);
+        const auto took = bench.runUntilFound(5s);
+        QVERIFY(took);
+        QVERIFY(*took <= BoardFinder::kProbeInterval + 100ms);
+        QVERIFY(bench.port.isOpen());
+        QCOMPARE(bench.wire(), QList<QByteArray>{"Q"});
+        QCOMPARE(traffic.size(), 1);
+        QCOMPARE(traffic.at(0).at(0).toByteArray(), QByteArray("Q\r"));
+        QCOMPARE(bench.board.state().mode, 2);
+        QCOMPARE(bench.board.state().head.pan, 40);
+        QCOMPARE(bench.board.state().head.tilt, 180);
+
+        MainWindow& window = bench.window();
+        QCOMPARE(window.topBar()->cmbModes()->currentText(), QStringLiteral("Sweeping Motion"));
+        QCOMPARE(window.sessionState().mode(), 2);
+        QCOMPARE(window.topBar()->pan()->box()->text(), QStringLiteral("77"));
+        QCOMPARE(window.topBar()->dwell()->box()->text(), QStringLiteral("9"));
+        QCOMPARE(window.statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
+        QCOMPARE(window.statusBar()->notice(), kFound);
+        QVERIFY(window.sessionState().isConnected());
+        QVERIFY(bench.session.alarmPoll().isPolling());
+        QVERIFY(!bench.session.alarmPoll().isPortHeld());
+
+        // Found is found: no further probe while the board answers.
+        bench.run(5s);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"Q"});
+    }
+
+    void silentBoardIsAskedWithoutHoldingTheWindowAndFoundWithinAProbePeriod() {
+        FinderBench bench;
+        bench.turnFinderOn();
+        bench.loseBoardToSilence();
+        QVERIFY(bench.disconnectedShown());
+
+        const Clock::Duration longestTick = bench.run(10s);
+        QVERIFY(longestTick <= DeviceLink::kLateByteGrace);
+        QVERIFY(longestTick < DeviceLink::kReplyWait);
+        QVERIFY(bench.finder().isLooking());
+        const QList<QByteArray> asked = bench.wire();
+        QVERIFY(asked.size() >= 4);
+        QCOMPARE(asked, QList<QByteArray>(asked.size(), "Q"));
+
+        bench.board.setSilent(false);
+        const auto took = bench.runUntilFound(10s);
+        QVERIFY(took);
+        QVERIFY(*took <= BoardFinder::kProbeInterval + BoardFinder::kProbeReplyWait + 100ms);
+        const QList<QByteArray> all = bench.wire();
+        QCOMPARE(all, QList<QByteArray>(all.size(), "Q"));
+        QCOMPARE(bench.board.state().mode, 2);
+    }
+
+    void probesStopWhileSetupIsOpenAndGoOnAfterAFailedDone() {
+        FinderBench bench;
+        bench.turnFinderOn();
+        bench.loseBoardToSilence();
+        bench.run(3s);
+        QVERIFY(bench.finder().isProbing() || bench.finder().isLooking());
+
+        bench.session.openSetupFromMenu();
+        QVERIFY(!bench.finder().isLooking());
+        QVERIFY(!bench.session.alarmPoll().isPortHeld());
+        bench.board.clearReceivedLines();
+        bench.run(10s);
+        QVERIFY(bench.wire().isEmpty());
+        QVERIFY(bench.window().statusBar()->notice().isEmpty());
+
+        bench.done(1); // the board is still silent: the download fails
+        bench.board.clearReceivedLines();
+        bench.run(3s);
+        QVERIFY(bench.finder().isLooking());
+        QVERIFY(!bench.wire().isEmpty());
+    }
+
+    void recordBytesNeverReachTheAlarmPoll_data() {
+        QTest::addColumn<bool>("modeByteToo");
+        QTest::addColumn<bool>("found");
+        // 65 is no mode: such a reply is no record and the search goes on.
+        QTest::newRow("every byte 65") << true << false;
+        QTest::newRow("every field but the mode 65") << false << true;
+    }
+    void recordBytesNeverReachTheAlarmPoll() {
+        QFETCH(bool, modeByteToo);
+        QFETCH(bool, found);
+        FinderBench bench;
+        bench.turnFinderOn();
+        for (int field = 1; field <= StateRecord::kBytes; ++field) {
+            if (field != 2 || modeByteToo)
+                bench.board.pinRecordField(field, 65);
+        }
+        QSignalSpy reports(&bench.session.alarmPoll(), &AlarmPoll::alarmReported);
+        bench.loseBoardToSilence();
+        bench.board.setSilent(false);
+
+        QCOMPARE(bench.runUntilFound(5s).has_value(), found);
+        bench.run(3s); // the alarm poll ticks on either way
+        QCOMPARE(reports.size(), 0);
+        QVERIFY(bench.session.state().isAlarmClear());
+        if (found)
+            QCOMPARE(bench.window().topBar()->pan()->box()->text(), QStringLiteral("65"));
+    }
+
+    void turnedOffNothingIsProbed() {
+        FinderBench bench;
+        bench.port.hangUp();
+        bench.run(10s);
+        QVERIFY(bench.port.attempted().isEmpty());
+        QVERIFY(!bench.port.isOpen());
+        QVERIFY(!bench.finder().isLooking());
+        QVERIFY(!bench.disconnectedShown());
+
+        // Turned off in the middle of a probe: the poll gets the port's bytes back at once.
+        bench.turnFinderOn();
+        bench.port.setOpenResult(1, PortOpenResult::Opened);
+        bench.board.setSilent(true);
+        bench.run(BoardFinder::kProbeInterval + 100ms);
+        QVERIFY(bench.finder().isProbing());
+        QVERIFY(bench.session.alarmPoll().isPortHeld());
+        bench.window().mnuCFindBoard()->trigger();
+        QVERIFY(!bench.finder().isLooking());
+        QVERIFY(!bench.session.alarmPoll().isPortHeld());
+        bench.board.clearReceivedLines();
+        bench.run(5s);
+        QVERIFY(bench.wire().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBoardFinder)
+#include "tst_boardfinder.moc"
