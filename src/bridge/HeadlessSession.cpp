@@ -8,21 +8,29 @@ HeadlessSession::HeadlessSession(DeviceLink& link)
     , m_state(link)
     , m_lock(m_state)
     , m_poll(link, m_state)
-    , m_head(link, m_state, m_lock, m_poll) {}
+    , m_head(link, m_state, m_lock, m_poll)
+    , m_finder(link, m_state, m_poll) {
+    QObject::connect(&m_finder, &BoardFinder::boardFound, &m_finder,
+                     [this](const StateRecord& record) { takeRecord(record); });
+}
 
 bool HeadlessSession::start() {
     const std::optional<StateRecord> record = StateQuery::read(m_link).record;
-    if (record) {
-        m_state.setMode(record->mode);
-        m_state.setAlarmResponses(record->responseMask);
-        SessionHead::StoredNodes nodes;
-        for (std::size_t node = 0; node < nodes.size(); ++node)
-            nodes[node] =
-                QPoint(PanAxis::mapFromBoard(record->nodes[node].pan), record->nodes[node].tilt);
-        m_head.setStoredNodes(nodes);
-    }
+    if (record)
+        takeRecord(*record);
     // Only the poll: the window's start also takes the relays back 3 s later, which would
     // switch the board's relays off when the service starts.
     m_poll.resume();
+    m_finder.setEnabled(true);
     return record.has_value();
+}
+
+void HeadlessSession::takeRecord(const StateRecord& record) {
+    m_state.setMode(record.mode);
+    m_state.setAlarmResponses(record.responseMask);
+    SessionHead::StoredNodes nodes;
+    for (std::size_t node = 0; node < nodes.size(); ++node)
+        nodes[node] =
+            QPoint(PanAxis::mapFromBoard(record.nodes[node].pan), record.nodes[node].tilt);
+    m_head.setStoredNodes(nodes);
 }

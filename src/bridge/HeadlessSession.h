@@ -2,29 +2,36 @@
 
 #include "SessionHead.h"
 #include "session/AlarmPoll.h"
+#include "session/BoardFinder.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
 class DeviceLink;
+struct StateRecord;
 
 // The session with the board without a window, for orvane-cli bridge: the session state, the
-// window's alarm poll and the head the bridge drives.
+// window's alarm poll, the head the bridge drives, and the finder that looks for the board
+// again after its device vanished (with "Q" only, so a board left running a sweep goes on).
 class HeadlessSession {
 public:
     explicit HeadlessSession(DeviceLink& link);
 
     // Reads the board's state record (mode, PIR responses, stored nodes) without changing
-    // anything on the board, then starts the alarm poll. Returns whether a record came; without
-    // one the mode and the node positions stay unknown.
+    // anything on the board, then starts the alarm poll and the finder. Returns whether a record
+    // came; without one the mode and the node positions stay unknown until the board answers.
     bool start();
 
     SessionHead& head() { return m_head; }
     SessionState& state() { return m_state; }
+    BoardFinder& finder() { return m_finder; }
 
 private:
+    void takeRecord(const StateRecord& record);
+
     DeviceLink& m_link;
     SessionState m_state;
     OperatorLock m_lock;
     AlarmPoll m_poll;
     SessionHead m_head;
+    BoardFinder m_finder;
 };

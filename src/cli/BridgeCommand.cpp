@@ -124,6 +124,12 @@ int run(const QStringList& arguments) {
         log(QStringLiteral("ended by signal %1").arg(signalNumber));
         QCoreApplication::quit();
     });
+    QObject::connect(&session.finder(), &BoardFinder::lookingChanged, [](bool looking) {
+        if (looking)
+            log(QStringLiteral("board lost: looking for it with \"Q\" only"));
+    });
+    QObject::connect(&session.finder(), &BoardFinder::boardFound,
+                     [] { log(QStringLiteral("board found again")); });
     session.head().announce(SessionHead::Position::Unknown);
     if (const QString failure = bridge.start(); !failure.isEmpty())
         return fail(kConfigFailure, failure);

@@ -385,6 +385,59 @@ private slots:
         QVERIFY(!errors.contains(u"hunter2"));
     }
 
+    void lostBoardIsFoundAgainWithQueryOnlyAndThePollGoesOn() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("board"));
+        SimulatorProcess first;
+        QVERIFY(first.start({QStringLiteral("--link"), link}));
+        const QString config = dir.filePath(QStringLiteral("shed.conf"));
+        QVERIFY(writeConfig(config, m_broker.bridgeConfig(QStringLiteral("shed"))));
+        QProcess service;
+        service.start(QStringLiteral(ORVANE_CLI),
+                      {QStringLiteral("bridge"), QStringLiteral("--port"), link,
+                       QStringLiteral("--config"), config});
+        QString log;
+        const auto waitForServiceLog = [&](const QString& text) {
+            const QDeadlineTimer deadline(kArrivalMs);
+            do {
+                log += QString::fromUtf8(service.readAllStandardError());
+                if (log.contains(text))
+                    return true;
+                service.waitForReadyRead(50);
+            } while (!deadline.hasExpired());
+            return false;
+        };
+        QVERIFY(waitForServiceLog(QStringLiteral("mqtt connected")));
+
+        first.control(QStringLiteral("hangup"));
+        QVERIFY(first.waitForExit(kArrivalMs));
+        QVERIFY2(waitForServiceLog(QStringLiteral("board lost")), qPrintable(log));
+
+        SimulatorProcess returned;
+        QVERIFY(returned.start({QStringLiteral("--link"), link}));
+        QCOMPARE(returned.control(QStringLiteral("mode 2")), QStringLiteral("ok"));
+        QVERIFY2(waitForServiceLog(QStringLiteral("board found again")), qPrintable(log));
+
+        MqttWatcher mode;
+        QVERIFY(mode.start(m_broker.port(), QStringLiteral("orvane/shed/mode")));
+        QVERIFY(mode.waitFor(QStringLiteral("1 orvane/shed/mode Sweeping Motion"), kArrivalMs));
+        // Nothing but the query reached the returned board, and it still sweeps.
+        const QString received = returned.control(QStringLiteral("received"));
+        QVERIFY2(received.startsWith(QStringLiteral("received: Q")), qPrintable(received));
+        QCOMPARE(QString(received).remove(QStringLiteral("received:")).remove(QStringLiteral(" Q")),
+                 QString());
+        QVERIFY(returned.state().value(0).startsWith(u"mode 2,"));
+
+        // The alarm poll reads again once the board is found.
+        MqttWatcher alarm;
+        QVERIFY(alarm.start(m_broker.port(), QStringLiteral("orvane/shed/alarm/3")));
+        returned.control(QStringLiteral("pir 3 on"));
+        QVERIFY(alarm.waitFor(QStringLiteral("0 orvane/shed/alarm/3 ON"), kArrivalMs));
+        service.terminate();
+        QVERIFY(service.waitForFinished(kArrivalMs));
+        returned.stop();
+    }
+
     // Last: it ends the bridge.
     void sigtermLeavesOfflineRetainedAndClosesThePort() {
         QVERIFY(!lockFileOf(m_bridge.processId()).isEmpty());
