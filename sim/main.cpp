@@ -26,6 +26,8 @@ struct Options {
     QString link;
     std::optional<std::chrono::nanoseconds> byteTime;
     bool window = false;
+    // Operating mode stored before the device is opened, as a board left running would have.
+    int mode = 0;
 };
 
 [[noreturn]] void usageError(const QString& text) {
@@ -70,7 +72,11 @@ Options parseCommandLine(int argc, char* argv[]) {
     const QCommandLineOption window(
         QStringLiteral("window"),
         QStringLiteral("Show the board: its head, relays, PIR buttons and fault modes."));
-    parser.addOptions({link, baud, window});
+    const QCommandLineOption mode(
+        QStringLiteral("mode"),
+        QStringLiteral("Start with operating mode <n> (0..2) stored, as a board left running."),
+        QStringLiteral("n"));
+    parser.addOptions({link, baud, mode, window});
     if (!parser.parse(arguments))
         usageError(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
@@ -81,6 +87,12 @@ Options parseCommandLine(int argc, char* argv[]) {
     if (parser.isSet(version))
         parser.showVersion();
     Options options{parser.value(link), std::nullopt, parser.isSet(window)};
+    if (parser.isSet(mode)) {
+        bool ok = false;
+        options.mode = parser.value(mode).toInt(&ok);
+        if (!ok || options.mode < 0 || options.mode > 2)
+            usageError(QStringLiteral("--mode takes a mode from 0 to 2."));
+    }
     if (parser.isSet(baud)) {
         bool ok = false;
         const int rate = parser.value(baud).toInt(&ok);
@@ -124,6 +136,8 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
 
     BoardModel board;
+    // Set before the loop reads the device, so not even the first command sees another mode.
+    board.setMode(options.mode);
     SimulatorLoop loop(board, terminal, stdout, options.byteTime);
     if (!options.window) {
         loop.run(termination.notificationFd());

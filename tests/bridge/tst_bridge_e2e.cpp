@@ -414,8 +414,8 @@ private slots:
         QVERIFY2(waitForServiceLog(QStringLiteral("board lost")), qPrintable(log));
 
         SimulatorProcess returned;
-        QVERIFY(returned.start({QStringLiteral("--link"), link}));
-        QCOMPARE(returned.control(QStringLiteral("mode 2")), QStringLiteral("ok"));
+        QVERIFY(returned.start(
+            {QStringLiteral("--link"), link, QStringLiteral("--mode"), QStringLiteral("2")}));
         QVERIFY2(waitForServiceLog(QStringLiteral("board found again")), qPrintable(log));
 
         MqttWatcher mode;

@@ -44,10 +44,10 @@ private slots:
         QCOMPARE(p.window().statusBar()->notice(), QStringLiteral("Looking for the board\u2026"));
 
         SimulatorProcess returned;
-        QVERIFY(returned.start({QStringLiteral("--link"), p.link}));
+        QVERIFY(returned.start(
+            {QStringLiteral("--link"), p.link, QStringLiteral("--mode"), QStringLiteral("2")}));
         QElapsedTimer sinceReturn;
         sinceReturn.start();
-        QCOMPARE(returned.control(QStringLiteral("mode 2")), QStringLiteral("ok"));
         const QString head = stateLine(returned, QStringLiteral("head"));
         QVERIFY(!head.isEmpty());
 
