@@ -4,6 +4,7 @@
 
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
+#include "SerialLockFile.h"
 #include "SimulatorProcess.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
@@ -12,7 +13,6 @@
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -25,20 +25,6 @@ const QString kHead = QStringLiteral("porch");
 const QString kBase = QStringLiteral("orvane/porch/");
 // Generous: these are not speed figures (the benchmark measures those), only "it arrives".
 constexpr int kArrivalMs = 5000;
-
-// The serial lock file held by process `pid`, if any.
-QString lockFileOf(qint64 pid) {
-    for (const QString& folder : {QStringLiteral("/var/lock"), QStringLiteral("/run/lock"),
-                                  QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList({QStringLiteral("LCK..*")}, QDir::Files)) {
-            QFile file(dir.filePath(name));
-            if (file.open(QIODevice::ReadOnly) && file.readLine().trimmed().toLongLong() == pid)
-                return file.fileName();
-        }
-    }
-    return {};
-}
 
 // The simulator's head as "pan,tilt" and its relays as "on off", from its state lines.
 QString simulatorField(SimulatorProcess& simulator, const QString& name) {
@@ -440,13 +426,13 @@ private slots:
 
     // Last: it ends the bridge.
     void sigtermLeavesOfflineRetainedAndClosesThePort() {
-        QVERIFY(!lockFileOf(m_bridge.processId()).isEmpty());
+        QVERIFY(!serialLockFileOf(m_bridge.processId()).isEmpty());
         const qint64 pid = m_bridge.processId();
         m_bridge.terminate();
         QVERIFY(m_bridge.waitForFinished(kArrivalMs));
         QCOMPARE(m_bridge.exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_bridge.exitCode(), 0);
-        QCOMPARE(lockFileOf(pid), QString());
+        QCOMPARE(serialLockFileOf(pid), QString());
         QCOMPARE(retained(QStringLiteral("availability")), QStringLiteral("offline"));
         m_log += QString::fromUtf8(m_bridge.readAllStandardError());
         QVERIFY(m_log.contains(u"mqtt stopped"));

@@ -2,32 +2,15 @@
 // the command-line tool and the window cleanly: the serial port's lock file is released and
 // the process exits by itself with 128 plus the signal's number.
 
+#include "SerialLockFile.h"
 #include "SimulatorProcess.h"
 
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 
 namespace {
-
-// Where Qt Serial Port may keep its lock files.
-const QStringList kLockFolders{QStringLiteral("/var/lock"), QStringLiteral("/run/lock"),
-                               QStringLiteral("/tmp"), QStringLiteral("/var/tmp")};
-
-// The serial lock file held by process `pid`, if any.
-QString lockFileOf(qint64 pid) {
-    for (const QString& folder : kLockFolders) {
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList({QStringLiteral("LCK..*")}, QDir::Files)) {
-            QFile file(dir.filePath(name));
-            if (file.open(QIODevice::ReadOnly) && file.readLine().trimmed().toLongLong() == pid)
-                return file.fileName();
-        }
-    }
-    return {};
-}
 
 // Waits until process `pid` handles `signalNumber` itself (its caught-signals mask in /proc), so
 // the signal is not sent before the program is ready for it; false after `ms`.
@@ -75,7 +58,7 @@ private slots:
         QVERIFY(cli.waitForStarted());
         QString lock;
         QDeadlineTimer opened(3000);
-        while ((lock = lockFileOf(cli.processId())).isEmpty() && !opened.hasExpired())
+        while ((lock = serialLockFileOf(cli.processId())).isEmpty() && !opened.hasExpired())
             QTest::qWait(20);
         QVERIFY2(!lock.isEmpty(), "the tool never locked the port");
         QVERIFY2(waitUntilCaught(cli.processId(), signalNumber, 3000),
