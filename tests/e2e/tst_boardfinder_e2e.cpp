@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 namespace {
@@ -36,7 +38,15 @@ private slots:
         QVERIFY(p.startSimulator());
         p.done();
         QVERIFY(!p.disconnectedShown());
-        p.window().mnuCFindBoard()->trigger();
+        // The operator's way: Comms on the menu bar, then the entry.
+        QMenuBar* bar = p.window().menuBar();
+        auto* comms = bar->findChild<QMenu*>(QStringLiteral("mnuComms"));
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(comms->menuAction()).center());
+        QTRY_VERIFY(comms->isVisible());
+        QTest::mouseClick(comms, Qt::LeftButton, {},
+                          comms->actionGeometry(p.window().mnuCFindBoard()).center());
+        QVERIFY(p.window().mnuCFindBoard()->isChecked());
 
         p.simulator.control(QStringLiteral("hangup"));
         QVERIFY(p.simulator.waitForExit(5000));
