@@ -152,7 +152,7 @@ void ControllerSession::createMainWindow() {
     m_mainWindow =
         std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll, *m_lock);
     m_download = std::make_unique<StateDownload>(m_mainWindow->panels(), m_link, m_dialogs,
-                                                 *m_state, *m_alarmPoll);
+                                                 *m_state, *m_alarmPoll, *this);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,

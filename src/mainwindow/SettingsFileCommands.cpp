@@ -1,13 +1,8 @@
 #include "SettingsFileCommands.h"
 
-#include "NumericText.h"
-#include "PirGrid.h"
-#include "SpeedInput.h"
-#include "StatusPanels.h"
-#include "TopBar.h"
+#include "ConfigurationPanels.h"
 #include "WindowConfigurationDisplay.h"
 #include "map/MapHost.h"
-#include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
 #include "settings/ConfigurationUpload.h"
@@ -15,9 +10,6 @@
 #include "settings/SetupFile.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <cmath>
 
 namespace {
 
@@ -28,21 +20,6 @@ struct BusyPointer {
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
-
-// The whole number a box's text stands for, rounded half to even; empty text counts as
-// `ifEmpty` when given.
-std::variant<int, FileFailure> integerOf(const QString& text,
-                                         std::optional<int> ifEmpty = std::nullopt) {
-    if (text.trimmed().isEmpty() && ifEmpty)
-        return *ifEmpty;
-    const auto number = NumericText::parse(text);
-    if (!number)
-        return FileFailure::NotAnInteger;
-    const double rounded = std::nearbyint(*number);
-    if (rounded < -32768 || rounded > 32767)
-        return FileFailure::OutOfRange;
-    return static_cast<int>(rounded);
-}
 
 } // namespace
 
@@ -76,30 +53,12 @@ void SettingsFileCommands::onSaveChosen() {
 
 void SettingsFileCommands::save(const QString& path) {
     // Every value is gathered and checked before the file is touched.
-    BoardConfiguration configuration;
-    const TopBar& bar = m_panels.topBar;
-    const std::array<std::variant<int, FileFailure>, 4> typed{
-        integerOf(bar.panSpeedText()),
-        integerOf(bar.dwellText()),
-        integerOf(m_panels.status.nodeCountTag(), 0),
-        integerOf(bar.tiltSpeedText()),
-    };
-    for (const auto& value : typed) {
-        if (const auto* failure = std::get_if<FileFailure>(&value)) {
-            report("saving", *failure);
-            return;
-        }
+    const auto shown = ConfigurationPanels(m_panels).shown(m_host.committedLimits());
+    if (const auto* failure = std::get_if<FileFailure>(&shown)) {
+        report("saving", *failure);
+        return;
     }
-    configuration.mode = bar.mode();
-    configuration.panSpeed = std::get<int>(typed[0]);
-    configuration.dwell = std::get<int>(typed[1]);
-    configuration.responseMask = m_panels.pirGrid.responseMask();
-    configuration.nodeCount = std::get<int>(typed[2]);
-    configuration.tiltSpeed = std::get<int>(typed[3]);
-    for (int node = 0; node < BoardConfiguration::kNodes; ++node)
-        configuration.nodes[node] = m_panels.map.mapPointOfNode(node);
-    configuration.limits = m_host.committedLimits();
-    if (const auto failure = SettingsFile::save(path, configuration))
+    if (const auto failure = SettingsFile::save(path, std::get<BoardConfiguration>(shown)))
         report("saving", *failure);
 }
 

@@ -5,33 +5,24 @@
 #include "TopBar.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
-#include "link/PanAxis.h"
 #include "link/StateQuery.h"
 #include "map/GlyphLabel.h"
+#include "map/MapHost.h"
 #include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
 #include "session/SessionState.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
-namespace {
-
-QPoint mapPointOf(const StateRecord::BoardPoint& point) {
-    return {PanAxis::mapFromBoard(point.pan), point.tilt};
-}
-
-} // namespace
-
 StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
-                             SessionState& state, AlarmPoll& alarmPoll)
+                             SessionState& state, AlarmPoll& alarmPoll, MapHost& host)
     : m_panels(panels)
+    , m_configuration(panels)
     , m_link(link)
     , m_dialogs(dialogs)
     , m_state(state)
-    , m_alarmPoll(alarmPoll) {}
+    , m_alarmPoll(alarmPoll)
+    , m_host(host) {}
 
 bool StateDownload::GetData() {
     m_alarmPoll.pause();
@@ -57,9 +48,12 @@ bool StateDownload::GetData() {
         return false;
     }
 
-    const StateRecord& record = *received;
-    showRecord(record);
-    placeNodes(record);
+    const BoardConfiguration configuration = configurationOf(*received);
+    m_configuration.showDownloaded(configuration);
+    m_state.setHeadPosition(configuration.nodes[NodeTable::kHome]);
+    MapWidget& map = m_panels.map;
+    map.lblNode(NodeTable::kPositionMarker)
+        ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
     m_link.SendCommand(*Command::goToNode(NodeTable::kHome));
     m_link.SendCommand(Command::mode(0));
     m_panels.status.showPosition(m_state.headPosition(), false);
@@ -67,40 +61,14 @@ bool StateDownload::GetData() {
     return true;
 }
 
-void StateDownload::showRecord(const StateRecord& record) {
-    m_panels.topBar.showMode(record.mode);
-    m_panels.topBar.showPanSpeed(record.panSpeed);
-    m_panels.topBar.showTiltSpeed(record.tiltSpeed);
-    m_panels.topBar.showDwell(record.dwell);
-    m_panels.pirGrid.showDownloadedMask(record.responseMask);
-    m_panels.status.showNodeCount(QString::number(record.nodeCount));
-}
-
-void StateDownload::placeStoredNodes(const StateRecord& record) {
-    MapWidget& map = m_panels.map;
-    for (int k = 0; k < StateRecord::kStoredNodes; ++k)
-        map.placeNode(k, mapPointOf(record.nodes[k]));
-    map.placeNode(NodeTable::kSweepEnd1, mapPointOf(record.sweepEnds[0]));
-    map.placeNode(NodeTable::kSweepEnd2, mapPointOf(record.sweepEnds[1]));
-    map.joinSweepLine();
-}
-
-void StateDownload::placeNodes(const StateRecord& record) {
-    placeStoredNodes(record);
-    m_state.setHeadPosition(mapPointOf(record.nodes[NodeTable::kHome]));
-    MapWidget& map = m_panels.map;
-    map.lblNode(NodeTable::kPositionMarker)
-        ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
+BoardConfiguration StateDownload::configurationOf(const StateRecord& record) const {
+    return BoardConfiguration::fromStateRecord(record, m_host.committedLimits());
 }
 
 void StateDownload::showFoundBoard(const StateRecord& record) {
-    m_panels.topBar.showWithoutSending(record.mode, record.panSpeed, record.tiltSpeed,
-                                       record.dwell);
-    m_state.setMode(record.mode);
-    m_panels.pirGrid.showDownloadedMask(record.responseMask);
-    m_panels.status.showNodeCount(QString::number(record.nodeCount));
     // The head stays where the board has it: only the stored nodes move.
-    placeStoredNodes(record);
+    m_configuration.showUnsent(configurationOf(record));
+    m_state.setMode(record.mode);
     m_state.setConnected(true);
     enableSettings(true);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "WindowPanels.h"
+#include "ConfigurationPanels.h"
 
 class AlarmPoll;
 class DeviceLink;
+class MapHost;
 class SessionState;
 class UserDialogs;
 struct StateRecord;
 
 // GetData: reads the board's whole stored configuration with "Q" and shows it in the main
-// window, each value through its control's own handling (so the mode, speeds and dwell go back
-// to the board as those handlers send them). Decides the connected state: a download that gets
+// window, the mode, speeds and dwell through their controls' own handling (so they go back to
+// the board as those handlers send them). Decides the connected state: a download that gets
 // no record, or a reply that cannot be one (see StateRecord::parse), shows the disconnected
 // state; only one that succeeds clears it.
 //
@@ -19,7 +20,7 @@ struct StateRecord;
 class StateDownload {
 public:
     StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
-                  SessionState& state, AlarmPoll& alarmPoll);
+                  SessionState& state, AlarmPoll& alarmPoll, MapHost& host);
 
     // Returns whether the download succeeded.
     bool GetData();
@@ -28,15 +29,15 @@ public:
     void showFoundBoard(const StateRecord& record);
 
 private:
-    void showRecord(const StateRecord& record);
-    void placeNodes(const StateRecord& record);
-    void placeStoredNodes(const StateRecord& record);
+    BoardConfiguration configurationOf(const StateRecord& record) const;
     void finish(bool success);
     void enableSettings(bool enabled);
 
     WindowPanels m_panels;
+    ConfigurationPanels m_configuration;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     SessionState& m_state;
     AlarmPoll& m_alarmPoll;
+    MapHost& m_host;
 };
