@@ -21,13 +21,6 @@ QString notARecord() {
                           "adapter, or not the board?): nothing was saved.");
 }
 
-QString fileError(const char* action, FileFailure failure) {
-    const FileFailureText text = describe(failure);
-    return QStringLiteral("Error %1 in %2 file: %3")
-        .arg(text.number)
-        .arg(QLatin1StringView(action), text.description);
-}
-
 } // namespace
 
 bool BoardTool::sendAnswered(const QByteArray& command) {
@@ -50,7 +43,7 @@ int BoardTool::download(const QString& path) {
     SetupFile::load(SetupFile::fileName(), setup);
     const auto configuration = BoardConfiguration::fromStateRecord(*reply.record, setup.limits());
     if (const auto failure = SettingsFile::save(path, configuration)) {
-        message = fileError("saving", *failure);
+        message = fileFailureMessage(FileAction::Saving, *failure);
         return BadFile;
     }
     message = QStringLiteral("Saved the board's configuration in %1.").arg(path);
@@ -60,7 +53,7 @@ int BoardTool::download(const QString& path) {
 int BoardTool::upload(const QString& path) {
     const SettingsFile::Reading file = SettingsFile::read(path);
     if (const auto failure = file.wholeFileFailure()) {
-        message = fileError("opening", *failure);
+        message = fileFailureMessage(FileAction::Opening, *failure);
         return BadFile;
     }
     BoardOnlyDisplay display(m_link);

@@ -33,13 +33,9 @@ SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, SessionSt
     , m_dialogs(dialogs)
     , m_host(host) {}
 
-void SettingsFileCommands::report(const char* action, FileFailure failure) {
-    const FileFailureText text = describe(failure);
+void SettingsFileCommands::report(FileAction action, FileFailure failure) {
     m_dialogs.showMessage(&m_panels.window, ProductInfo::productName(),
-                          QStringLiteral("Error %1 in %2 file: %3")
-                              .arg(text.number)
-                              .arg(QLatin1StringView(action), text.description),
-                          UserDialogs::Icon::None);
+                          fileFailureMessage(action, failure), UserDialogs::Icon::None);
 }
 
 void SettingsFileCommands::onSaveChosen() {
@@ -55,11 +51,11 @@ void SettingsFileCommands::save(const QString& path) {
     // Every value is gathered and checked before the file is touched.
     const auto shown = ConfigurationPanels(m_panels).shown(m_host.committedLimits());
     if (const auto* failure = std::get_if<FileFailure>(&shown)) {
-        report("saving", *failure);
+        report(FileAction::Saving, *failure);
         return;
     }
     if (const auto failure = SettingsFile::save(path, std::get<BoardConfiguration>(shown)))
-        report("saving", *failure);
+        report(FileAction::Saving, *failure);
 }
 
 void SettingsFileCommands::onOpenChosen() {
@@ -74,7 +70,7 @@ void SettingsFileCommands::onOpenChosen() {
 void SettingsFileCommands::open(const QString& path) {
     const SettingsFile::Reading file = SettingsFile::read(path);
     if (file.goodLines == 0 && file.failure) {
-        report("opening", *file.failure);
+        report(FileAction::Opening, *file.failure);
         return;
     }
     WindowConfigurationDisplay display(m_panels, m_state, m_host);
@@ -90,7 +86,7 @@ void SettingsFileCommands::open(const QString& path) {
                 .arg(result.commandsAnswered),
             UserDialogs::Icon::Error);
     } else if (result.failure) {
-        report("opening", *result.failure);
+        report(FileAction::Opening, *result.failure);
     }
     if (!display.commitError().isEmpty())
         m_host.reportError(QStringLiteral("The setup could not be saved in %1: %2")

@@ -33,7 +33,7 @@ public:
     void open(const QString& path);
 
 private:
-    void report(const char* action, FileFailure failure);
+    void report(FileAction action, FileFailure failure);
 
     WindowPanels m_panels;
     SessionState& m_state;

@@ -24,3 +24,11 @@ FileFailureText describe(FileFailure failure) {
     }
     return {0, {}};
 }
+
+QString fileFailureMessage(FileAction action, FileFailure failure) {
+    const FileFailureText text = describe(failure);
+    return QStringLiteral("Error %1 in %2 file: %3")
+        .arg(text.number)
+        .arg(action == FileAction::Opening ? QStringLiteral("opening") : QStringLiteral("saving"),
+             text.description);
+}

@@ -22,3 +22,8 @@ struct FileFailureText {
 };
 
 FileFailureText describe(FileFailure failure);
+
+enum class FileAction { Opening, Saving };
+
+// The whole message for the operator: "Error 53 in opening file: File not found".
+QString fileFailureMessage(FileAction action, FileFailure failure);
