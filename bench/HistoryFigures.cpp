@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlQuery>
@@ -50,7 +51,12 @@ double median(std::vector<double> values) {
 // Mean processor time of one alarm poll tick and of the hand-over it queues, in microseconds. An
 // alarm every 20 s that lasts 10 s (a report at every poll, a second input from the fifth on), else
 // quiet polls: a night with a busy PIR.
-double meanTickMicroseconds(WindowBench& bench) {
+//
+// The ticks follow each other at once here, where the program polls every 500 ms, well after
+// the recording thread has written what a poll handed over. So each tick ends, untimed, with a
+// round trip to that thread that returns once it has written (in the blocks without the history
+// too, where it has nothing to write): its work never runs during the next tick's.
+double meanTickMicroseconds(WindowBench& bench, AlarmHistory& history) {
     qint64 spent = 0;
     for (int tick = 0; tick < kTicksPerBlock; ++tick) {
         const int phase = tick % kTicksPerCycle;
@@ -62,12 +68,25 @@ double meanTickMicroseconds(WindowBench& bench) {
         spent += threadCpuNanoseconds() - start;
         QCoreApplication::processEvents(); // repaints: the window's, not the poll's
         bench.port.readAll();              // the relay commands' replies: not the poll's work
+        history.waitUntilWritten();
     }
     return spent / 1e3 / kTicksPerBlock;
 }
 
+// A folder in memory where the system has one. The kernel charges the handling of a disk's
+// interrupts to whichever thread it interrupts: with the history on disk, the completions of the
+// recording thread's writes would be counted as the window thread's time whenever they land
+// during a tick, as they do when ticks follow each other at once.
+QString memoryBackedFolder() {
+    const QString shm = QStringLiteral("/dev/shm");
+    return QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
+               ? shm + QStringLiteral("/orvane-bench-XXXXXX")
+               : QString();
+}
+
 void pollTimePerTick() {
-    QTemporaryDir dir;
+    const QString memory = memoryBackedFolder();
+    QTemporaryDir dir = memory.isEmpty() ? QTemporaryDir() : QTemporaryDir(memory);
     QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     WindowBench bench;
     AlarmHistory history(dir.filePath(QStringLiteral("alarm-history.sqlite")), settings);
@@ -79,7 +98,7 @@ void pollTimePerTick() {
     std::vector<double> plain;
     std::vector<double> recorded;
     for (int block = 0; block < kBlocks; ++block) {
-        plain.push_back(meanTickMicroseconds(bench));
+        plain.push_back(meanTickMicroseconds(bench, history));
         const std::array connections{
             QObject::connect(&poll, &AlarmPoll::alarmReported, &history,
                              &AlarmHistory::alarmReported),
@@ -90,7 +109,7 @@ void pollTimePerTick() {
             QObject::connect(&poll, &AlarmPoll::displayEnded, &history,
                              &AlarmHistory::displayEnded),
         };
-        recorded.push_back(meanTickMicroseconds(bench));
+        recorded.push_back(meanTickMicroseconds(bench, history));
         for (const QMetaObject::Connection& connection : connections)
             QObject::disconnect(connection);
     }
