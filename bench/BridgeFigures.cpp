@@ -119,7 +119,7 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     live.done();
     ControllerSession& session = live.session;
     SessionHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll());
-    QComboBox* modes = live.window().topBar()->cmbModes();
+    QComboBox* modes = live.parts().fmeTopBar().cmbModes();
     head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
     MqttBridge bridge(
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head);

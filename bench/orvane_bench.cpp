@@ -15,6 +15,7 @@
 
 #include "BridgeFigures.h"
 #include "CountingClock.h"
+#include "FileMenu.h"
 #include "HistoryFigures.h"
 #include "LiveSession.h"
 #include "PadFigures.h"
@@ -25,11 +26,11 @@
 #include "link/DeviceLink.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/SettingsFileCommands.h"
-#include "map/MapDrag.h"
+#include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "platform/Twips.h"
 #include "settings/SettingsFile.h"
 #include "settings/SetupDialog.h"
 
@@ -40,6 +41,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -173,7 +175,7 @@ void settingsUpload() {
     SettingsFile::save(path, values);
     p.resetCounts();
     const Clock::Instant start = p.clock.now();
-    p.live.session.mainWindow()->settingsFiles()->open(path);
+    FileMenu::open(p.live.window(), p.live.dialogs, path);
     p.port().waitForBytes(20ms, 3);
     p.port().readAll();
     const double wall = secondsOf(p.clock.now() - start);
@@ -187,17 +189,22 @@ void dragCost() {
     MainWindow& w = *bench.session.mainWindow();
     w.show();
     QCoreApplication::processEvents();
-    MapDrag& drag = *w.mapDrag();
-    drag.setDraggedNode(15);
+    // The position marker picked up and moved over the map as the operator's pointer moves it:
+    // each move is one drag-over event, from its delivery to the repaint.
+    GlyphLabel* marker = WindowParts(w).fmeNodes().lblNode(15);
+    const auto onMap = [marker](int xTwips, int yTwips) {
+        return QPoint(Twips::toPixels(xTwips), Twips::toPixels(yTwips)) - marker->pos();
+    };
+    QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
     std::vector<double> costs;
     for (int i = 0; i < 1000; ++i) {
         QElapsedTimer timer;
         timer.start();
-        drag.onNodeDraggedOverMap(w.map()->lblNode(15),
-                                  QPointF(700 + (i % 180) * 22, 700 + (i % 170) * 22));
+        QTest::mouseMove(marker, onMap(700 + (i % 180) * 22, 700 + (i % 170) * 22));
         QCoreApplication::processEvents(); // the repaint of what moved
         costs.push_back(timer.nsecsElapsed() / 1e6);
     }
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, onMap(700, 700));
     std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
     line("4  own time per drag-over event (median)", costs[costs.size() / 2], "ms", 1.0, "1 ms",
          "< 1");

@@ -100,11 +100,11 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     m_alarmDisplay = new AlarmDisplay(m_alarmPoll, m_state, *m_alarmLamps, *m_map, *m_arrows, this);
     connect(m_pirGrid, &PirGrid::boxesChanged, &m_state, &SessionState::setAlarmResponses);
     m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, m_lock, this, this);
-    m_mapDrag = new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host,
-                            m_lock, m_state, this);
+    new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host, m_lock,
+                m_state, this);
     m_settingsFiles = new SettingsFileCommands(panels(), m_state, m_link, m_dialogs, m_host, this);
-    m_directionPad = new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_link, *m_map, m_host,
-                                      m_lock, m_state, *this, *centralWidget(), this);
+    new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_link, *m_map, m_host, m_lock, m_state, *this,
+                     *centralWidget(), this);
     connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
     // The session puts the window out of use while the setup dialog is open from the menu.
     connect(&m_state, &SessionState::setupOpenChanged, this,
@@ -188,7 +188,7 @@ void MainWindow::buildMenus() {
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    m_viewOptions = new ViewOptions(*view, *m_map, *m_panStrip, *m_tiltStrip, this);
+    new ViewOptions(*view, *m_map, *m_panStrip, *m_tiltStrip, this);
     m_trafficMonitor = new TrafficMonitor(m_link.traffic(), m_dialogs, this);
     view->addSeparator();
     m_mnuVTraffic = view->addAction(QStringLiteral("&Traffic Monitor"));

@@ -12,8 +12,6 @@ class AlarmLamps;
 class AlarmPoll;
 class ArrowsPanel;
 class DeviceLink;
-class DirectionPad;
-class MapDrag;
 class MapHost;
 class LimitStrip;
 class MapWidget;
@@ -29,7 +27,6 @@ class StatusPanels;
 class TopBar;
 class TrafficMonitor;
 class UserDialogs;
-class ViewOptions;
 struct ServoLimits;
 
 // The main window, the operator's working surface. The top bar (speeds, dwell, mode), the map with
@@ -55,27 +52,12 @@ public:
     void load(const std::function<void()>& reopenPort);
 
     TopBar* topBar() const { return m_topBar; }
-    MapWidget* map() const { return m_map; }
-    LimitStrip* panStrip() const { return m_panStrip; }
-    LimitStrip* tiltStrip() const { return m_tiltStrip; }
-    PirGrid* pirGrid() const { return m_pirGrid; }
-    ArrowsPanel* arrows() const { return m_arrows; }
-    AlarmLamps* alarmLamps() const { return m_alarmLamps; }
     StatusPanels* statusBar() const { return m_status; }
-    QLabel* lblDisCon() const { return m_lblDisCon; }
     QAction* mnuCGetData() const { return m_mnuCGetData; }
     // Comms, Look for the Board: checkable, unchecked until the owner sets the preference.
     QAction* mnuCFindBoard() const { return m_mnuCFindBoard; }
-    ViewOptions* viewOptions() const { return m_viewOptions; }
-    MapDrag* mapDrag() const { return m_mapDrag; }
-    DirectionPad* directionPad() const { return m_directionPad; }
-    SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
-    TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
-    SessionState& sessionState() const { return m_state; }
     // The panels that show a configuration, for the download.
     WindowPanels panels();
-    QAction* mnuVTraffic() const { return m_mnuVTraffic; }
-    QTimer* arrowRepeatTimer() const { return m_arrowRepeatTimer; }
 
     // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
@@ -120,11 +102,8 @@ private:
     QLabel* m_lblDisCon = nullptr;
     QAction* m_mnuCGetData = nullptr;
     QAction* m_mnuCFindBoard = nullptr;
-    ViewOptions* m_viewOptions = nullptr;
     AlarmDisplay* m_alarmDisplay = nullptr;
     NodeCountInput* m_nodeCountInput = nullptr;
-    MapDrag* m_mapDrag = nullptr;
-    DirectionPad* m_directionPad = nullptr;
     SettingsFileCommands* m_settingsFiles = nullptr;
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_mnuVTraffic = nullptr;

@@ -29,25 +29,26 @@ private slots:
         ControllerSession& session = live.session;
         live.done();
         MainWindow* window = session.mainWindow();
-        QVERIFY(window && window->sessionState().isConnected());
-        window->pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
-        QVERIFY(!window->arrows()->chkRelayStatus(2)->isChecked());
+        QVERIFY(window && session.state().isConnected());
+        const WindowParts parts(*window);
+        parts.fmePIRs().chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        QVERIFY(!parts.fmeArrows().chkRelayStatus(2)->isChecked());
 
-        QLabel* lamp = window->alarmLamps()->lblALARM(2);
-        GlyphLabel* bell = window->map()->lblNode(10);
+        QLabel* lamp = parts.fmeAlarms().lblALARM(2);
+        GlyphLabel* bell = parts.fmeNodes().lblNode(10);
         QCOMPARE(simulator.control(QStringLiteral("pir 2 on")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0),
                                   1000);
         QCOMPARE(bell->colour(), QColor(255, 0, 255));
-        QVERIFY(window->arrows()->chkRelayStatus(2)->isChecked());
-        QVERIFY(!window->map()->isEnabled());
+        QVERIFY(parts.fmeArrows().chkRelayStatus(2)->isChecked());
+        QVERIFY(!parts.fmeNodes().isEnabled());
 
         QCOMPARE(simulator.control(QStringLiteral("pir 2 off")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black),
                                   1000);
         QCOMPARE(bell->colour(), QColor(255, 0, 0));
-        QVERIFY(!window->arrows()->chkRelayStatus(2)->isChecked());
-        QVERIFY(window->map()->isEnabled());
+        QVERIFY(!parts.fmeArrows().chkRelayStatus(2)->isChecked());
+        QVERIFY(parts.fmeNodes().isEnabled());
     }
 };
 

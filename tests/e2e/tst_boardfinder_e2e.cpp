@@ -45,13 +45,13 @@ private slots:
                           bar->actionGeometry(comms->menuAction()).center());
         QTRY_VERIFY(comms->isVisible());
         QTest::mouseClick(comms, Qt::LeftButton, {},
-                          comms->actionGeometry(p.window().mnuCFindBoard()).center());
-        QVERIFY(p.window().mnuCFindBoard()->isChecked());
+                          comms->actionGeometry(&p.parts().action("mnuCFindBoard")).center());
+        QVERIFY(p.parts().action("mnuCFindBoard").isChecked());
 
         p.simulator.control(QStringLiteral("hangup"));
         QVERIFY(p.simulator.waitForExit(5000));
         QTRY_VERIFY_WITH_TIMEOUT(p.disconnectedShown(), 5000);
-        QCOMPARE(p.window().statusBar()->notice(), QStringLiteral("Looking for the board\u2026"));
+        QCOMPARE(p.parts().stbStatus().notice(), QStringLiteral("Looking for the board\u2026"));
 
         SimulatorProcess returned;
         QVERIFY(returned.start(
@@ -63,8 +63,9 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!p.disconnectedShown(), 3000);
         QVERIFY2(sinceReturn.elapsed() <= 3000, qPrintable(QString::number(sinceReturn.elapsed())));
-        QCOMPARE(p.window().topBar()->cmbModes()->currentText(), QStringLiteral("Sweeping Motion"));
-        QCOMPARE(p.window().statusBar()->notice(), QStringLiteral("Board found again"));
+        QCOMPARE(p.parts().fmeTopBar().cmbModes()->currentText(),
+                 QStringLiteral("Sweeping Motion"));
+        QCOMPARE(p.parts().stbStatus().notice(), QStringLiteral("Board found again"));
 
         const QString received = returned.control(QStringLiteral("received"));
         QVERIFY2(received.startsWith(QStringLiteral("received: Q")), qPrintable(received));

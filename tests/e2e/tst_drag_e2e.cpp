@@ -39,10 +39,11 @@ private slots:
         ControllerSession& session = live.session;
         live.done();
         MainWindow* window = session.mainWindow();
-        QVERIFY(window && window->sessionState().isConnected());
+        QVERIFY(window && session.state().isConnected());
+        const WindowParts parts(*window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
-        GlyphLabel* node3 = window->map()->lblNode(3);
+        GlyphLabel* node3 = parts.fmeNodes().lblNode(3);
         const auto onNode3 = [node3](QPoint mapPixels) {
             return mapPixels - node3->pos();
         };
@@ -52,7 +53,7 @@ private slots:
         QTest::mousePress(node3, Qt::LeftButton, {}, onNode3(start));
         QTest::mouseMove(node3, onNode3((start + target) / 2));
         QTest::mouseMove(node3, onNode3(target));
-        const QPoint point = window->map()->mapPointOfNode(3);
+        const QPoint point = parts.fmeNodes().mapPointOfNode(3);
         QCOMPARE(point, QPoint(100, 150));
         QCOMPARE(field(simulator.state(), QStringLiteral("head")), QStringLiteral("155,150"));
 

@@ -2,14 +2,13 @@
 // real serial port against the board simulator on a pseudo-terminal. Each case checks what
 // the operator sees and what the board received.
 
+#include "FileMenu.h"
 #include "LiveSession.h"
 #include "link/NodeTeaching.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/SettingsFileCommands.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
-#include "map/MapDrag.h"
 #include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -84,7 +83,7 @@ private slots:
         p.session.openSetupFromMenu();
         p.done();
         QVERIFY(!p.disconnectedShown());
-        QCOMPARE(p.window().topBar()->cmbModes()->currentIndex(), 0);
+        QCOMPARE(p.parts().fmeTopBar().cmbModes()->currentIndex(), 0);
     }
 
     void floodWhileDraggingAndPollingStaysBounded() {
@@ -97,16 +96,19 @@ private slots:
         const long before = residentKiB();
         QElapsedTimer timer;
         timer.start();
-        MapDrag& drag = *w.mapDrag();
-        drag.setDraggedNode(15);
+        GlyphLabel* marker = p.parts().fmeNodes().lblNode(15);
+        const auto onMap = [marker](int x, int y) {
+            return QPoint(x, y) - marker->pos();
+        };
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
         int step = 0;
         while (timer.elapsed() < 30000) {
-            drag.onNodeDraggedOverMap(w.map()->lblNode(15),
-                                      QPointF(1000 + (step % 100) * 30, 2000));
+            QTest::mouseMove(marker, onMap(66 + (step % 100) * 2, 133));
             QTest::qWait(20); // the alarm poll runs in between
             ++step;
         }
         p.simulator.control(QStringLiteral("flood off"));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, onMap(66, 133));
         QVERIFY(p.port.isOpen());
         QVERIFY(p.port.bytesWaiting() <= 64 * 1024);
         const long grown = residentKiB() - before;
@@ -118,8 +120,7 @@ private slots:
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
-        MainWindow& w = p.window();
-        QVERIFY(w.sessionState().isConnected());
+        QVERIFY(p.session.state().isConnected());
 
         QCOMPARE(p.simulator.control(QStringLiteral("hangup")), QStringLiteral("hanging up"));
         QVERIFY(p.simulator.waitForExit(5000));
@@ -131,8 +132,11 @@ private slots:
         QVERIFY(!p.port.isOpen() || p.port.bytesWaiting() == 0);
 
         // A drag towards a vanished board: the head cannot follow, the disconnected state shows.
-        w.mapDrag()->setDraggedNode(15);
-        w.mapDrag()->onNodeDraggedOverMap(w.map()->lblNode(15), {2200, 2200});
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window()));
+        GlyphLabel* marker = p.parts().fmeNodes().lblNode(15);
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QTest::mouseMove(marker, QPoint(146, 146) - marker->pos()); // map point (100, 100)
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(146, 146) - marker->pos());
         QVERIFY(!p.port.isOpen());
         QVERIFY(p.disconnectedShown());
 
@@ -141,7 +145,7 @@ private slots:
         p.session.openSetupFromMenu();
         p.done();
         QVERIFY(p.port.isOpen());
-        QVERIFY(w.sessionState().isConnected());
+        QVERIFY(p.session.state().isConnected());
         QVERIFY(!p.disconnectedShown());
     }
 
@@ -176,7 +180,7 @@ private slots:
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
-        QVERIFY(p.window().sessionState().isConnected());
+        QVERIFY(p.session.state().isConnected());
         // The first six lines only: Open would send S, U, W, M and N, then stop at the missing
         // node; the lost board ends it at the first unanswered command instead.
         const QString path = p.workDir.filePath(QStringLiteral("short.ovs"));
@@ -188,7 +192,7 @@ private slots:
         QCOMPARE(p.simulator.control(fault), QStringLiteral("ok"));
         QElapsedTimer timer;
         timer.start();
-        p.window().settingsFiles()->open(path);
+        FileMenu::open(p.window(), p.dialogs, path);
         // One reply wait, not one for each command.
         QVERIFY2(timer.elapsed() < 5000 + 2 * 250 + 3000,
                  qPrintable(QString::number(timer.elapsed())));

@@ -1,10 +1,10 @@
 // Open of a settings file against the board simulator on a pseudo-terminal: afterwards the
 // board stores what the file holds (pan inverted).
 
+#include "FileMenu.h"
 #include "LiveSession.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/SettingsFileCommands.h"
 #include "session/SessionState.h"
 #include "settings/SettingsFile.h"
 
@@ -38,8 +38,8 @@ private slots:
         ControllerSession& session = live.session;
         ScriptedDialogs& dialogs = live.dialogs;
         live.done();
-        QVERIFY(session.mainWindow() && session.mainWindow()->sessionState().isConnected());
-        session.mainWindow()->settingsFiles()->open(workDir.filePath(QStringLiteral("board.ovs")));
+        QVERIFY(session.mainWindow() && session.state().isConnected());
+        FileMenu::open(live.window(), dialogs, workDir.filePath(QStringLiteral("board.ovs")));
         QVERIFY(dialogs.messages.isEmpty());
 
         const QStringList state = simulator.state();
@@ -74,7 +74,7 @@ private slots:
         LiveSession live;
         QVERIFY(live.startSimulator());
         live.done();
-        live.session.mainWindow()->settingsFiles()->open(file);
+        FileMenu::open(live.window(), live.dialogs, file);
         QVERIFY(live.dialogs.messages.isEmpty());
 
         SimulatorProcess other;
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(download(), 0);
 
         live.done();
-        live.session.mainWindow()->settingsFiles()->open(file);
+        FileMenu::open(live.window(), live.dialogs, file);
         QVERIFY(live.dialogs.messages.isEmpty());
     }
 };

@@ -50,9 +50,9 @@ private slots:
         host.window = &main;
         host.poll = &poll;
         main.load([] {});
-        MainWindow* window = &main;
+        const WindowParts parts(main);
 
-        QLabel* lamp = window->alarmLamps()->lblALARM(2);
+        QLabel* lamp = parts.fmeAlarms().lblALARM(2);
         QTest::mousePress(panel.pirButton(2), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0),
                                   1000);

@@ -28,7 +28,7 @@ namespace {
 constexpr qint64 kPollMs = 500;
 
 bool lampLit(MainWindow& window, int alarm) {
-    return window.alarmLamps()->lblALARM(alarm)->palette().color(QPalette::WindowText) ==
+    return WindowParts(window).fmeAlarms().lblALARM(alarm)->palette().color(QPalette::WindowText) ==
            QColor(255, 0, 0);
 }
 

@@ -117,15 +117,15 @@ private slots:
         QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
         AlarmHistory history(path, settings);
         bench.window.attachHistory(history);
-        bench.window.pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        bench.parts.fmePIRs().chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
         for (int alarm = 0; alarm < 2; ++alarm) {
             pollWith(bench, "A2");
-            QCOMPARE(bench.window.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText),
+            QCOMPARE(bench.parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText),
                      QColor(255, 0, 0));
-            QVERIFY(bench.window.arrows()->chkRelayStatus(2)->isChecked());
+            QVERIFY(bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
             bench.board.clearReceivedLines();
             pollWith(bench, "");
-            QVERIFY(!bench.window.arrows()->chkRelayStatus(2)->isChecked());
+            QVERIFY(!bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
             QVERIFY(bench.wire().contains("D0"));
         }
         history.waitUntilWritten();
@@ -190,21 +190,21 @@ private slots:
         WindowBench bench;
         AlarmHistory history(path, settings);
         bench.window.attachHistory(history);
-        bench.window.pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        bench.parts.fmePIRs().chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
         for (int alarm = 0; alarm < 2; ++alarm) {
             bench.board.setPirInput(2, true, bench.clock.now());
             bench.clock.advance(std::chrono::milliseconds(500));
             bench.poll.poll();
-            QCOMPARE(bench.window.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText),
+            QCOMPARE(bench.parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText),
                      QColor(255, 0, 0));
-            QVERIFY(bench.window.arrows()->chkRelayStatus(2)->isChecked());
+            QVERIFY(bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
             bench.board.setPirInput(2, false, bench.clock.now());
             bench.settle();
             bench.clock.advance(std::chrono::milliseconds(500));
             bench.poll.poll();
-            QCOMPARE(bench.window.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText),
+            QCOMPARE(bench.parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText),
                      QColor(0, 0, 0));
-            QVERIFY(!bench.window.arrows()->chkRelayStatus(2)->isChecked());
+            QVERIFY(!bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
             QVERIFY(bench.wire().contains("D0"));
         }
         history.waitUntilWritten();

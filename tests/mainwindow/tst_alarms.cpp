@@ -19,16 +19,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QColor lampColour(const MainWindow& w, int alarm) {
-    return w.alarmLamps()->lblALARM(alarm)->palette().color(QPalette::WindowText);
+QColor lampColour(const WindowParts& parts, int alarm) {
+    return parts.fmeAlarms().lblALARM(alarm)->palette().color(QPalette::WindowText);
 }
 
-QColor nodeColour(const MainWindow& w, int alarm) {
-    return w.map()->lblNode(8 + alarm)->colour();
+QColor nodeColour(const WindowParts& parts, int alarm) {
+    return parts.fmeNodes().lblNode(8 + alarm)->colour();
 }
 
-bool relayOn(const MainWindow& w, int relay) {
-    return w.arrows()->chkRelayStatus(relay)->isChecked();
+bool relayOn(const WindowParts& parts, int relay) {
+    return parts.fmeArrows().chkRelayStatus(relay)->isChecked();
 }
 
 const QColor kRed(255, 0, 0);
@@ -50,24 +50,24 @@ class TestAlarms : public QObject {
 private slots:
     void reportedAlarmShowsItsResponsesAndSendsNothing() {
         WindowBench bench;
-        bench.window.pirGrid()->chkPIRResponse(4)->setChecked(true); // PIR 3 switches relay 1
+        bench.parts.fmePIRs().chkPIRResponse(4)->setChecked(true); // PIR 3 switches relay 1
         pollWith(bench, "xxA3yy");
-        QCOMPARE(lampColour(bench.window, 3), kRed);
-        QCOMPARE(nodeColour(bench.window, 3), kMagenta);
-        QCOMPARE(lampColour(bench.window, 1), QColor(Qt::black));
-        QVERIFY(relayOn(bench.window, 1));
-        QVERIFY(!relayOn(bench.window, 2));
-        QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(),
+        QCOMPARE(lampColour(bench.parts, 3), kRed);
+        QCOMPARE(nodeColour(bench.parts, 3), kMagenta);
+        QCOMPARE(lampColour(bench.parts, 1), QColor(Qt::black));
+        QVERIFY(relayOn(bench.parts, 1));
+        QVERIFY(!relayOn(bench.parts, 2));
+        QCOMPARE(bench.parts.fmeArrows().chkRelayStatus(1)->property("relayColour").toString(),
                  QStringLiteral("#00ff00"));
-        QVERIFY(!bench.window.map()->isEnabled());
+        QVERIFY(!bench.parts.fmeNodes().isEnabled());
         QVERIFY(bench.wire().isEmpty());
     }
 
     void twoReportsInOneReadRaiseTheFirst() {
         WindowBench bench;
         pollWith(bench, "A1A2");
-        QCOMPARE(lampColour(bench.window, 1), kRed);
-        QCOMPARE(lampColour(bench.window, 2), QColor(Qt::black));
+        QCOMPARE(lampColour(bench.parts, 1), kRed);
+        QCOMPARE(lampColour(bench.parts, 2), QColor(Qt::black));
     }
 
     void everyUpperCaseAIsAReportButOnlyADigitLightsALamp_data() {
@@ -87,20 +87,20 @@ private slots:
         WindowBench bench;
         pollWith(bench, received);
         QCOMPARE(bench.state.isAlarmClear(), !reported);
-        QCOMPARE(bench.window.map()->isEnabled(), !reported);
+        QCOMPARE(bench.parts.fmeNodes().isEnabled(), !reported);
         for (int alarm = 1; alarm <= 4; ++alarm)
-            QCOMPARE(lampColour(bench.window, alarm), QColor(Qt::black));
+            QCOMPARE(lampColour(bench.parts, alarm), QColor(Qt::black));
         QVERIFY(bench.wire().isEmpty());
     }
 
     void reportSplitAcrossTwoReadsKeepsTheDisplay() {
         WindowBench bench;
-        bench.window.arrows()->chkRelayStatus(2)->setChecked(true); // the operator's setting
+        bench.parts.fmeArrows().chkRelayStatus(2)->setChecked(true); // the operator's setting
         pollWith(bench, "A1");
         pollWith(bench, "OK\r\nA"); // the next report's digit is still on its way
         QVERIFY(!bench.state.isAlarmClear());
-        QCOMPARE(lampColour(bench.window, 1), kRed);
-        QVERIFY(!bench.window.map()->isEnabled());
+        QCOMPARE(lampColour(bench.parts, 1), kRed);
+        QVERIFY(!bench.parts.fmeNodes().isEnabled());
         pollWith(bench, "1A1");
         QVERIFY(!bench.state.isAlarmClear());
         QVERIFY(bench.wire().isEmpty()); // no "C"/"D": the relays were never given back
@@ -111,55 +111,56 @@ private slots:
 
     void secondAlarmKeepsTheRelaysSavedBeforeTheFirst() {
         WindowBench bench;
-        bench.window.arrows()->chkRelayStatus(1)->setChecked(true);  // the operator's setting
-        bench.window.pirGrid()->chkPIRResponse(3)->setChecked(true); // PIR 2: relay 2
+        bench.parts.fmeArrows().chkRelayStatus(1)->setChecked(true); // the operator's setting
+        bench.parts.fmePIRs().chkPIRResponse(3)->setChecked(true);   // PIR 2: relay 2
         pollWith(bench, "A1");
-        QVERIFY(!relayOn(bench.window, 1) && !relayOn(bench.window, 2));
+        QVERIFY(!relayOn(bench.parts, 1) && !relayOn(bench.parts, 2));
         pollWith(bench, "A2");
-        QCOMPARE(lampColour(bench.window, 1), kRed);
-        QCOMPARE(lampColour(bench.window, 2), kRed);
-        QVERIFY(!relayOn(bench.window, 1) && relayOn(bench.window, 2));
+        QCOMPARE(lampColour(bench.parts, 1), kRed);
+        QCOMPARE(lampColour(bench.parts, 2), kRed);
+        QVERIFY(!relayOn(bench.parts, 1) && relayOn(bench.parts, 2));
         QCOMPARE(bench.state.savedRelays(), (std::array<bool, 2>{true, false}));
         QVERIFY(bench.wire().isEmpty());
 
         // The first quiet poll ends it: the saved states come back with their commands.
         pollWith(bench, "OK\r\n");
-        QVERIFY(relayOn(bench.window, 1) && !relayOn(bench.window, 2));
+        QVERIFY(relayOn(bench.parts, 1) && !relayOn(bench.parts, 2));
         QCOMPARE(bench.wire(), (QList<QByteArray>{"C1", "D0"}));
-        QCOMPARE(lampColour(bench.window, 2), QColor(Qt::black));
-        QCOMPARE(nodeColour(bench.window, 1), kRed);
-        QVERIFY(bench.window.map()->isEnabled());
+        QCOMPARE(lampColour(bench.parts, 2), QColor(Qt::black));
+        QCOMPARE(nodeColour(bench.parts, 1), kRed);
+        QVERIFY(bench.parts.fmeNodes().isEnabled());
         QVERIFY(bench.state.isAlarmClear());
     }
 
     void testAlarmDrivesTheRelaysForThreeSeconds() {
         WindowBench bench;
-        MainWindow& w = bench.window;
-        w.pirGrid()->chkPIRResponse(5)->setChecked(true); // PIR 3: relay 2
+        const WindowParts& parts = bench.parts;
+        parts.fmePIRs().chkPIRResponse(5)->setChecked(true); // PIR 3: relay 2
         bench.board.clearReceivedLines();
         bench.poll.raiseTestAlarm(3);
         QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
-        QCOMPARE(lampColour(w, 3), kRed);
-        QCOMPARE(nodeColour(w, 3), kMagenta);
+        QCOMPARE(lampColour(parts, 3), kRed);
+        QCOMPARE(nodeColour(parts, 3), kMagenta);
         QVERIFY(!bench.poll.isPolling());
         QVERIFY(bench.poll.isTestAlarmTiming());
-        QCOMPARE(w.map()->lblNode(15)->twipsTopLeft(), w.map()->lblNode(11)->twipsTopLeft());
+        QCOMPARE(parts.fmeNodes().lblNode(15)->twipsTopLeft(),
+                 parts.fmeNodes().lblNode(11)->twipsTopLeft());
 
         bench.poll.endTestAlarm();
         QVERIFY(!bench.poll.isTestAlarmTiming());
         QVERIFY(bench.poll.isPolling());
         pollWith(bench, "");
         QCOMPARE(bench.wire(), QList<QByteArray>{"D0"});
-        QVERIFY(!relayOn(w, 2));
+        QVERIFY(!relayOn(parts, 2));
     }
 
     void relaySwitchedBeforeTheStartupTickIsSwitchedOffAgain() {
         WindowBench bench;
-        bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
+        bench.parts.fmeArrows().chkRelayStatus(1)->setChecked(true);
         bench.poll.endTestAlarm(); // 3 s after the window was created
         pollWith(bench, "");
         QCOMPARE(bench.wire(), QList<QByteArray>{"C0"});
-        QVERIFY(!relayOn(bench.window, 1));
+        QVERIFY(!relayOn(bench.parts, 1));
     }
 
     void pollReadsThroughTheDisconnectedState() {
@@ -168,7 +169,7 @@ private slots:
         bench.board.setPirInput(4, true, bench.clock.now());
         bench.clock.advance(1ms);
         bench.poll.poll();
-        QCOMPARE(lampColour(bench.window, 4), kRed);
+        QCOMPARE(lampColour(bench.parts, 4), kRed);
     }
 };
 

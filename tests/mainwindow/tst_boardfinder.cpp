@@ -3,6 +3,7 @@
 // held for longer than a reply wait.
 
 #include "SessionBench.h"
+#include "WindowParts.h"
 #include "link/TrafficTap.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusPanels.h"
@@ -37,9 +38,10 @@ struct FinderBench : SessionBench {
     }
 
     MainWindow& window() { return *session.mainWindow(); }
+    WindowParts parts() { return WindowParts(window()); }
     BoardFinder& finder() { return session.boardFinder(); }
-    bool disconnectedShown() { return window().lblDisCon()->isVisibleTo(&window()); }
-    void turnFinderOn() { window().mnuCFindBoard()->trigger(); }
+    bool disconnectedShown() { return parts().get<QLabel>("lblDisCon").isVisibleTo(&window()); }
+    void turnFinderOn() { parts().action("mnuCFindBoard").trigger(); }
 
     // Lets `span` of virtual time pass as the event loop would: the finder's probe and collect
     // timers and the alarm poll tick at their intervals. Returns the longest any tick held the
@@ -106,7 +108,7 @@ private slots:
 
         bench.run(5s);
         QVERIFY(bench.disconnectedShown());
-        QCOMPARE(bench.window().statusBar()->notice(), kLooking);
+        QCOMPARE(bench.parts().stbStatus().notice(), kLooking);
         QVERIFY(bench.port.attempted().isEmpty());
 
         bench.port.setOpenResult(1, PortOpenResult::Opened);
@@ -122,13 +124,14 @@ private slots:
         QCOMPARE(bench.board.state().head.tilt, 180);
 
         MainWindow& window = bench.window();
-        QCOMPARE(window.topBar()->cmbModes()->currentText(), QStringLiteral("Sweeping Motion"));
-        QCOMPARE(window.sessionState().mode(), 2);
-        QCOMPARE(window.topBar()->pan()->box()->text(), QStringLiteral("77"));
-        QCOMPARE(window.topBar()->dwell()->box()->text(), QStringLiteral("9"));
-        QCOMPARE(window.statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
-        QCOMPARE(window.statusBar()->notice(), kFound);
-        QVERIFY(window.sessionState().isConnected());
+        const WindowParts parts(window);
+        QCOMPARE(parts.fmeTopBar().cmbModes()->currentText(), QStringLiteral("Sweeping Motion"));
+        QCOMPARE(bench.session.state().mode(), 2);
+        QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
+        QCOMPARE(parts.fmeTopBar().dwell()->box()->text(), QStringLiteral("9"));
+        QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
+        QCOMPARE(parts.stbStatus().notice(), kFound);
+        QVERIFY(bench.session.state().isConnected());
         QVERIFY(bench.session.alarmPoll().isPolling());
         QVERIFY(!bench.session.alarmPoll().isPortHeld());
 
@@ -173,7 +176,7 @@ private slots:
         bench.board.clearReceivedLines();
         bench.run(10s);
         QVERIFY(bench.wire().isEmpty());
-        QVERIFY(bench.window().statusBar()->notice().isEmpty());
+        QVERIFY(bench.parts().stbStatus().notice().isEmpty());
 
         bench.done(1); // the board is still silent: the download fails
         bench.board.clearReceivedLines();
@@ -207,7 +210,7 @@ private slots:
         QCOMPARE(reports.size(), 0);
         QVERIFY(bench.session.state().isAlarmClear());
         if (found)
-            QCOMPARE(bench.window().topBar()->pan()->box()->text(), QStringLiteral("65"));
+            QCOMPARE(bench.parts().fmeTopBar().pan()->box()->text(), QStringLiteral("65"));
     }
 
     void turnedOffNothingIsProbed() {
@@ -226,7 +229,7 @@ private slots:
         bench.run(BoardFinder::kProbeInterval + 100ms);
         QVERIFY(bench.finder().isProbing());
         QVERIFY(bench.session.alarmPoll().isPortHeld());
-        bench.window().mnuCFindBoard()->trigger();
+        bench.parts().action("mnuCFindBoard").trigger();
         QVERIFY(!bench.finder().isLooking());
         QVERIFY(!bench.session.alarmPoll().isPortHeld());
         bench.board.clearReceivedLines();

@@ -29,28 +29,29 @@ private slots:
     void steppingActionLocksExactlyTheHeadControls() {
         WindowBench bench;
         MainWindow& w = bench.window;
-        w.topBar()->cmbModes()->setCurrentIndex(1);
+        const WindowParts& parts = bench.parts;
+        parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
         QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
-        const QList<QWidget*> locked{w.map(),
-                                     w.pirGrid(),
-                                     w.arrows(),
-                                     w.topBar()->pan()->box(),
-                                     w.topBar()->pan()->spinner(),
-                                     w.topBar()->tilt()->box(),
-                                     w.topBar()->tilt()->spinner(),
-                                     w.topBar()->dwell()->box(),
-                                     w.topBar()->dwell()->spinner()};
+        const QList<QWidget*> locked{&parts.fmeNodes(),
+                                     &parts.fmePIRs(),
+                                     &parts.fmeArrows(),
+                                     parts.fmeTopBar().pan()->box(),
+                                     parts.fmeTopBar().pan()->spinner(),
+                                     parts.fmeTopBar().tilt()->box(),
+                                     parts.fmeTopBar().tilt()->spinner(),
+                                     parts.fmeTopBar().dwell()->box(),
+                                     parts.fmeTopBar().dwell()->spinner()};
         for (QWidget* control : locked)
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
         for (int i = 0; i < NodeTable::kNodes; ++i)
-            QVERIFY(!w.map()->lblNode(i)->isEnabled());
-        const QList<QWidget*> free{w.topBar()->cmbModes(), w.panStrip(), w.tiltStrip(),
-                                   w.statusBar(), w.menuBar()};
+            QVERIFY(!parts.fmeNodes().lblNode(i)->isEnabled());
+        const QList<QWidget*> free{parts.fmeTopBar().cmbModes(), &parts.fmePanAlter(),
+                                   &parts.fmeTiltAlter(), &parts.stbStatus(), w.menuBar()};
         for (QWidget* control : free)
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 
         bench.board.clearReceivedLines();
-        w.topBar()->cmbModes()->setCurrentIndex(0);
+        parts.fmeTopBar().cmbModes()->setCurrentIndex(0);
         QCOMPARE(bench.wire(), QList<QByteArray>{"M0"});
         for (QWidget* control : locked)
             QVERIFY(control->isEnabled());
@@ -87,7 +88,7 @@ private slots:
         QFETCH(QString, finalText);
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
-        TopBar* bar = bench.window.topBar();
+        TopBar* bar = &bench.parts.fmeTopBar();
         QLineEdit* box = input == u"pan"    ? bar->pan()->box()
                          : input == u"tilt" ? bar->tilt()->box()
                                             : bar->dwell()->box();
@@ -107,7 +108,7 @@ private slots:
 
     void spinnerStepsWithinTheBounds() {
         WindowBench bench;
-        SpeedInput* dwell = bench.window.topBar()->dwell();
+        SpeedInput* dwell = bench.parts.fmeTopBar().dwell();
         dwell->box()->setText(QStringLiteral("1"));
         bench.settle();
         emit dwell->spinner()->stepped(-1);
@@ -134,7 +135,7 @@ private slots:
         QFETCH(int, delta);
         QFETCH(QString, after);
         WindowBench bench;
-        SpeedInput* pan = bench.window.topBar()->pan();
+        SpeedInput* pan = bench.parts.fmeTopBar().pan();
         pan->box()->setText(text);
         emit pan->spinner()->stepped(delta);
         QCOMPARE(pan->box()->text(), after);
@@ -162,14 +163,14 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
-        bench.window.statusBar()->showNodeCount(QStringLiteral("5"));
+        bench.parts.stbStatus().showNodeCount(QStringLiteral("5"));
         bench.dialogs.answers = {answer};
-        emit bench.window.statusBar()->panelClicked(3);
+        emit bench.parts.stbStatus().panelClicked(3);
         QCOMPARE(bench.dialogs.questions.size(), 1);
         QCOMPARE(bench.dialogs.questions[0],
                  (QStringList{"Orvane Controller", "How many Nodes do you want activated?", "5"}));
-        QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes: ") + count);
-        QCOMPARE(bench.window.statusBar()->nodeCountTag(), count);
+        QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: ") + count);
+        QCOMPARE(bench.parts.stbStatus().nodeCountTag(), count);
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
     }
 
@@ -177,7 +178,7 @@ private slots:
         WindowBench bench;
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        StatusPanels* status = bench.window.statusBar();
+        StatusPanels* status = &bench.parts.stbStatus();
         const int panelWidth = Twips::toPixels(1000);
         QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(panelWidth / 2, 5));
         QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(panelWidth * 3 / 2, 5));
@@ -193,20 +194,20 @@ private slots:
         WindowBench bench;
         const Clock::Instant start = bench.clock.now();
         for (int k = 0; k < PirGrid::kBoxes; ++k)
-            bench.window.pirGrid()->chkPIRResponse(k)->setChecked(true);
+            bench.parts.fmePIRs().chkPIRResponse(k)->setChecked(true);
         QCOMPARE(bench.wire(),
                  (QList<QByteArray>{"R1", "R3", "R7", "R15", "R31", "R63", "R127", "R255"}));
         QVERIFY(bench.clock.now() - start >= 8 * DeviceLink::kCommandPause);
-        QCOMPARE(bench.window.pirGrid()->responseMask(), 255);
+        QCOMPARE(bench.parts.fmePIRs().responseMask(), 255);
 
         bench.board.clearReceivedLines();
-        bench.window.pirGrid()->chkPIRResponse(5)->setChecked(false);
+        bench.parts.fmePIRs().chkPIRResponse(5)->setChecked(false);
         QCOMPARE(bench.wire(), QList<QByteArray>{"R223"});
     }
 
     void relayTogglesSwitchAndShowTheirState() {
         WindowBench bench;
-        QPushButton* relay2 = bench.window.arrows()->chkRelayStatus(2);
+        QPushButton* relay2 = bench.parts.fmeArrows().chkRelayStatus(2);
         relay2->setChecked(true);
         QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
         QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#00ff00"));
@@ -215,9 +216,9 @@ private slots:
         QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#ff0000"));
 
         bench.state.setAlarmClear(false);
-        bench.window.arrows()->chkRelayStatus(1)->setChecked(true);
+        bench.parts.fmeArrows().chkRelayStatus(1)->setChecked(true);
         QCOMPARE(bench.wire().size(), 2);
-        QCOMPARE(bench.window.arrows()->chkRelayStatus(1)->property("relayColour").toString(),
+        QCOMPARE(bench.parts.fmeArrows().chkRelayStatus(1)->property("relayColour").toString(),
                  QStringLiteral("#ff0000"));
     }
 };

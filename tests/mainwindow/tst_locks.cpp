@@ -2,17 +2,16 @@
 // the board or moves anything; where the arrow keys jog and when a repeat ends.
 
 #include "SessionBench.h"
+#include "TimerTick.h"
 #include "WindowBench.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
-#include "mainwindow/DirectionPad.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "mainwindow/UpDown.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
-#include "map/MapDrag.h"
 #include "map/MapWidget.h"
 #include "session/OperatorLock.h"
 #include "settings/SetupFile.h"
@@ -55,14 +54,14 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot snapshotOf(MainWindow& w) {
-    Snapshot s{w.sessionState().headPan(),
-               w.sessionState().headTilt(),
+Snapshot snapshotOf(const SessionState& state, const WindowParts& parts) {
+    Snapshot s{state.headPan(),
+               state.headTilt(),
                {},
-               w.panStrip()->maxMarker()->twipsTopLeft(),
+               parts.fmePanAlter().maxMarker()->twipsTopLeft(),
                setupFileBytes()};
     for (int i = 0; i < NodeTable::kNodes; ++i)
-        s.nodes << w.map()->lblNode(i)->twipsTopLeft();
+        s.nodes << parts.fmeNodes().lblNode(i)->twipsTopLeft();
     return s;
 }
 
@@ -89,18 +88,19 @@ private slots:
         SessionBench bench;
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
+        const WindowParts parts(w);
         bench.session.alarmPoll().pause();
         bench.session.alarmPoll().endTestAlarm();
         bench.session.alarmPoll().pause();
-        w.topBar()->cmbModes()->setCurrentIndex(0);
+        parts.fmeTopBar().cmbModes()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
         switch (state) {
         case LockedState::SteppingAction:
-            w.topBar()->cmbModes()->setCurrentIndex(1);
+            parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
             break;
         case LockedState::SweepingMotion:
-            w.topBar()->cmbModes()->setCurrentIndex(2);
+            parts.fmeTopBar().cmbModes()->setCurrentIndex(2);
             break;
         case LockedState::AlarmShown:
             bench.port.readAll();
@@ -112,25 +112,24 @@ private slots:
             break;
         }
         bench.board.clearReceivedLines();
-        const Snapshot before = snapshotOf(w);
-        DirectionPad& pad = *w.directionPad();
-        QTimer& repeat = *w.arrowRepeatTimer();
+        const Snapshot before = snapshotOf(bench.session.state(), parts);
+        QTimer& repeat = parts.timer("arrowRepeatTimer");
 
         // The pad (it stays the operator's while an alarm locks the map): pressed, held, tapped
         // twice quickly, released.
         for (int i = 0; padLocked && i < ArrowsPanel::kDirections; ++i) {
-            QPushButton* button = w.arrows()->cmdDirection(i);
+            QPushButton* button = parts.fmeArrows().cmdDirection(i);
             QTest::mousePress(button, Qt::LeftButton);
             QVERIFY(!repeat.isActive());
-            pad.onRepeatTick(); // a tick that would fall while it is held
+            tick(repeat); // a tick that would fall while it is held
             QTest::mouseRelease(button, Qt::LeftButton);
             QTest::mouseDClick(button, Qt::LeftButton);
             QVERIFY(!repeat.isActive());
             QTest::mouseRelease(button, Qt::LeftButton);
         }
         // The arrow keys, wherever they land.
-        for (QWidget* receiver :
-             {static_cast<QWidget*>(&w), w.centralWidget(), static_cast<QWidget*>(w.map())}) {
+        for (QWidget* receiver : {static_cast<QWidget*>(&w), w.centralWidget(),
+                                  static_cast<QWidget*>(&parts.fmeNodes())}) {
             if (!padLocked)
                 break;
             for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Home}) {
@@ -141,29 +140,29 @@ private slots:
         }
         // Node markers dragged with either button, the position marker, a right press on a bell.
         for (const int node : {0, 3, 9, 13, 15})
-            pressDragRelease(w.map()->lblNode(node), Qt::LeftButton, {40, 30});
-        pressDragRelease(w.map()->lblNode(3), Qt::RightButton, {-30, 20});
-        pressDragRelease(w.map()->lblNode(10), Qt::RightButton, {0, 0});
+            pressDragRelease(parts.fmeNodes().lblNode(node), Qt::LeftButton, {40, 30});
+        pressDragRelease(parts.fmeNodes().lblNode(3), Qt::RightButton, {-30, 20});
+        pressDragRelease(parts.fmeNodes().lblNode(10), Qt::RightButton, {0, 0});
         QVERIFY(!bench.session.alarmPoll().isTestAlarmTiming());
-        QVERIFY(w.alarmLamps()->lblALARM(2)->palette().color(QPalette::WindowText) !=
+        QVERIFY(parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText) !=
                 QColor(255, 0, 0));
         // Towards the end of the strip: no node lies beyond, so an allowed drop sends nothing.
-        pressDragRelease(w.panStrip()->maxMarker(), Qt::LeftButton, {20, 0});
+        pressDragRelease(parts.fmePanAlter().maxMarker(), Qt::LeftButton, {20, 0});
         // The Nodes panel.
-        StatusPanels* status = w.statusBar();
+        StatusPanels* status = &parts.stbStatus();
         QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(status->width() - 10, 5));
         QCOMPARE(bench.dialogs.questions.size(), limitsLocked ? 0 : 1);
         // The controls that follow the mode with the pad.
         if (padLocked) {
-            QTest::mouseClick(w.arrows()->chkRelayStatus(1), Qt::LeftButton);
-            QTest::mouseClick(w.pirGrid()->findChildren<QCheckBox*>().first(), Qt::LeftButton);
-            QTest::mouseClick(w.topBar()->pan()->spinner()->findChild<QToolButton*>(),
+            QTest::mouseClick(parts.fmeArrows().chkRelayStatus(1), Qt::LeftButton);
+            QTest::mouseClick(parts.fmePIRs().findChildren<QCheckBox*>().first(), Qt::LeftButton);
+            QTest::mouseClick(parts.fmeTopBar().pan()->spinner()->findChild<QToolButton*>(),
                               Qt::LeftButton);
-            QVERIFY(!w.arrows()->chkRelayStatus(1)->isChecked());
+            QVERIFY(!parts.fmeArrows().chkRelayStatus(1)->isChecked());
         }
 
         QCOMPARE(bench.wire(), QList<QByteArray>{});
-        Snapshot after = snapshotOf(w);
+        Snapshot after = snapshotOf(bench.session.state(), parts);
         if (!limitsLocked) {
             // The limit strips stay the operator's outside the setup dialog.
             QVERIFY(after.panMaxMarker.x() > before.panMaxMarker.x());
@@ -182,7 +181,7 @@ private slots:
         bench.host.working = {0, 255, 0, 255};
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        GlyphLabel* marker = bench.window.map()->lblNode(3);
+        GlyphLabel* marker = bench.parts.fmeNodes().lblNode(3);
         const QPoint centre = marker->rect().center();
         QTest::mousePress(marker, Qt::LeftButton, {}, centre);
         QTest::mouseMove(marker, centre + QPoint(20, 0));
@@ -201,18 +200,19 @@ private slots:
         SessionBench bench;
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
+        const WindowParts parts(w);
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The focus starts on the window's surface, not in the first text box.
         QCOMPARE(QApplication::focusWidget(), w.centralWidget());
-        QTimer& repeat = *w.arrowRepeatTimer();
+        QTimer& repeat = parts.timer("arrowRepeatTimer");
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(repeat.isActive());
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(!repeat.isActive());
 
         // A focused control keeps its keys.
-        QPushButton* relay = w.arrows()->chkRelayStatus(1);
+        QPushButton* relay = parts.fmeArrows().chkRelayStatus(1);
         relay->setFocusPolicy(Qt::StrongFocus);
         relay->setFocus();
         QTest::keyPress(relay, Qt::Key_Down);
@@ -220,7 +220,8 @@ private slots:
         QTest::keyRelease(relay, Qt::Key_Down);
 
         // A click on the map gives the keys back to the pad.
-        QTest::mouseClick(w.map(), Qt::LeftButton, {}, QPoint(5, w.map()->height() - 5));
+        QTest::mouseClick(&parts.fmeNodes(), Qt::LeftButton, {},
+                          QPoint(5, parts.fmeNodes().height() - 5));
         QCOMPARE(QApplication::focusWidget(), w.centralWidget());
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
         QVERIFY(repeat.isActive());
@@ -230,10 +231,11 @@ private slots:
     void modeListPopupKeepsItsArrowKeys() {
         WindowBench bench;
         MainWindow& w = bench.window;
+        const WindowParts& parts = bench.parts;
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QComboBox* modes = w.topBar()->cmbModes();
+        QComboBox* modes = parts.fmeTopBar().cmbModes();
         modes->setCurrentIndex(0);
         bench.settle();
         modes->setFocus();
@@ -241,7 +243,7 @@ private slots:
         QWidget* popup = QApplication::activePopupWidget();
         QVERIFY(popup != nullptr);
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Down);
-        QVERIFY(!w.arrowRepeatTimer()->isActive());
+        QVERIFY(!parts.timer("arrowRepeatTimer").isActive());
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(modes->currentIndex(), 1);
@@ -260,18 +262,19 @@ private slots:
         QFETCH(int, ending);
         WindowBench bench;
         MainWindow& w = bench.window;
+        const WindowParts& parts = bench.parts;
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QCOMPARE(QApplication::focusWidget(), w.centralWidget());
         QTest::keyPress(w.centralWidget(), Qt::Key_Right);
-        QVERIFY(w.arrowRepeatTimer()->isActive());
+        QVERIFY(parts.timer("arrowRepeatTimer").isActive());
         QWidget other;
         switch (ending) {
         case 0: {
-            QLineEdit* pan = w.topBar()->pan()->box();
+            QLineEdit* pan = parts.fmeTopBar().pan()->box();
             pan->setFocus();
-            QVERIFY(w.arrowRepeatTimer()->isActive());
+            QVERIFY(parts.timer("arrowRepeatTimer").isActive());
             QTest::keyRelease(pan, Qt::Key_Right);
             break;
         }
@@ -281,22 +284,22 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&other));
             break;
         case 2:
-            w.topBar()->cmbModes()->setCurrentIndex(1);
+            parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
             break;
         }
-        QVERIFY(!w.arrowRepeatTimer()->isActive());
+        QVERIFY(!parts.timer("arrowRepeatTimer").isActive());
     }
 
     void quickSecondTapOnAnArrowIsAPress() {
         WindowBench bench;
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        QPushButton* up = bench.window.arrows()->cmdDirection(0);
+        QPushButton* up = bench.parts.fmeArrows().cmdDirection(0);
         QTest::mouseClick(up, Qt::LeftButton);
         QTest::mouseDClick(up, Qt::LeftButton);
-        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
+        QVERIFY(bench.parts.timer("arrowRepeatTimer").isActive());
         QTest::mouseRelease(up, Qt::LeftButton);
-        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
+        QVERIFY(!bench.parts.timer("arrowRepeatTimer").isActive());
     }
 };
 

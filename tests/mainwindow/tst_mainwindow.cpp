@@ -4,7 +4,6 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
-#include "mainwindow/ViewOptions.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
 
@@ -33,66 +32,65 @@ private slots:
         WindowBench bench;
         QCOMPARE(bench.portSteps, 1);
         QVERIFY(bench.board.receivedLines().isEmpty());
-        QComboBox* modes = bench.window.topBar()->cmbModes();
+        QComboBox* modes = bench.parts.fmeTopBar().cmbModes();
         QCOMPARE(modes->count(), 3);
         QCOMPARE(modes->currentIndex(), -1);
         QCOMPARE(modes->itemText(2), QStringLiteral("Sweeping Motion"));
-        QCOMPARE(bench.window.statusBar()->panelText(1), QStringLiteral("Pan: 255"));
-        QCOMPARE(bench.window.statusBar()->panelText(2), QStringLiteral(" Tilt:0"));
-        QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes:"));
-        MapWidget* map = bench.window.map();
+        QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 255"));
+        QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt:0"));
+        QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes:"));
+        MapWidget* map = &bench.parts.fmeNodes();
         QCOMPARE(map->line(MapWidget::Line::DeadCentre1), QLineF(2783, 0, 2783, 5610));
         QCOMPARE(map->line(MapWidget::Line::DeadCentre2), QLineF(0, 2783, 5610, 2783));
         QCOMPARE(map->outline(), QRectF(0, 0, 5610, 5610));
         QCOMPARE(map->lblTiltLim()->text().split(u'\n'), (QStringList{"T", "I", "L", "T"}));
         QVERIFY(bench.poll.isPolling());
         QVERIFY(bench.poll.isTestAlarmTiming());
-        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
-        QVERIFY(!bench.window.lblDisCon()->isVisibleTo(&bench.window));
-        QVERIFY(!bench.window.mnuCGetData()->isVisible());
+        QVERIFY(!bench.parts.timer("arrowRepeatTimer").isActive());
+        QVERIFY(!bench.parts.get<QLabel>("lblDisCon").isVisibleTo(&bench.window));
+        QVERIFY(!bench.parts.action("mnuCGetData").isVisible());
         QVERIFY(bench.window.windowTitle().startsWith(QStringLiteral("Orvane Controller - ")));
     }
 
     void pickingAModeSendsItAndLocksTheControls() {
         WindowBench bench;
-        bench.window.topBar()->cmbModes()->setCurrentIndex(1);
+        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"M1"});
         QCOMPARE(bench.state.mode(), 1);
-        QVERIFY(!bench.window.map()->lblNode(15)->isEnabled());
-        QVERIFY(!bench.window.topBar()->pan()->box()->isEnabled());
-        QVERIFY(bench.window.panStrip()->isEnabled());
-        bench.window.topBar()->cmbModes()->setCurrentIndex(0);
+        QVERIFY(!bench.parts.fmeNodes().lblNode(15)->isEnabled());
+        QVERIFY(!bench.parts.fmeTopBar().pan()->box()->isEnabled());
+        QVERIFY(bench.parts.fmePanAlter().isEnabled());
+        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(0);
         QCOMPARE(bench.state.mode(), 0);
-        QVERIFY(bench.window.map()->lblNode(15)->isEnabled());
+        QVERIFY(bench.parts.fmeNodes().lblNode(15)->isEnabled());
     }
 
     void viewEntriesHideAndShowTheirGroups() {
         WindowBench bench;
-        ViewOptions* view = bench.window.viewOptions();
-        MapWidget* map = bench.window.map();
+        MapWidget* map = &bench.parts.fmeNodes();
 
-        view->mnuVAlarmNodes()->trigger();
-        QVERIFY(!view->mnuVAlarmNodes()->isChecked());
+        bench.parts.action("mnuVAlarmNodes").trigger();
+        QVERIFY(!bench.parts.action("mnuVAlarmNodes").isChecked());
         for (int i = 9; i <= 12; ++i) {
             QVERIFY(!shown(map->lblNode(i)));
             QVERIFY(!shown(map->lblAlarmNo(i)));
         }
-        view->mnuVAlarmNodes()->trigger();
+        bench.parts.action("mnuVAlarmNodes").trigger();
         QVERIFY(shown(map->lblNode(9)) && shown(map->lblAlarmNo(9)));
 
-        view->mnuVSweepLine()->trigger();
+        bench.parts.action("mnuVSweepLine").trigger();
         QVERIFY(!shown(map->lblNode(13)) && !shown(map->lblNode(14)));
         QVERIFY(!map->isLineVisible(MapWidget::Line::Sweep));
         QVERIFY(shown(map->lblNode(15)));
 
-        view->mnuVLimits()->trigger();
-        QVERIFY(!shown(bench.window.panStrip()) && !shown(bench.window.tiltStrip()));
+        bench.parts.action("mnuVLimits").trigger();
+        QVERIFY(!shown(&bench.parts.fmePanAlter()) && !shown(&bench.parts.fmeTiltAlter()));
         QVERIFY(!map->isWorkAreaVisible());
         QVERIFY(!map->isLineVisible(MapWidget::Line::LimitTiltMax));
 
-        view->mnuVStepNodes()->trigger();
+        bench.parts.action("mnuVStepNodes").trigger();
         QVERIFY(!shown(map->lblNode(0)) && !shown(map->lblNode(8)) && shown(map->lblNode(9)));
-        view->mnuVCLines()->trigger();
+        bench.parts.action("mnuVCLines").trigger();
         QVERIFY(!map->isLineVisible(MapWidget::Line::DeadCentre1));
     }
 
@@ -112,14 +110,14 @@ private slots:
 
     void trafficMonitorStandsApartFromTheMapGroups() {
         WindowBench bench;
-        auto* view = qobject_cast<QMenu*>(
-            bench.window.viewOptions()->mnuVLimits()->associatedObjects().constFirst());
+        auto* view =
+            qobject_cast<QMenu*>(bench.parts.action("mnuVLimits").associatedObjects().constFirst());
         QVERIFY(view);
         const QList<QAction*> actions = view->actions();
-        const qsizetype traffic = actions.indexOf(bench.window.mnuVTraffic());
+        const qsizetype traffic = actions.indexOf(&bench.parts.action("mnuVTraffic"));
         QVERIFY(traffic >= 2);
         QVERIFY(actions[traffic - 1]->isSeparator());
-        QCOMPARE(actions[traffic - 2], bench.window.viewOptions()->mnuVLimits());
+        QCOMPARE(actions[traffic - 2], &bench.parts.action("mnuVLimits"));
     }
 
     void aboutRunsTitleAndProductNameTogether() {

@@ -1,17 +1,9 @@
 // Moving and teaching the head from the window: node markers dragged over the map, the test
 // alarm, limit markers dragged on their strips, and the direction pad.
 
+#include "TimerTick.h"
 #include "WindowBench.h"
-#include "mainwindow/AlarmLamps.h"
-#include "mainwindow/ArrowsPanel.h"
-#include "mainwindow/DirectionPad.h"
-#include "mainwindow/StatusPanels.h"
-#include "map/DragTracker.h"
 #include "map/GlyphLabel.h"
-#include "map/LimitDrawing.h"
-#include "map/LimitStrip.h"
-#include "map/MapDrag.h"
-#include "map/MapWidget.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,13 +22,22 @@ QPoint onMarker(const QWidget* marker, QPoint mapPixels) {
     return mapPixels - marker->pos();
 }
 
+// A whole drag with the left button: `marker` picked up at its centre, moved to `pixels` on
+// `frame` (the map or a strip) and dropped there.
+void dragTo(QWidget* marker, const QWidget& frame, QPoint pixels) {
+    QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+    QTest::mouseMove(marker, marker->mapFrom(&frame, pixels));
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&frame, pixels));
+}
+
 // The limits drawn and the limit markers placed, as after a Done.
 void drawLimits(WindowBench& bench) {
-    MainWindow& w = bench.window;
-    LimitDrawing::drawLimits(*w.map(), *w.panStrip(), *w.tiltStrip(), bench.host.working,
-                             bench.host.committed);
-    LimitDrawing::placeLimitMarkers(*w.panStrip(), *w.tiltStrip(), bench.host.working);
-    LimitDrawing::showLimitValues(*w.panStrip(), *w.tiltStrip(), bench.host.committed);
+    bench.window.showLimits(bench.host.working, bench.host.committed);
+}
+
+void show(WindowBench& bench) {
+    bench.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
 }
 
 // The window shown with `limits` in force and committed, drawn as Done draws them.
@@ -44,8 +45,7 @@ void showWithLimits(WindowBench& bench, const ServoLimits& limits) {
     bench.host.working = limits;
     bench.host.committed = limits;
     drawLimits(bench);
-    bench.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+    show(bench);
 }
 
 } // namespace
@@ -54,66 +54,85 @@ class TestMapDrag : public QObject {
     Q_OBJECT
 
 private slots:
+    // The position marker dragged over the map, pointer positions in map pixels (one pixel is
+    // about 0.68 map units).
     void dragOverSnapsClampsAndSendsThePosition_data() {
-        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<QPoint>("pointer");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QByteArrayList>("sent");
         QTest::newRow("beyond pan max holds on the line")
-            << QPointF(4829, 1000) << QPoint(220, 45) << QByteArrayList{"A35", "B45"};
+            << QPoint(325, 66) << QPoint(220, 45) << QByteArrayList{"A35", "B45"};
         QTest::newRow("far beyond")
-            << QPointF(5600, 1000) << QPoint(220, 45) << QByteArrayList{"A35", "B45"};
-        QTest::newRow("126.5 to even 126")
-            << QPointF(2783, 2783) << QPoint(126, 126) << QByteArrayList{"A129", "B126"};
-        QTest::newRow("127.5 to even 128")
-            << QPointF(2805, 2805) << QPoint(128, 128) << QByteArrayList{"A127", "B128"};
+            << QPoint(373, 66) << QPoint(220, 45) << QByteArrayList{"A35", "B45"};
+        QTest::newRow("126.47 down to 126")
+            << QPoint(185, 185) << QPoint(126, 126) << QByteArrayList{"A129", "B126"};
+        QTest::newRow("127.84 up to 128")
+            << QPoint(187, 187) << QPoint(128, 128) << QByteArrayList{"A127", "B128"};
         QTest::newRow("above tilt min")
-            << QPointF(2200, 0) << QPoint(100, 30) << QByteArrayList{"A155", "B30"};
+            << QPoint(146, 0) << QPoint(100, 30) << QByteArrayList{"A155", "B30"};
     }
 
     void dragOverSnapsClampsAndSendsThePosition() {
-        QFETCH(QPointF, pointer);
+        QFETCH(QPoint, pointer);
         QFETCH(QPoint, point);
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
-        MapDrag& drag = *bench.window.mapDrag();
-        drag.setDraggedNode(15);
-        drag.onNodeDraggedOverMap(bench.window.map()->lblNode(15), pointer);
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
+        MapWidget& map = bench.parts.fmeNodes();
+        GlyphLabel* marker = map.lblNode(15);
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        bench.board.clearReceivedLines(); // the press drives the head to where it was picked up
+        QTest::mouseMove(marker, onMarker(marker, pointer));
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
-        QCOMPARE(bench.window.map()->mapPointOfNode(15), point);
-        QCOMPARE(bench.window.map()->nodeCentre(15), QPointF(point * 22));
-        QCOMPARE(bench.window.statusBar()->panelText(2),
-                 QStringLiteral(" Tilt: %1").arg(point.y()));
+        QCOMPARE(map.mapPointOfNode(15), point);
+        QCOMPARE(map.nodeCentre(15), QPointF(point * 22));
+        QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt: %1").arg(point.y()));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, onMarker(marker, pointer));
     }
 
     void draggedAlarmNodeTakesItsNumberAlong() {
         WindowBench bench;
-        MapWidget& map = *bench.window.map();
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
+        MapWidget& map = bench.parts.fmeNodes();
         const QPointF label10 = map.lblAlarmNo(10)->twipsTopLeft();
-        bench.window.mapDrag()->setDraggedNode(9);
-        bench.window.mapDrag()->onNodeDraggedOverMap(map.lblNode(9), {2200, 2200});
+        dragTo(map.lblNode(9), map, {146, 146});
+        QCOMPARE(map.mapPointOfNode(9), QPoint(100, 100));
         QCOMPARE(map.lblAlarmNo(9)->twipsTopLeft(), map.lblNode(9)->twipsTopLeft());
-        bench.window.mapDrag()->setDraggedNode(3);
-        bench.window.mapDrag()->onNodeDraggedOverMap(map.lblNode(3), {3300, 2200});
+        dragTo(map.lblNode(3), map, {219, 146});
+        QCOMPARE(map.mapPointOfNode(3), QPoint(150, 100));
         QCOMPARE(map.lblAlarmNo(10)->twipsTopLeft(), label10);
     }
 
     void draggedSweepEndMovesItsEndOfTheLine() {
         WindowBench bench;
-        MapWidget& map = *bench.window.map();
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
+        MapWidget& map = bench.parts.fmeNodes();
         const QPointF otherEnd = map.line(MapWidget::Line::Sweep).p2();
-        bench.window.mapDrag()->setDraggedNode(13);
-        bench.window.mapDrag()->onNodeDraggedOverMap(map.lblNode(13), {2200, 1100});
+        dragTo(map.lblNode(13), map, {146, 73});
+        QCOMPARE(map.mapPointOfNode(13), QPoint(100, 50));
         QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(QPointF(2200, 1100), otherEnd));
     }
 
     void disconnectedDragMovesButSendsNothing() {
         WindowBench bench;
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
         bench.link.setDisconnected(true);
-        bench.window.mapDrag()->setDraggedNode(2);
-        bench.window.mapDrag()->onNodeDraggedOverMap(bench.window.map()->lblNode(2), {2200, 1100});
-        QVERIFY(bench.wire().isEmpty());
-        QCOMPARE(bench.window.map()->mapPointOfNode(2), QPoint(100, 50));
-        QCOMPARE(bench.window.statusBar()->panelText(1), QStringLiteral("Pan: 155"));
+        MapWidget& map = bench.parts.fmeNodes();
+        dragTo(map.lblNode(2), map, {146, 73});
+        // The drag-over drives the head nowhere (the press's go-to and the drop's store are
+        // other suites' business).
+        for (const QByteArray& line : bench.wire())
+            QVERIFY2(!line.startsWith('A') && !line.startsWith('B'), line.constData());
+        QCOMPARE(map.mapPointOfNode(2), QPoint(100, 50));
+        QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 155"));
     }
 
     void pressAndReleaseTeachesThePressPosition() {
@@ -121,7 +140,7 @@ private slots:
         bench.host.working = {0, 255, 0, 255};
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        MapWidget& map = *bench.window.map();
+        MapWidget& map = bench.parts.fmeNodes();
         map.placeNode(3, {100, 100});
         // Three pixels right of the marker's centre: the node shifts there.
         GlyphLabel* marker = map.lblNode(3);
@@ -142,7 +161,7 @@ private slots:
         bench.host.working = {0, 255, 0, 255};
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        MapWidget& map = *bench.window.map();
+        MapWidget& map = bench.parts.fmeNodes();
         map.placeNode(3, {60, 60});
         map.placeNode(5, {180, 180});
         GlyphLabel* marker = map.lblNode(3);
@@ -156,27 +175,36 @@ private slots:
         QVERIFY(!bench.wire().contains("P3"));
         QVERIFY(!bench.wire().contains("P5"));
         QVERIFY(bench.wire().contains("G3"));
-        QVERIFY(!bench.window.mapDrag()->tracker().source());
+        // The drag is over: moving the pointer on the marker moves nothing.
+        const QPoint dropped = map.mapPointOfNode(3);
+        QTest::mouseMove(marker, onMarker(marker, pixelsOf({2000, 2000})));
+        QCOMPARE(map.mapPointOfNode(3), dropped);
     }
 
     void rightPressOnAnAlarmNodeRaisesATestAlarm() {
         WindowBench bench;
-        MapDrag& drag = *bench.window.mapDrag();
-        drag.setDraggedNode(4);
-        drag.onNodePressed(11, Qt::RightButton);
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
+        MapWidget& map = bench.parts.fmeNodes();
+        GlyphLabel* alarmNode = map.lblNode(11);
+        const QPoint before = map.mapPointOfNode(11);
+        QTest::mousePress(alarmNode, Qt::RightButton, {}, alarmNode->rect().center());
         QCOMPARE(bench.wire(), QList<QByteArray>{"G11"});
-        QCOMPARE(drag.draggedNode(), 4);
-        QVERIFY(!drag.tracker().source());
-        QCOMPARE(bench.window.alarmLamps()->lblALARM(3)->palette().color(QPalette::WindowText),
+        // No drag began: the pointer moved with the button held takes nothing along.
+        QTest::mouseMove(alarmNode, onMarker(alarmNode, {146, 146}));
+        QTest::mouseRelease(alarmNode, Qt::RightButton, {}, onMarker(alarmNode, {146, 146}));
+        QCOMPARE(map.mapPointOfNode(11), before);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"G11"});
+        QCOMPARE(bench.parts.fmeAlarms().lblALARM(3)->palette().color(QPalette::WindowText),
                  QColor(255, 0, 0));
-        QCOMPARE(bench.window.map()->lblNode(15)->twipsTopLeft(),
-                 bench.window.map()->lblNode(11)->twipsTopLeft());
+        QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());
     }
 
     void pressesThatSendNoGoTo_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("button");
-        QTest::addColumn<QByteArrayList>("sent");
+        QTest::addColumn<QByteArrayList>("goTo");
         QTest::newRow("left on alarm node drags")
             << 9 << int(Qt::LeftButton) << QByteArrayList{"G9"};
         QTest::newRow("right on step node drags")
@@ -185,30 +213,46 @@ private slots:
         QTest::newRow("position marker") << 15 << int(Qt::RightButton) << QByteArrayList{};
     }
 
+    // The press sends the go-to (if any) and picks the marker up: it follows the pointer.
     void pressesThatSendNoGoTo() {
         QFETCH(int, index);
         QFETCH(int, button);
-        QFETCH(QByteArrayList, sent);
+        QFETCH(QByteArrayList, goTo);
         WindowBench bench;
-        bench.window.mapDrag()->onNodePressed(index, Qt::MouseButton(button));
-        QCOMPARE(bench.wire(), QList<QByteArray>(sent));
-        QCOMPARE(bench.window.mapDrag()->draggedNode(), index);
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
+        MapWidget& map = bench.parts.fmeNodes();
+        GlyphLabel* marker = map.lblNode(index);
+        const auto mouseButton = Qt::MouseButton(button);
+        QTest::mousePress(marker, mouseButton, {}, marker->rect().center());
+        QByteArrayList sentGoTo;
+        for (const QByteArray& line : bench.wire()) {
+            if (line.startsWith('G'))
+                sentGoTo << line;
+        }
+        QCOMPARE(sentGoTo, goTo);
+        QTest::mouseMove(marker, onMarker(marker, {146, 146}));
+        QCOMPARE(map.mapPointOfNode(index), QPoint(100, 100));
+        QTest::mouseRelease(marker, mouseButton, {}, onMarker(marker, {146, 146}));
     }
 
     void limitDragFollowsAndDropPullsTheNodesBeyond() {
         WindowBench bench;
-        drawLimits(bench);
-        MainWindow& w = bench.window;
-        MapWidget& map = *w.map();
+        showWithLimits(bench, {30, 220, 30, 220});
+        if (QTest::currentTestFailed())
+            return;
+        MapWidget& map = bench.parts.fmeNodes();
         map.placeNode(4, {200, 100});
         map.placeNode(11, {210, 30});
         map.placeNode(15, {230, 200});
         map.placeNode(2, {100, 100});
-        LimitStrip& pan = *w.panStrip();
-        MapDrag& drag = *w.mapDrag();
+        LimitStrip& pan = bench.parts.fmePanAlter();
+        GlyphLabel* marker = pan.maxMarker();
+        const QPoint at150(220, pan.height() / 2); // 150.4 map units
 
-        drag.onLimitMarkerPressed(pan.maxMarker());
-        drag.onLimitDraggedOverStrip(pan, pan.maxMarker(), {3300, 0});
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QTest::mouseMove(marker, marker->mapFrom(&pan, at150));
         QCOMPARE(bench.host.working.panMax, 150);
         QCOMPARE(bench.host.committed.panMax, 150);
         QCOMPARE(map.line(MapWidget::Line::LimitPanMax).x1(), 3300.0);
@@ -216,33 +260,31 @@ private slots:
         QVERIFY(bench.wire().isEmpty());
 
         const Clock::Instant start = bench.clock.now();
-        drag.onLimitDroppedOnStrip(pan, pan.maxMarker());
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&pan, at150));
         QCOMPARE(bench.wire(),
                  (QList<QByteArray>{"A105", "B100", "P4", "A105", "B30", "T3", "A105", "B200"}));
         QVERIFY(bench.clock.now() - start >= 3 * DeviceLink::kCommandPause);
         QCOMPARE(map.mapPointOfNode(4), QPoint(150, 100));
         QCOMPARE(map.mapPointOfNode(2), QPoint(100, 100));
         QCOMPARE(map.lblAlarmNo(11)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());
-        QCOMPARE(w.statusBar()->panelText(1), QStringLiteral("Pan: 105"));
-        QCOMPARE(w.statusBar()->panelText(2), QStringLiteral(" Tilt:200"));
+        QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 105"));
+        QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt:200"));
     }
 
     void limitMarkersOfOneAxisNeverOverlap() {
         WindowBench bench;
-        drawLimits(bench);
-        LimitStrip& tilt = *bench.window.tiltStrip();
-        MapDrag& drag = *bench.window.mapDrag();
-        drag.onLimitMarkerPressed(tilt.maxMarker());
-        drag.onLimitDraggedOverStrip(tilt, tilt.maxMarker(), {0, 0});
-        const GlyphLabel* min = tilt.minMarker();
-        QCOMPARE(tilt.maxMarker()->twipsTopLeft().y(),
-                 min->twipsTopLeft().y() + min->twipsSize().height());
+        showWithLimits(bench, {30, 220, 30, 220});
+        if (QTest::currentTestFailed())
+            return;
+        LimitStrip& tilt = bench.parts.fmeTiltAlter();
+        GlyphLabel* min = tilt.minMarker();
+        GlyphLabel* max = tilt.maxMarker();
+        dragTo(max, tilt, {tilt.width() / 2, 0});
+        QCOMPARE(max->twipsTopLeft().y(), min->twipsTopLeft().y() + min->twipsSize().height());
         QCOMPARE(bench.host.working.tiltMax, 40);
 
-        drag.onLimitMarkerPressed(tilt.minMarker());
-        drag.onLimitDraggedOverStrip(tilt, tilt.minMarker(), {0, 5610});
-        QCOMPARE(tilt.minMarker()->twipsTopLeft().y() + min->twipsSize().height(),
-                 tilt.maxMarker()->twipsTopLeft().y());
+        dragTo(min, tilt, {tilt.width() / 2, tilt.height() - 1});
+        QCOMPARE(min->twipsTopLeft().y() + min->twipsSize().height(), max->twipsTopLeft().y());
         QVERIFY(bench.host.working.tiltMin < bench.host.working.tiltMax);
     }
 
@@ -267,14 +309,15 @@ private slots:
         showWithLimits(bench, {0, 255, 0, 255});
         if (QTest::currentTestFailed())
             return;
-        MainWindow& w = bench.window;
-        QWidget* area = frame == u"map"   ? static_cast<QWidget*>(w.map())
-                        : frame == u"pan" ? static_cast<QWidget*>(w.panStrip())
-                                          : static_cast<QWidget*>(w.tiltStrip());
-        LimitStrip* strip = frame == u"pan" ? w.panStrip() : w.tiltStrip();
-        QWidget* marker = frame == u"map" ? static_cast<QWidget*>(w.map()->lblNode(15))
-                          : far           ? static_cast<QWidget*>(strip->maxMarker())
-                                          : static_cast<QWidget*>(strip->minMarker());
+        QWidget* area = frame == u"map"   ? static_cast<QWidget*>(&bench.parts.fmeNodes())
+                        : frame == u"pan" ? static_cast<QWidget*>(&bench.parts.fmePanAlter())
+                                          : static_cast<QWidget*>(&bench.parts.fmeTiltAlter());
+        LimitStrip* strip =
+            frame == u"pan" ? &bench.parts.fmePanAlter() : &bench.parts.fmeTiltAlter();
+        QWidget* marker = frame == u"map"
+                              ? static_cast<QWidget*>(bench.parts.fmeNodes().lblNode(15))
+                          : far ? static_cast<QWidget*>(strip->maxMarker())
+                                : static_cast<QWidget*>(strip->minMarker());
         const QPoint edge = far ? QPoint(area->width() - 1, area->height() - 1) : QPoint(0, 0);
         // Along the strip only; the cross coordinate stays on the strip.
         const QPoint target = frame == u"pan"    ? QPoint(edge.x(), area->height() / 2)
@@ -284,7 +327,7 @@ private slots:
         QTest::mouseMove(marker, marker->mapFrom(area, target));
         QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(area, target));
         if (frame == u"map") {
-            QCOMPARE(w.sessionState().headPosition(), QPoint(value, value));
+            QCOMPARE(bench.state.headPosition(), QPoint(value, value));
             QVERIFY(bench.wire().contains("A" + QByteArray::number(255 - value)));
         } else if (frame == u"pan") {
             QCOMPARE(far ? bench.host.committed.panMax : bench.host.committed.panMin, value);
@@ -300,10 +343,10 @@ private slots:
         showWithLimits(bench, {250, 255, 0, 5});
         if (QTest::currentTestFailed())
             return;
-        MainWindow& w = bench.window;
-        w.map()->placeNode(4, {255, 100});
-        w.map()->placeNode(6, {100, 0});
-        for (GlyphLabel* marker : {w.panStrip()->maxMarker(), w.tiltStrip()->minMarker()})
+        bench.parts.fmeNodes().placeNode(4, {255, 100});
+        bench.parts.fmeNodes().placeNode(6, {100, 0});
+        for (GlyphLabel* marker :
+             {bench.parts.fmePanAlter().maxMarker(), bench.parts.fmeTiltAlter().minMarker()})
             QTest::mouseClick(marker, Qt::LeftButton, {}, marker->rect().center());
         for (const ServoLimits& limits : {bench.host.working, bench.host.committed}) {
             for (const int value : {limits.panMin, limits.panMax, limits.tiltMin, limits.tiltMax})
@@ -314,7 +357,7 @@ private slots:
             QVERIFY2(value >= 0 && value <= 255, line.constData());
         }
         for (int i = 0; i < NodeTable::kNodes; ++i) {
-            const QPoint point = w.map()->mapPointOfNode(i);
+            const QPoint point = bench.parts.fmeNodes().mapPointOfNode(i);
             QVERIFY(point.x() >= 0 && point.x() <= 255 && point.y() >= 0 && point.y() <= 255);
         }
     }
@@ -322,11 +365,9 @@ private slots:
     void unwritableSetupIsReportedAfterTheDrop() {
         WindowBench bench;
         drawLimits(bench);
-        MainWindow& w = bench.window;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        show(bench);
         bench.host.commitError = QStringLiteral("disk full");
-        GlyphLabel* marker = w.panStrip()->maxMarker();
+        GlyphLabel* marker = bench.parts.fmePanAlter().maxMarker();
         const QPoint centre = marker->rect().center();
         QTest::mousePress(marker, Qt::LeftButton, {}, centre);
         QTest::mouseMove(marker, centre - QPoint(10, 0));
@@ -350,14 +391,12 @@ private slots:
     void lostReleaseDoesNotSwallowTheNextPress() {
         WindowBench bench;
         drawLimits(bench);
-        MainWindow& w = bench.window;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        GlyphLabel* panMax = w.panStrip()->maxMarker();
+        show(bench);
+        GlyphLabel* panMax = bench.parts.fmePanAlter().maxMarker();
         QTest::mousePress(panMax, Qt::LeftButton, {}, panMax->rect().center());
         QTest::mouseMove(panMax, panMax->rect().center() - QPoint(10, 0));
         QTestPrivate::qtestMouseButtons = Qt::NoButton; // the release went to a box
-        GlyphLabel* tiltMax = w.tiltStrip()->maxMarker();
+        GlyphLabel* tiltMax = bench.parts.fmeTiltAlter().maxMarker();
         const int tiltBefore = bench.host.working.tiltMax;
         QTest::mousePress(tiltMax, Qt::LeftButton, {}, tiltMax->rect().center());
         QTest::mouseMove(tiltMax, tiltMax->rect().center() - QPoint(0, 30));
@@ -371,8 +410,7 @@ private slots:
         showWithLimits(bench, {0, 255, 0, 255});
         if (QTest::currentTestFailed())
             return;
-        MainWindow& w = bench.window;
-        MapWidget& map = *w.map();
+        MapWidget& map = bench.parts.fmeNodes();
         map.placeNode(3, {60, 60});
         GlyphLabel* node = map.lblNode(3);
         QLabel* caption = map.lblPanLim();
@@ -384,10 +422,11 @@ private slots:
 
         map.placeNode(4, {200, 100});
         bench.board.clearReceivedLines();
-        GlyphLabel* panMax = w.panStrip()->maxMarker();
+        GlyphLabel* panMax = bench.parts.fmePanAlter().maxMarker();
         QTest::mousePress(panMax, Qt::LeftButton, {}, panMax->rect().center());
-        QTest::mouseMove(panMax, panMax->mapFrom(w.panStrip(), QPoint(Twips::toPixels(3300), 5)));
-        QLabel* value = w.panStrip()->maxValue();
+        QTest::mouseMove(
+            panMax, panMax->mapFrom(&bench.parts.fmePanAlter(), QPoint(Twips::toPixels(3300), 5)));
+        QLabel* value = bench.parts.fmePanAlter().maxValue();
         QTest::mouseRelease(panMax, Qt::LeftButton, {},
                             panMax->mapFromGlobal(value->mapToGlobal(value->rect().center())));
         QCOMPARE(bench.host.committed.panMax, 150);
@@ -422,33 +461,39 @@ private slots:
         QFETCH(QByteArray, lastA);
         QFETCH(QByteArray, lastB);
         WindowBench bench;
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
         bench.state.setHeadPosition(start);
-        DirectionPad& pad = *bench.window.directionPad();
-        pad.press(button);
-        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
+        QPushButton* arrow = bench.parts.fmeArrows().cmdDirection(button);
+        QTimer& repeat = bench.parts.timer("arrowRepeatTimer");
+        QTest::mousePress(arrow, Qt::LeftButton);
+        QVERIFY(repeat.isActive());
         QVERIFY(bench.wire().isEmpty()); // nothing moves at the press itself
-        for (int i = 0; i < ticks; ++i)
-            pad.onRepeatTick();
-        pad.release();
-        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
+        tick(repeat, ticks);
+        QTest::mouseRelease(arrow, Qt::LeftButton);
+        QVERIFY(!repeat.isActive());
         QCOMPARE(bench.state.headPosition(), end);
         QCOMPARE(bench.wire().size(), 2 * ticks);
         QCOMPARE(bench.wire().at(bench.wire().size() - 2), lastA);
         QCOMPARE(bench.wire().last(), lastB);
-        QCOMPARE(bench.window.map()->mapPointOfNode(15), end);
-        QCOMPARE(bench.window.statusBar()->panelText(2), QStringLiteral(" Tilt:%1").arg(end.y()));
+        QCOMPARE(bench.parts.fmeNodes().mapPointOfNode(15), end);
+        QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt:%1").arg(end.y()));
     }
 
     void padReleaseOutsideTheButtonStopsTheRepeat() {
         WindowBench bench;
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        QPushButton* left = bench.window.arrows()->cmdDirection(3);
+        bench.state.setHeadPosition({100, 100});
+        QPushButton* left = bench.parts.fmeArrows().cmdDirection(3);
+        QTimer& repeat = bench.parts.timer("arrowRepeatTimer");
         QTest::mousePress(left, Qt::LeftButton);
-        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
-        QCOMPARE(bench.window.directionPad()->tag(), 3);
+        QVERIFY(repeat.isActive());
+        tick(repeat);
+        QCOMPARE(bench.state.headPosition(), QPoint(99, 100)); // the held button is the left one
         QTest::mouseRelease(left, Qt::LeftButton, {}, QPoint(-40, -40));
-        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
+        QVERIFY(!repeat.isActive());
     }
 };
 

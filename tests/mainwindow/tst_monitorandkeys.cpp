@@ -2,9 +2,10 @@
 // with the keyboard (the same commands as the direction pad).
 
 #include "SessionBench.h"
+#include "TimerTick.h"
 #include "WindowBench.h"
+#include "WindowParts.h"
 #include "mainwindow/ArrowsPanel.h"
-#include "mainwindow/DirectionPad.h"
 #include "mainwindow/TopBar.h"
 #include "mainwindow/TrafficMonitor.h"
 
@@ -22,12 +23,13 @@ QList<QByteArray> secondDownload(bool monitorOpen, QStringList* monitored) {
     SessionBench bench;
     bench.done(1);
     MainWindow& w = *bench.session.mainWindow();
-    w.mnuVTraffic()->setChecked(monitorOpen);
+    const WindowParts parts(w);
+    parts.action("mnuVTraffic").setChecked(monitorOpen);
     bench.board.clearReceivedLines();
     bench.session.openSetupFromMenu();
     bench.done(1);
     if (monitored)
-        *monitored = w.trafficMonitor()->lines();
+        *monitored = parts.frmTrafficMonitor().lines();
     return bench.wire();
 }
 
@@ -63,13 +65,13 @@ private slots:
     // A flood arrives in large chunks: each is listed over short lines, nothing left out.
     void longChunkIsListedOverBoundedLines() {
         WindowBench bench;
-        bench.window.mnuVTraffic()->setChecked(true);
+        bench.parts.action("mnuVTraffic").setChecked(true);
         QByteArray chunk(4000, '\0');
         for (qsizetype i = 0; i < chunk.size(); ++i)
             chunk[i] = static_cast<char>(i * 7);
         bench.port.injectReceived(chunk);
         bench.link.port().readAll();
-        const QStringList lines = bench.window.trafficMonitor()->lines();
+        const QStringList lines = bench.parts.frmTrafficMonitor().lines();
         QString listed;
         for (const QString& line : lines) {
             const QString bytes = line.section(u' ', 2);
@@ -83,10 +85,11 @@ private slots:
         SessionBench bench;
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
-        w.mnuVTraffic()->setChecked(true);
-        w.mnuVTraffic()->setChecked(false);
+        const WindowParts parts(w);
+        parts.action("mnuVTraffic").setChecked(true);
+        parts.action("mnuVTraffic").setChecked(false);
         bench.session.link().SendCommand("M0");
-        QVERIFY(w.trafficMonitor()->lines().isEmpty());
+        QVERIFY(parts.frmTrafficMonitor().lines().isEmpty());
     }
 
     void arrowKeysJogLikeTheButtons() {
@@ -96,17 +99,16 @@ private slots:
         bench.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&bench.window));
         bench.window.setFocus();
-        DirectionPad& pad = *bench.window.directionPad();
+        QTimer& repeat = bench.parts.timer("arrowRepeatTimer");
 
+        // Each key's tick shows on the wire which button it holds.
         QTest::keyPress(&bench.window, Qt::Key_Left);
-        QVERIFY(bench.window.arrowRepeatTimer()->isActive());
-        QCOMPARE(pad.tag(), 3);
-        pad.onRepeatTick();
+        QVERIFY(repeat.isActive());
+        tick(repeat);
         QTest::keyRelease(&bench.window, Qt::Key_Left);
-        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
+        QVERIFY(!repeat.isActive());
         QTest::keyPress(&bench.window, Qt::Key_Home);
-        QCOMPARE(pad.tag(), 4);
-        pad.onRepeatTick();
+        tick(repeat);
         QTest::keyRelease(&bench.window, Qt::Key_Home);
         QCOMPARE(bench.wire(), (QList<QByteArray>{"A156", "B100", "A128", "B127"}));
     }
@@ -116,17 +118,17 @@ private slots:
         bench.window.show();
         bench.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&bench.window));
-        QLineEdit* pan = bench.window.topBar()->pan()->box();
+        QLineEdit* pan = bench.parts.fmeTopBar().pan()->box();
         pan->setFocus();
         QTest::keyPress(pan, Qt::Key_Left);
-        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
+        QVERIFY(!bench.parts.timer("arrowRepeatTimer").isActive());
 
         bench.window.setFocus();
-        bench.window.topBar()->cmbModes()->setCurrentIndex(
+        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(
             1); // the pad is locked outside Direct Control
         bench.window.setFocus();
         QTest::keyPress(&bench.window, Qt::Key_Up);
-        QVERIFY(!bench.window.arrowRepeatTimer()->isActive());
+        QVERIFY(!bench.parts.timer("arrowRepeatTimer").isActive());
     }
 };
 

@@ -1,10 +1,10 @@
 // Settings files: Save's 40 lines, Open's upload to the board, their failures, and a round
 // trip through both.
 
+#include "FileMenu.h"
 #include "WindowBench.h"
 #include "link/Command.h"
 #include "mainwindow/PirGrid.h"
-#include "mainwindow/SettingsFileCommands.h"
 #include "mainwindow/SpeedInput.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
@@ -71,15 +71,14 @@ private:
 private slots:
     void saveWritesTheWorkedExample() {
         WindowBench bench;
-        MainWindow& w = bench.window;
-        w.topBar()->cmbModes()->setCurrentIndex(1);
-        w.topBar()->dwell()->box()->setText(QStringLiteral("10"));
-        w.pirGrid()->chkPIRResponse(0)->setChecked(true);
-        w.statusBar()->showNodeCount(QStringLiteral("8"));
+        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
+        bench.parts.fmeTopBar().dwell()->box()->setText(QStringLiteral("10"));
+        bench.parts.fmePIRs().chkPIRResponse(0)->setChecked(true);
+        bench.parts.stbStatus().showNodeCount(QStringLiteral("8"));
         for (int n = 0; n < SettingsFile::kNodes; ++n)
-            w.map()->placeNode(n, {n * 17, 255 - n * 17});
-        w.map()->placeNode(0, {100, 40});
-        w.settingsFiles()->save(path("example.ovs"));
+            bench.parts.fmeNodes().placeNode(n, {n * 17, 255 - n * 17});
+        bench.parts.fmeNodes().placeNode(0, {100, 40});
+        FileMenu::save(bench.window, bench.dialogs, path("example.ovs"));
         const QByteArray content = readAll(path("example.ovs"));
         QVERIFY(
             content.startsWith("1\r\n127\r\n10\r\n1\r\n8\r\n127\r\n100\r\n40\r\n17\r\n238\r\n"));
@@ -91,7 +90,7 @@ private slots:
 
     void saveBeforeAnyChoiceWritesMinusOneAndZero() {
         WindowBench bench;
-        bench.window.settingsFiles()->save(path("fresh.ovs"));
+        FileMenu::save(bench.window, bench.dialogs, path("fresh.ovs"));
         const QList<int> lines = linesOf(readAll(path("fresh.ovs")));
         QCOMPARE(lines.size(), 40);
         QCOMPARE(lines[0], -1);
@@ -100,9 +99,9 @@ private slots:
 
     void halfUnitCentresAreWrittenAsTheEvenNeighbour() {
         WindowBench bench;
-        MapWidget& map = *bench.window.map();
+        MapWidget& map = bench.parts.fmeNodes();
         map.lblNode(1)->setTwipsTopLeft({2233 - 102, 2255 - 114}); // centre 2233, 2255
-        bench.window.settingsFiles()->save(path("halves.ovs"));
+        FileMenu::save(bench.window, bench.dialogs, path("halves.ovs"));
         const QList<int> lines = linesOf(readAll(path("halves.ovs")));
         QCOMPARE(lines[8], 102);
         QCOMPARE(lines[9], 102);
@@ -111,8 +110,8 @@ private slots:
     void failedSaveLeavesTheEarlierFileUntouched() {
         WindowBench bench;
         writeFile(path("kept.ovs"), "earlier content\r\n");
-        bench.window.topBar()->tilt()->box()->setText(QString());
-        bench.window.settingsFiles()->save(path("kept.ovs"));
+        bench.parts.fmeTopBar().tilt()->box()->setText(QString());
+        FileMenu::save(bench.window, bench.dialogs, path("kept.ovs"));
         QCOMPARE(readAll(path("kept.ovs")), QByteArray("earlier content\r\n"));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].text,
@@ -121,19 +120,21 @@ private slots:
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::None);
         QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
 
-        bench.window.settingsFiles()->save(m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
+        FileMenu::save(bench.window, bench.dialogs,
+                       m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
         QCOMPARE(bench.dialogs.messages.last().text.left(32),
                  QStringLiteral("Error 13 in saving file: Type mi"));
-        bench.window.topBar()->tilt()->box()->setText(QStringLiteral("5"));
-        bench.window.settingsFiles()->save(m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
+        bench.parts.fmeTopBar().tilt()->box()->setText(QStringLiteral("5"));
+        FileMenu::save(bench.window, bench.dialogs,
+                       m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
         QCOMPARE(bench.dialogs.messages.last().text,
                  QStringLiteral("Error 76 in saving file: Path not found"));
     }
 
     void cancelledDialogsDoNothing() {
         WindowBench bench;
-        bench.window.settingsFiles()->onSaveChosen();
-        bench.window.settingsFiles()->onOpenChosen();
+        bench.parts.action("mnuFSave").trigger();
+        bench.parts.action("mnuFOpen").trigger();
         QCOMPARE(bench.dialogs.filters,
                  (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
         QVERIFY(bench.dialogs.messages.isEmpty());
@@ -143,7 +144,7 @@ private slots:
     void openUploadsInItsOrder() {
         WindowBench bench;
         writeFile(path("upload.ovs"), settingsText(2, 40, 7, 5, 6, 50));
-        bench.window.settingsFiles()->open(path("upload.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("upload.ovs"));
         QList<QByteArray> expected{"S40", "U50", "W7",  "M2", "M2", "S40",
                                    "W7",  "N6",  "U50", "R1", "R5"};
         for (int n = 0; n < SettingsFile::kNodes; ++n) {
@@ -155,19 +156,18 @@ private slots:
         QVERIFY(bench.dialogs.messages.isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
-        MainWindow& w = bench.window;
-        QCOMPARE(w.map()->mapPointOfNode(12), QPoint(130, 32));
-        QCOMPARE(w.map()->lblAlarmNo(12)->twipsTopLeft(), w.map()->lblNode(12)->twipsTopLeft());
-        QCOMPARE(w.map()->line(MapWidget::Line::Sweep),
-                 QLineF(w.map()->nodeCentre(13), w.map()->nodeCentre(14)));
-        QCOMPARE(w.map()->lblNode(15)->twipsTopLeft(), w.map()->lblNode(0)->twipsTopLeft());
-        QCOMPARE(w.statusBar()->panelText(1), QStringLiteral("Pan: 245"));
-        QCOMPARE(w.statusBar()->panelText(2), QStringLiteral(" Tilt:20"));
-        QCOMPARE(w.statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
+        const MapWidget& map = bench.parts.fmeNodes();
+        QCOMPARE(map.mapPointOfNode(12), QPoint(130, 32));
+        QCOMPARE(map.lblAlarmNo(12)->twipsTopLeft(), map.lblNode(12)->twipsTopLeft());
+        QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(map.nodeCentre(13), map.nodeCentre(14)));
+        QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(0)->twipsTopLeft());
+        QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 245"));
+        QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt:20"));
+        QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
         QCOMPARE(bench.host.working, (ServoLimits{30, 220, 40, 210}));
         QCOMPARE(bench.host.committed, (ServoLimits{30, 220, 40, 210}));
-        QCOMPARE(w.map()->line(MapWidget::Line::LimitTiltMax).y1(), 210.0 * 22);
-        QCOMPARE(w.tiltStrip()->maxValue()->text(), QStringLiteral("210"));
+        QCOMPARE(map.line(MapWidget::Line::LimitTiltMax).y1(), 210.0 * 22);
+        QCOMPARE(bench.parts.fmeTiltAlter().maxValue()->text(), QStringLiteral("210"));
     }
 
     void openSendsPanEdgesInvertedAndBoundsTheSpeed() {
@@ -180,13 +180,13 @@ private slots:
         values[36] = 255;
         values[38] = 255;
         writeFile(path("edges.ovs"), SettingsFile::format(values));
-        bench.window.settingsFiles()->open(path("edges.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("edges.ovs"));
         const QList<QByteArray> wire = bench.wire();
         QCOMPARE(wire.first(), QByteArray("S300"));
         QCOMPARE(wire.mid(5, 3), (QList<QByteArray>{"S255", "S255", "W7"}));
         QVERIFY(wire.contains("A255"));
         QVERIFY(wire.contains("A0"));
-        QCOMPARE(bench.window.topBar()->pan()->box()->text(), QStringLiteral("255"));
+        QCOMPARE(bench.parts.fmeTopBar().pan()->box()->text(), QStringLiteral("255"));
     }
 
     void openStopsAtTheFirstFailure_data() {
@@ -235,7 +235,7 @@ private slots:
         QFETCH(QByteArray, lastSent);
         WindowBench bench;
         writeFile(path("broken.ovs"), content);
-        bench.window.settingsFiles()->open(path("broken.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("broken.ovs"));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].text, message);
         QCOMPARE(bench.wire().value(bench.wire().size() - 1), lastSent);
@@ -263,18 +263,18 @@ private slots:
         QFETCH(QByteArrayList, present);
         QFETCH(QByteArrayList, absent);
         WindowBench bench;
-        bench.window.topBar()->cmbModes()->setCurrentIndex(1); // Stepping Action before
+        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1); // Stepping Action before
         bench.settle();
         writeFile(path("counts.ovs"), settingsText(mode, 40, 7, 0, count, 50));
-        bench.window.settingsFiles()->open(path("counts.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("counts.ovs"));
         QVERIFY(bench.dialogs.messages.isEmpty());
         for (const QByteArray& line : present)
             QVERIFY2(bench.wire().contains(line), line.constData());
         for (const QByteArray& line : absent)
             QVERIFY2(!bench.wire().contains(line), line.constData());
-        QCOMPARE(bench.window.topBar()->cmbModes()->currentIndex(), mode == -1 ? 1 : mode);
+        QCOMPARE(bench.parts.fmeTopBar().cmbModes()->currentIndex(), mode == -1 ? 1 : mode);
         QVERIFY(bench.state.mode() != SessionState::kDirectControl);
-        QCOMPARE(bench.window.statusBar()->panelText(3), QStringLiteral("Nodes: %1").arg(count));
+        QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: %1").arg(count));
     }
 
     void lineEndsAndSignsAreReadAsInSetupRes() {
@@ -283,9 +283,9 @@ private slots:
         text.replace("\r\n", "\r");
         text.replace("\r40\r", "\r+40\r");
         writeFile(path("cr.ovs"), text);
-        bench.window.settingsFiles()->open(path("cr.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("cr.ovs"));
         QVERIFY(bench.dialogs.messages.isEmpty());
-        QCOMPARE(bench.window.topBar()->pan()->box()->text(), QStringLiteral("40"));
+        QCOMPARE(bench.parts.fmeTopBar().pan()->box()->text(), QStringLiteral("40"));
         QCOMPARE(bench.wire().last(), QByteArray("G0"));
     }
 
@@ -300,13 +300,13 @@ private slots:
                 lostAt = bench.clock.now();
             }
         };
-        bench.window.settingsFiles()->open(path("lost.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("lost.ovs"));
         // The "B" written into the dead port still ends on the rest of the reply to "A"; the
         // "E" after it is the first to wait, and the last.
         QVERIFY(bench.clock.now() - lostAt <
                 DeviceLink::kReplyWait + DeviceLink::kCommandPause + 10ms);
         QVERIFY(bench.link.isDisconnected());
-        QVERIFY(bench.window.lblDisCon()->isVisibleTo(&bench.window));
+        QVERIFY(bench.parts.get<QLabel>("lblDisCon").isVisibleTo(&bench.window));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
         QVERIFY2(bench.dialogs.messages[0].text.startsWith(
@@ -321,7 +321,7 @@ private slots:
         WindowBench bench;
         bench.host.commitError = QStringLiteral("No space left on device");
         writeFile(path("commit.ovs"), settingsText(1, 40, 7, 0, 6, 50));
-        bench.window.settingsFiles()->open(path("commit.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("commit.ovs"));
         QCOMPARE(bench.host.errors,
                  QStringList{"The setup could not be saved in setup.res: No space left on device"});
         QCOMPARE(bench.wire().last(), QByteArray("G0"));
@@ -331,8 +331,8 @@ private slots:
         WindowBench bench;
         writeFile(path("there.ovs"), settingsText(1, 40, 7, 0, 6, 50));
         bench.dialogs.openPaths << path("there.ovs");
-        bench.window.settingsFiles()->onOpenChosen();
-        bench.window.settingsFiles()->onSaveChosen();
+        bench.parts.action("mnuFOpen").trigger();
+        bench.parts.action("mnuFSave").trigger();
         QCOMPARE(bench.dialogs.folders, (QStringList{QDir::currentPath(), m_dir.path()}));
     }
 
@@ -340,16 +340,16 @@ private slots:
         WindowBench bench;
         const QByteArray whole = settingsText(0, 40, 7, 0, 6, 50, {200, 10, 190, 20});
         writeFile(path("short.ovs"), whole.left(whole.lastIndexOf("20\r\n")));
-        const QLineF tiltMax = bench.window.map()->line(MapWidget::Line::LimitTiltMax);
-        bench.window.settingsFiles()->open(path("short.ovs"));
+        const QLineF tiltMax = bench.parts.fmeNodes().line(MapWidget::Line::LimitTiltMax);
+        FileMenu::open(bench.window, bench.dialogs, path("short.ovs"));
         QCOMPARE(bench.host.working, (ServoLimits{10, 200, 30, 190}));
-        QCOMPARE(bench.window.map()->line(MapWidget::Line::LimitTiltMax), tiltMax);
+        QCOMPARE(bench.parts.fmeNodes().line(MapWidget::Line::LimitTiltMax), tiltMax);
         QCOMPARE(bench.host.commits, 0);
     }
 
     void missingFileIsReported() {
         WindowBench bench;
-        bench.window.settingsFiles()->open(path("nothing-here.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("nothing-here.ovs"));
         QCOMPARE(bench.dialogs.messages.value(0).text,
                  QStringLiteral("Error 53 in opening file: File not found"));
         QVERIFY(bench.wire().isEmpty());
@@ -360,7 +360,7 @@ private slots:
         bench.link.setDisconnected(true);
         writeFile(path("quick.ovs"), settingsText(1, 40, 7, 255, 6, 50));
         const Clock::Instant start = bench.clock.now();
-        bench.window.settingsFiles()->open(path("quick.ovs"));
+        FileMenu::open(bench.window, bench.dialogs, path("quick.ovs"));
         QCOMPARE(bench.clock.now() - start, Clock::Duration(0));
         QCOMPARE(bench.wire().last(), QByteArray("G0"));
     }
@@ -391,33 +391,33 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QString, tilt);
         WindowBench first;
-        MainWindow& a = first.window;
-        a.topBar()->cmbModes()->setCurrentIndex(mode);
-        a.topBar()->pan()->box()->setText(pan);
-        a.topBar()->dwell()->box()->setText(dwell);
-        a.topBar()->tilt()->box()->setText(tilt);
+        const WindowParts& a = first.parts;
+        a.fmeTopBar().cmbModes()->setCurrentIndex(mode);
+        a.fmeTopBar().pan()->box()->setText(pan);
+        a.fmeTopBar().dwell()->box()->setText(dwell);
+        a.fmeTopBar().tilt()->box()->setText(tilt);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
-            a.pirGrid()->chkPIRResponse(k)->setChecked(mask & (1 << k));
-        a.statusBar()->showNodeCount(count);
+            a.fmePIRs().chkPIRResponse(k)->setChecked(mask & (1 << k));
+        a.stbStatus().showNodeCount(count);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
-            a.map()->placeNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
+            a.fmeNodes().placeNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
         first.host.committed = {5, 250, 15, 240};
-        a.settingsFiles()->save(path("trip.ovs"));
+        FileMenu::save(first.window, first.dialogs, path("trip.ovs"));
 
         WindowBench second;
-        MainWindow& b = second.window;
-        b.settingsFiles()->open(path("trip.ovs"));
+        const WindowParts& b = second.parts;
+        FileMenu::open(second.window, second.dialogs, path("trip.ovs"));
         QVERIFY(second.dialogs.messages.isEmpty());
-        QCOMPARE(b.topBar()->cmbModes()->currentIndex(), mode);
-        QCOMPARE(b.topBar()->pan()->box()->text(), pan);
-        QCOMPARE(b.topBar()->dwell()->box()->text(), dwell);
-        QCOMPARE(b.topBar()->tilt()->box()->text(), tilt);
-        QCOMPARE(b.pirGrid()->responseMask(), mask);
+        QCOMPARE(b.fmeTopBar().cmbModes()->currentIndex(), mode);
+        QCOMPARE(b.fmeTopBar().pan()->box()->text(), pan);
+        QCOMPARE(b.fmeTopBar().dwell()->box()->text(), dwell);
+        QCOMPARE(b.fmeTopBar().tilt()->box()->text(), tilt);
+        QCOMPARE(b.fmePIRs().responseMask(), mask);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
-            QCOMPARE(b.pirGrid()->isChecked(k), bool(mask & (1 << k)));
-        QCOMPARE(b.statusBar()->nodeCountTag(), count);
+            QCOMPARE(b.fmePIRs().isChecked(k), bool(mask & (1 << k)));
+        QCOMPARE(b.stbStatus().nodeCountTag(), count);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
-            QCOMPARE(b.map()->mapPointOfNode(n), a.map()->mapPointOfNode(n));
+            QCOMPARE(b.fmeNodes().mapPointOfNode(n), a.fmeNodes().mapPointOfNode(n));
         QCOMPARE(second.host.working, (ServoLimits{5, 250, 15, 240}));
     }
 };

@@ -2,6 +2,7 @@
 // window's load, the state download with its failure, and Setup from the menu.
 
 #include "SessionBench.h"
+#include "WindowParts.h"
 #include "link/PanAxis.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PirGrid.h"
@@ -9,7 +10,6 @@
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
-#include "map/MapDrag.h"
 #include "map/MapWidget.h"
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
@@ -32,10 +32,10 @@ QByteArray fileContent(const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<bool> checkedBoxes(const MainWindow& window) {
+QList<bool> checkedBoxes(const WindowParts& parts) {
     QList<bool> checked;
     for (int k = 0; k < PirGrid::kBoxes; ++k)
-        checked << window.pirGrid()->isChecked(k);
+        checked << parts.fmePIRs().isChecked(k);
     return checked;
 }
 
@@ -59,18 +59,19 @@ private slots:
         QCOMPARE(bench.wire().join(' '), QByteArray("M0 Q S77 U66 W9 G0 M0"));
         MainWindow* window = bench.session.mainWindow();
         QVERIFY(window && window->isVisible());
+        const WindowParts parts(*window);
         QVERIFY(!bench.session.hasSetupDialog());
-        QCOMPARE(window->topBar()->cmbModes()->currentText(), QStringLiteral("Direct Control"));
-        QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("77"));
-        QCOMPARE(window->topBar()->tilt()->box()->text(), QStringLiteral("66"));
-        QCOMPARE(window->topBar()->dwell()->box()->text(), QStringLiteral("9"));
-        QCOMPARE(checkedBoxes(*window),
+        QCOMPARE(parts.fmeTopBar().cmbModes()->currentText(), QStringLiteral("Direct Control"));
+        QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
+        QCOMPARE(parts.fmeTopBar().tilt()->box()->text(), QStringLiteral("66"));
+        QCOMPARE(parts.fmeTopBar().dwell()->box()->text(), QStringLiteral("9"));
+        QCOMPARE(checkedBoxes(parts),
                  (QList<bool>{true, false, true, false, false, false, false, false}));
-        QCOMPARE(window->pirGrid()->responseMask(), 5);
-        QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 6"));
-        QCOMPARE(window->statusBar()->nodeCountTag(), QStringLiteral("6"));
-        QVERIFY(window->sessionState().isConnected());
-        QVERIFY(!window->lblDisCon()->isVisibleTo(window));
+        QCOMPARE(parts.fmePIRs().responseMask(), 5);
+        QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
+        QCOMPARE(parts.stbStatus().nodeCountTag(), QStringLiteral("6"));
+        QVERIFY(bench.session.state().isConnected());
+        QVERIFY(!parts.get<QLabel>("lblDisCon").isVisibleTo(window));
         QVERIFY(bench.session.alarmPoll().isPolling());
     }
 
@@ -80,16 +81,17 @@ private slots:
         bench.board.receive("A0\rB40\rE\rA255\rB200\rP3\rA100\rB10\rL1\r", bench.clock.now());
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
-        MapWidget* map = window->map();
+        const WindowParts parts(*window);
+        MapWidget* map = &parts.fmeNodes();
         QCOMPARE(map->mapPointOfNode(0), QPoint(255, 40));
         QCOMPARE(map->mapPointOfNode(3), QPoint(0, 200));
         QCOMPARE(map->mapPointOfNode(14), QPoint(155, 10));
         QCOMPARE(map->lblNode(15)->twipsTopLeft(), map->lblNode(0)->twipsTopLeft());
         QCOMPARE(map->line(MapWidget::Line::Sweep).p2(), map->nodeCentre(14));
-        QCOMPARE(window->sessionState().headPan(), 255);
-        QCOMPARE(window->sessionState().headTilt(), 40);
-        QCOMPARE(window->statusBar()->panelText(1), QStringLiteral("Pan: 0"));
-        QCOMPARE(window->statusBar()->panelText(2), QStringLiteral(" Tilt:40"));
+        QCOMPARE(bench.session.state().headPan(), 255);
+        QCOMPARE(bench.session.state().headTilt(), 40);
+        QCOMPARE(parts.stbStatus().panelText(1), QStringLiteral("Pan: 0"));
+        QCOMPARE(parts.stbStatus().panelText(2), QStringLiteral(" Tilt:40"));
     }
 
     void silentBoardShowsTheDisconnectedState() {
@@ -108,10 +110,11 @@ private slots:
                            "Please check the connection and that the COM Port is set correctly"));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Error);
         MainWindow* window = bench.session.mainWindow();
-        QVERIFY(window->lblDisCon()->isVisibleTo(window));
-        QVERIFY(!window->pirGrid()->isEnabled());
-        QVERIFY(!window->topBar()->isEnabled());
-        QVERIFY(!window->sessionState().isConnected());
+        const WindowParts parts(*window);
+        QVERIFY(parts.get<QLabel>("lblDisCon").isVisibleTo(window));
+        QVERIFY(!parts.fmePIRs().isEnabled());
+        QVERIFY(!parts.fmeTopBar().isEnabled());
+        QVERIFY(!bench.session.state().isConnected());
         QVERIFY(bench.session.alarmPoll().isPolling());
         QVERIFY(!bench.session.hasSetupDialog());
     }
@@ -157,11 +160,12 @@ private slots:
             };
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
-        QVERIFY(!window->sessionState().isConnected());
-        QVERIFY(window->lblDisCon()->isVisibleTo(window));
+        const WindowParts parts(*window);
+        QVERIFY(!bench.session.state().isConnected());
+        QVERIFY(parts.get<QLabel>("lblDisCon").isVisibleTo(window));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"There is no response"));
-        QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("127"));
+        QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("127"));
         QVERIFY(!bench.wire().contains("S99"));
     }
 
@@ -174,10 +178,14 @@ private slots:
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"The setup could not be saved"));
         QVERIFY(!bench.session.hasSetupDialog());
 
-        MapDrag& drag = *bench.session.mainWindow()->mapDrag();
-        LimitStrip& pan = *bench.session.mainWindow()->panStrip();
-        drag.onLimitMarkerPressed(pan.maxMarker());
-        drag.onLimitDraggedOverStrip(pan, pan.maxMarker(), {3300, 0});
+        MainWindow& window = *bench.session.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LimitStrip& pan = WindowParts(window).fmePanAlter();
+        GlyphLabel* marker = pan.maxMarker();
+        const QPoint at150(220, pan.height() / 2); // 150.4 map units
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QTest::mouseMove(marker, marker->mapFrom(&pan, at150));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&pan, at150));
         QCOMPARE(bench.session.setup(), (SetupValues{1, 40, 150, 50, 210}));
         QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
     }
@@ -202,21 +210,23 @@ private slots:
         bench.board.pinRecordField(7, 0);
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
-        QCOMPARE(window->statusBar()->panelText(3), QStringLiteral("Nodes: 0"));
-        QVERIFY(window->sessionState().isConnected());
+        const WindowParts parts(*window);
+        QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 0"));
+        QVERIFY(bench.session.state().isConnected());
     }
 
     void triggeringTheHiddenConnectedItemDownloadsOnlyWhenNotConnected() {
         SessionBench bench;
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
+        const WindowParts parts(*window);
         bench.board.clearReceivedLines();
-        window->mnuCGetData()->trigger(); // connected: no download
+        parts.action("mnuCGetData").trigger(); // connected: no download
         QVERIFY(!bench.wire().contains("Q"));
-        window->sessionState().setConnected(false);
-        window->mnuCGetData()->trigger();
+        bench.session.state().setConnected(false);
+        parts.action("mnuCGetData").trigger();
         QVERIFY(bench.wire().contains("Q"));
-        QVERIFY(window->sessionState().isConnected());
+        QVERIFY(bench.session.state().isConnected());
     }
 
     void portHeldByAnotherProgramKeepsTheDialogUp() {
@@ -262,10 +272,11 @@ private slots:
         SessionBench bench;
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
+        const WindowParts parts(*window);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         bench.session.openSetupFromMenu();
-        QVERIFY(!window->sessionState().isConnected());
+        QVERIFY(!bench.session.state().isConnected());
         QVERIFY(!window->isEnabled());
         QVERIFY(!bench.session.alarmPoll().isPolling());
         QCOMPARE(bench.session.setupDialog().selectedPort(), 1); // created afresh from setup.res
@@ -276,9 +287,9 @@ private slots:
         bench.done(1);
         QCOMPARE(bench.session.mainWindow(), window);
         QVERIFY(window->isEnabled());
-        QVERIFY(window->sessionState().isConnected());
+        QVERIFY(bench.session.state().isConnected());
         QVERIFY(bench.wire().contains("Q"));
-        QCOMPARE(window->topBar()->pan()->box()->text(), QStringLiteral("99"));
+        QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("99"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "OperatorSession.h"
 
+#include "WindowParts.h"
 #include "mainwindow/MainWindow.h"
 #include "map/MapWidget.h"
 
@@ -73,7 +74,7 @@ OperatorSession::StepRecord OperatorSession::perform(const OperatorAction& actio
 
 void OperatorSession::run(const OperatorAction& action) {
     using Kind = OperatorAction::Kind;
-    MapWidget* map = m_bench.session.mainWindow() ? window().map() : nullptr;
+    MapWidget* map = m_bench.session.mainWindow() ? &WindowParts(window()).fmeNodes() : nullptr;
     switch (action.kind) {
     case Kind::Pad:
         holdPad(action.a, action.b);
@@ -176,8 +177,7 @@ void OperatorSession::holdKey(int key, int ticks) {
 }
 
 void OperatorSession::dragNode(int node, QPoint target) {
-    MapWidget* map = window().map();
-    QWidget* marker = map->lblNode(node);
+    QWidget* marker = WindowParts(window()).fmeNodes().lblNode(node);
     if (marker->isHidden())
         return;
     QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());

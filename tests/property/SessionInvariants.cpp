@@ -1,5 +1,6 @@
 #include "SessionInvariants.h"
 
+#include "WindowParts.h"
 #include "WireRules.h"
 #include "link/DeviceLink.h"
 #include "link/NodeIndex.h"
@@ -103,10 +104,10 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
     s.setupOpen = session.visibleSetupDialog();
     s.mode = mode;
     s.alarmLocksMap = alarmShown && mapFrame && !mapFrame->isEnabled();
-    s.disconnected = !window.lblDisCon()->isHidden();
+    s.disconnected = !WindowParts(window).get<QLabel>("lblDisCon").isHidden();
     s.boardAnswers = session.boardAnswersPlainly();
     for (int node = 0; node < NodeIndex::kNodes; ++node)
-        s.nodePoints << window.map()->mapPointOfNode(node);
+        s.nodePoints << WindowParts(window).fmeNodes().mapPointOfNode(node);
     for (const char* name : kLimitMarkers) {
         const auto* marker = window.findChild<QWidget*>(QLatin1StringView(name));
         s.limitMarkers << (marker ? marker->geometry() : QRect());

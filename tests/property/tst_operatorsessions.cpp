@@ -4,6 +4,7 @@
 #include "ActionGenerators.h"
 #include "OperatorSession.h"
 #include "SessionRunner.h"
+#include "WindowParts.h"
 #include "WireRules.h"
 #include "mainwindow/MainWindow.h"
 #include "map/MapWidget.h"
@@ -55,7 +56,7 @@ private slots:
             return session.perform(*OperatorAction::fromScriptLine(QString::fromLatin1(line)));
         };
         const auto step = perform("drag 3 150 100");
-        const QPoint point = session.window().map()->mapPointOfNode(3);
+        const QPoint point = WindowParts(session.window()).fmeNodes().mapPointOfNode(3);
         QCOMPARE(point, QPoint(103, 68)); // the map's 374 pixels span its 5610 twips end to end
         QCOMPARE(step.delivered.first(), QByteArray("G3"));
         QCOMPARE(step.delivered.last(), QByteArray("P3"));

@@ -30,6 +30,10 @@ MainWindow& LiveSession::window() {
     return *session.mainWindow();
 }
 
+WindowParts LiveSession::parts() {
+    return WindowParts(window());
+}
+
 bool LiveSession::disconnectedShown() {
-    return window().lblDisCon()->isVisibleTo(&window());
+    return parts().get<QLabel>("lblDisCon").isVisibleTo(&window());
 }

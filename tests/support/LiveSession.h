@@ -2,6 +2,7 @@
 
 #include "ScriptedDialogs.h"
 #include "SimulatorProcess.h"
+#include "WindowParts.h"
 #include "mainwindow/ControllerSession.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -34,5 +35,6 @@ struct LiveSession {
     // Chooses COM 1 and presses Done.
     void done();
     MainWindow& window();
+    WindowParts parts();
     bool disconnectedShown();
 };

@@ -2,6 +2,7 @@
 
 #include "FakeSerialPort.h"
 #include "ScriptedDialogs.h"
+#include "WindowParts.h"
 #include "link/DeviceLink.h"
 #include "mainwindow/MainWindow.h"
 #include "map/MapHost.h"
@@ -52,6 +53,7 @@ struct WindowBench {
     AlarmPoll poll{link, state};
     OperatorLock lock{state};
     MainWindow window{link, dialogs, host, state, poll, lock};
+    WindowParts parts{window};
     int portSteps = 0;
 
     WindowBench() {

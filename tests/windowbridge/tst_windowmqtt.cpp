@@ -81,8 +81,9 @@ private slots:
         QVERIFY(live.startSimulator());
         live.done();
         MainWindow& window = live.window();
+        const WindowParts parts(window);
         QSettings preferences(m_dir.filePath(QStringLiteral("on.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, *window.topBar()->cmbModes(), live.session, preferences);
+        WindowMqtt mqtt(window, *parts.fmeTopBar().cmbModes(), live.session, preferences);
         // Off by default: no bridge and nothing under the window.
         QVERIFY(!mqtt.bridge());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblMqttState")));
@@ -116,12 +117,12 @@ private slots:
 
         // A relay set switches the window's toggle and, through it, the board's relay.
         QVERIFY(broker.publish(kBase + QStringLiteral("relay/1/set"), "ON"));
-        QTRY_VERIFY_WITH_TIMEOUT(window.arrows()->chkRelayStatus(1)->isChecked(), kArrivalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(parts.fmeArrows().chkRelayStatus(1)->isChecked(), kArrivalMs);
         QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays on off"),
                                  kArrivalMs);
         // The mode follows too, and locks the goto as it locks the operator.
         QVERIFY(broker.publish(kBase + QStringLiteral("mode/set"), "Stepping Action"));
-        QTRY_COMPARE_WITH_TIMEOUT(window.topBar()->cmbModes()->currentIndex(), 1, kArrivalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(parts.fmeTopBar().cmbModes()->currentIndex(), 1, kArrivalMs);
         QVERIFY(watcher.waitFor(QStringLiteral("0 %1mode Stepping Action").arg(kBase), kArrivalMs));
         QVERIFY(broker.publish(kBase + QStringLiteral("goto"), "2"));
         QVERIFY(watcher.waitFor(
@@ -138,8 +139,9 @@ private slots:
         QVERIFY(live.startSimulator());
         live.done();
         MainWindow& window = live.window();
+        const WindowParts parts(window);
         QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, *window.topBar()->cmbModes(), live.session, preferences);
+        WindowMqtt mqtt(window, *parts.fmeTopBar().cmbModes(), live.session, preferences);
         fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
         mqtt.menuAction()->trigger();
         QVERIFY(mqtt.bridge());
@@ -149,7 +151,7 @@ private slots:
         QVERIFY(!state->text().contains(u"guessed"));
         // The operator's relay toggle still reaches the board.
         QTRY_VERIFY_WITH_TIMEOUT(live.session.state().isAlarmClear(), kArrivalMs);
-        QTest::mouseClick(window.arrows()->chkRelayStatus(2), Qt::LeftButton);
+        QTest::mouseClick(parts.fmeArrows().chkRelayStatus(2), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays off on"),
                                  kArrivalMs);
     }

@@ -38,7 +38,7 @@ bool SoakRun::start() {
         return false;
     m_live.done();
     MainWindow* window = m_live.session.mainWindow();
-    if (!window || !window->sessionState().isConnected())
+    if (!window || !m_live.session.state().isConnected())
         return false;
     window->activateWindow();
     QApplication::setActiveWindow(window);
@@ -84,8 +84,7 @@ void SoakRun::act() {
 }
 
 void SoakRun::dragNode() {
-    MapWidget* map = m_live.window().map();
-    QWidget* marker = map->lblNode(draw(15));
+    QWidget* marker = m_live.parts().fmeNodes().lblNode(draw(15));
     if (marker->isHidden() || !marker->isEnabled())
         return;
     ++m_actions[QStringLiteral("node drag")];
