@@ -5,12 +5,14 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 class AlarmDisplay;
 class AlarmHistory;
 class AlarmLamps;
 class AlarmPoll;
 class ArrowsPanel;
+class BoardFinder;
 class DeviceLink;
 class DirectionPad;
 class MapDrag;
@@ -25,6 +27,7 @@ class QLabel;
 class QTimer;
 class SessionState;
 class SettingsFileCommands;
+class StateDownload;
 class StatusPanels;
 class TopBar;
 class TrafficMonitor;
@@ -54,26 +57,25 @@ public:
     // and its test-alarm timer started. Sends nothing to the board.
     void load(const std::function<void()>& reopenPort);
 
-    TopBar* topBar() const { return m_topBar; }
+    // The board's stored configuration read and shown (Comms, Connected does the same); returns
+    // whether the download succeeded.
+    bool downloadBoardState();
+    // Chooses `mode` in the mode list as the operator does: the list's own handling sends it.
+    void chooseMode(int mode);
+
     MapWidget* map() const { return m_map; }
     LimitStrip* panStrip() const { return m_panStrip; }
     LimitStrip* tiltStrip() const { return m_tiltStrip; }
     PirGrid* pirGrid() const { return m_pirGrid; }
     ArrowsPanel* arrows() const { return m_arrows; }
     AlarmLamps* alarmLamps() const { return m_alarmLamps; }
-    StatusPanels* statusBar() const { return m_status; }
     QLabel* lblDisCon() const { return m_lblDisCon; }
-    QAction* mnuCGetData() const { return m_mnuCGetData; }
-    // Comms, Look for the Board: checkable, unchecked until the owner sets the preference.
-    QAction* mnuCFindBoard() const { return m_mnuCFindBoard; }
     ViewOptions* viewOptions() const { return m_viewOptions; }
     MapDrag* mapDrag() const { return m_mapDrag; }
     DirectionPad* directionPad() const { return m_directionPad; }
     SettingsFileCommands* settingsFiles() const { return m_settingsFiles; }
     TrafficMonitor* trafficMonitor() const { return m_trafficMonitor; }
     SessionState& sessionState() const { return m_state; }
-    // The panels that show a configuration, for the download.
-    WindowPanels panels();
     QAction* mnuVTraffic() const { return m_mnuVTraffic; }
     QTimer* arrowRepeatTimer() const { return m_arrowRepeatTimer; }
 
@@ -87,9 +89,17 @@ public:
     // Records the alarm display's life in `history`, adds View > Alarm History and shows what
     // the history has to tell the operator.
     void attachHistory(AlarmHistory& history);
+    // Comms, Look for the Board turns `finder` on and off; the status bar says what it does, and
+    // a board it finds is shown as the download shows one, without sending anything.
+    void attachBoardFinder(BoardFinder& finder);
+    // Comms, Look for the Board checked or not, as the operator's preference says; the item is
+    // unchecked until then.
+    void setLookingForBoard(bool on);
 
 signals:
     void setupRequested();
+    // The operator checked or unchecked Comms, Look for the Board.
+    void lookingForBoardChanged(bool on);
     void closeRequested();
 
 protected:
@@ -97,6 +107,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The panels that show a configuration, for the download and the settings files.
+    WindowPanels panels();
     void buildControls();
     void buildMenus();
     void onModeChosen(int index);
@@ -126,6 +138,7 @@ private:
     MapDrag* m_mapDrag = nullptr;
     DirectionPad* m_directionPad = nullptr;
     SettingsFileCommands* m_settingsFiles = nullptr;
+    std::unique_ptr<StateDownload> m_download;
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_mnuVTraffic = nullptr;
     QTimer* m_arrowRepeatTimer = nullptr;

@@ -82,7 +82,8 @@ private slots:
         live.done();
         MainWindow& window = live.window();
         QSettings preferences(m_dir.filePath(QStringLiteral("on.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, *window.topBar()->cmbModes(), live.session, preferences);
+        WindowMqtt mqtt(
+            window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
         // Off by default: no bridge and nothing under the window.
         QVERIFY(!mqtt.bridge());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblMqttState")));
@@ -139,7 +140,8 @@ private slots:
         live.done();
         MainWindow& window = live.window();
         QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, *window.topBar()->cmbModes(), live.session, preferences);
+        WindowMqtt mqtt(
+            window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
         fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
         mqtt.menuAction()->trigger();
         QVERIFY(mqtt.bridge());
