@@ -112,18 +112,19 @@ int main(int argc, char* argv[]) {
                      [&history](MainWindow& window) { window.attachHistory(history); });
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &app,
                      [&session, &preferences](MainWindow& window) {
-                         new WindowMqtt(window, *window.topBar()->cmbModes(), session, preferences,
-                                        &window);
+                         new WindowMqtt(
+                             window, [&window](int mode) { window.chooseMode(mode); }, session,
+                             preferences, &window);
                      });
     // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
     QObject::connect(
         &session, &ControllerSession::mainWindowCreated, &app, [&preferences](MainWindow& window) {
-            QAction* findBoard = window.mnuCFindBoard();
-            findBoard->setChecked(
+            window.setLookingForBoard(
                 preferences.value(QStringLiteral("comms/lookForBoard"), true).toBool());
-            QObject::connect(findBoard, &QAction::toggled, &window, [&preferences](bool on) {
-                preferences.setValue(QStringLiteral("comms/lookForBoard"), on);
-            });
+            QObject::connect(&window, &MainWindow::lookingForBoardChanged, &window,
+                             [&preferences](bool on) {
+                                 preferences.setValue(QStringLiteral("comms/lookForBoard"), on);
+                             });
         });
     QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
     // The setup dialog is the only window until the first Done; closing the main window is

@@ -1,8 +1,6 @@
 #include "ControllerSession.h"
 
 #include "MainWindow.h"
-#include "StateDownload.h"
-#include "StatusPanels.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
@@ -14,7 +12,6 @@
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -141,7 +138,7 @@ bool ControllerSession::applySetup() {
 
     const ServoLimits working = setupDialog().workingLimits();
     m_mainWindow->showLimits(working, m_setup.limits());
-    m_download->GetData();
+    m_mainWindow->downloadBoardState();
 
     unloadSetupDialog();
     m_mainWindow->show();
@@ -151,30 +148,13 @@ bool ControllerSession::applySetup() {
 void ControllerSession::createMainWindow() {
     m_mainWindow =
         std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll, *m_lock);
-    m_download = std::make_unique<StateDownload>(m_mainWindow->panels(), m_link, m_dialogs,
-                                                 *m_state, *m_alarmPoll, *this);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
             &ControllerSession::closeRequest);
-    // The hidden Connected item downloads too; the operator cannot reach it.
-    connect(m_mainWindow->mnuCGetData(), &QAction::triggered, this,
-            [this] { m_download->GetData(); });
-    connectBoardFinder();
+    m_mainWindow->attachBoardFinder(*m_finder);
     emit mainWindowCreated(*m_mainWindow);
     m_mainWindow->load([this] { portStepOfLoad(); });
-}
-
-void ControllerSession::connectBoardFinder() {
-    connect(m_mainWindow->mnuCFindBoard(), &QAction::toggled, m_finder, &BoardFinder::setEnabled);
-    StatusPanels& status = *m_mainWindow->statusBar();
-    connect(m_finder, &BoardFinder::lookingChanged, &status, [&status](bool looking) {
-        status.showNotice(looking ? QStringLiteral("Looking for the board\u2026") : QString());
-    });
-    connect(m_finder, &BoardFinder::boardFound, this, [this, &status](const StateRecord& record) {
-        m_download->showFoundBoard(record);
-        status.showNotice(QStringLiteral("Board found again"));
-    });
 }
 
 void ControllerSession::portStepOfLoad() {

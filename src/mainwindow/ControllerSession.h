@@ -16,7 +16,6 @@ class OperatorLock;
 class SerialPort;
 class SessionState;
 class SetupDialog;
-class StateDownload;
 class UserDialogs;
 
 // One run of the program. The setup dialog is its first window; each Done commits the setup
@@ -79,7 +78,6 @@ private:
     void closeRequest();
     // Tells the operator why the dialog's limits are not those of setup.res, if they are not.
     void showSetupNotice();
-    void connectBoardFinder();
 
     SerialPort& m_port;
     UserDialogs& m_dialogs;
@@ -93,5 +91,4 @@ private:
     std::optional<SetupValues> m_unsavedSetup;
     std::unique_ptr<SetupDialog> m_setupDialog;
     std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<StateDownload> m_download;
 };

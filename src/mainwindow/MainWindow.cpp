@@ -7,6 +7,7 @@
 #include "NodeCountInput.h"
 #include "PirGrid.h"
 #include "SettingsFileCommands.h"
+#include "StateDownload.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
 #include "TrafficMonitor.h"
@@ -27,6 +28,7 @@
 #include "platform/Twips.h"
 #include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
+#include "session/BoardFinder.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
@@ -103,6 +105,10 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host, m_lock,
                 m_state, this);
     m_settingsFiles = new SettingsFileCommands(panels(), m_state, m_link, m_dialogs, m_host, this);
+    m_download =
+        std::make_unique<StateDownload>(panels(), m_link, m_dialogs, m_state, m_alarmPoll, m_host);
+    // The hidden Connected item downloads too; the operator cannot reach it.
+    connect(m_mnuCGetData, &QAction::triggered, this, [this] { m_download->GetData(); });
     new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_link, *m_map, m_host, m_lock, m_state, *this,
                      *centralWidget(), this);
     connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
@@ -115,6 +121,29 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::downloadBoardState() {
+    return m_download->GetData();
+}
+
+void MainWindow::chooseMode(int mode) {
+    m_topBar->cmbModes()->setCurrentIndex(mode);
+}
+
+void MainWindow::attachBoardFinder(BoardFinder& finder) {
+    connect(m_mnuCFindBoard, &QAction::toggled, &finder, &BoardFinder::setEnabled);
+    connect(&finder, &BoardFinder::lookingChanged, m_status, [this](bool looking) {
+        m_status->showNotice(looking ? QStringLiteral("Looking for the board\u2026") : QString());
+    });
+    connect(&finder, &BoardFinder::boardFound, this, [this](const StateRecord& record) {
+        m_download->showFoundBoard(record);
+        m_status->showNotice(QStringLiteral("Board found again"));
+    });
+}
+
+void MainWindow::setLookingForBoard(bool on) {
+    m_mnuCFindBoard->setChecked(on);
+}
 
 WindowPanels MainWindow::panels() {
     return {*this, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip, *m_pirGrid, *m_status};
@@ -209,6 +238,7 @@ void MainWindow::buildMenus() {
     m_mnuCFindBoard = comms->addAction(QStringLiteral("&Look for the Board"));
     m_mnuCFindBoard->setObjectName(QStringLiteral("mnuCFindBoard"));
     m_mnuCFindBoard->setCheckable(true);
+    connect(m_mnuCFindBoard, &QAction::triggered, this, &MainWindow::lookingForBoardChanged);
 
     QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAbout"));

@@ -5,12 +5,14 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 class AlarmDisplay;
 class AlarmHistory;
 class AlarmLamps;
 class AlarmPoll;
 class ArrowsPanel;
+class BoardFinder;
 class DeviceLink;
 class MapHost;
 class LimitStrip;
@@ -23,6 +25,7 @@ class QLabel;
 class QTimer;
 class SessionState;
 class SettingsFileCommands;
+class StateDownload;
 class StatusPanels;
 class TopBar;
 class TrafficMonitor;
@@ -51,13 +54,11 @@ public:
     // and its test-alarm timer started. Sends nothing to the board.
     void load(const std::function<void()>& reopenPort);
 
-    TopBar* topBar() const { return m_topBar; }
-    StatusPanels* statusBar() const { return m_status; }
-    QAction* mnuCGetData() const { return m_mnuCGetData; }
-    // Comms, Look for the Board: checkable, unchecked until the owner sets the preference.
-    QAction* mnuCFindBoard() const { return m_mnuCFindBoard; }
-    // The panels that show a configuration, for the download.
-    WindowPanels panels();
+    // The board's stored configuration read and shown (Comms, Connected does the same); returns
+    // whether the download succeeded.
+    bool downloadBoardState();
+    // Chooses `mode` in the mode list as the operator does: the list's own handling sends it.
+    void chooseMode(int mode);
 
     // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
     // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
@@ -69,9 +70,17 @@ public:
     // Records the alarm display's life in `history`, adds View > Alarm History and shows what
     // the history has to tell the operator.
     void attachHistory(AlarmHistory& history);
+    // Comms, Look for the Board turns `finder` on and off; the status bar says what it does, and
+    // a board it finds is shown as the download shows one, without sending anything.
+    void attachBoardFinder(BoardFinder& finder);
+    // Comms, Look for the Board checked or not, as the operator's preference says; the item is
+    // unchecked until then.
+    void setLookingForBoard(bool on);
 
 signals:
     void setupRequested();
+    // The operator checked or unchecked Comms, Look for the Board.
+    void lookingForBoardChanged(bool on);
     void closeRequested();
 
 protected:
@@ -79,6 +88,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The panels that show a configuration, for the download and the settings files.
+    WindowPanels panels();
     void buildControls();
     void buildMenus();
     void onModeChosen(int index);
@@ -105,6 +116,7 @@ private:
     AlarmDisplay* m_alarmDisplay = nullptr;
     NodeCountInput* m_nodeCountInput = nullptr;
     SettingsFileCommands* m_settingsFiles = nullptr;
+    std::unique_ptr<StateDownload> m_download;
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_mnuVTraffic = nullptr;
     QTimer* m_arrowRepeatTimer = nullptr;

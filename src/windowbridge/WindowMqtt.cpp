@@ -5,7 +5,6 @@
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
@@ -35,13 +34,13 @@ QString stateText(MqttClient::State state, const QString& detail) {
 
 } // namespace
 
-WindowMqtt::WindowMqtt(QMainWindow& window, QComboBox& modes, ControllerSession& session,
-                       QSettings& preferences, QObject* parent)
+WindowMqtt::WindowMqtt(QMainWindow& window, std::function<void(int mode)> chooseMode,
+                       ControllerSession& session, QSettings& preferences, QObject* parent)
     : QObject(parent)
     , m_window(window)
     , m_preferences(preferences)
     , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
-    m_head.setModeSelector([&modes](int mode) { modes.setCurrentIndex(mode); });
+    m_head.setModeSelector(std::move(chooseMode));
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
     m_action = comms->addAction(QStringLiteral("&MQTT..."));
     m_action->setObjectName(QStringLiteral("mnuCMqtt"));

@@ -4,12 +4,12 @@
 #include "bridge/SessionHead.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class ControllerSession;
 class MqttBridge;
 class QAction;
-class QComboBox;
 class QLabel;
 class QMainWindow;
 class QSettings;
@@ -24,9 +24,9 @@ class WindowMqtt final : public QObject {
     Q_OBJECT
 
 public:
-    // `modes` is the window's mode list: a mode from the broker is chosen there.
-    WindowMqtt(QMainWindow& window, QComboBox& modes, ControllerSession& session,
-               QSettings& preferences, QObject* parent = nullptr);
+    // `chooseMode` chooses a mode from the broker in the window's mode list.
+    WindowMqtt(QMainWindow& window, std::function<void(int mode)> chooseMode,
+               ControllerSession& session, QSettings& preferences, QObject* parent = nullptr);
     ~WindowMqtt() override;
 
     static QString configPath();

@@ -83,7 +83,8 @@ private slots:
         MainWindow& window = live.window();
         const WindowParts parts(window);
         QSettings preferences(m_dir.filePath(QStringLiteral("on.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, *parts.fmeTopBar().cmbModes(), live.session, preferences);
+        WindowMqtt mqtt(
+            window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
         // Off by default: no bridge and nothing under the window.
         QVERIFY(!mqtt.bridge());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblMqttState")));
@@ -141,7 +142,8 @@ private slots:
         MainWindow& window = live.window();
         const WindowParts parts(window);
         QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(window, *parts.fmeTopBar().cmbModes(), live.session, preferences);
+        WindowMqtt mqtt(
+            window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
         fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
         mqtt.menuAction()->trigger();
         QVERIFY(mqtt.bridge());
