@@ -236,6 +236,20 @@ private slots:
         bench.run(5s);
         QVERIFY(bench.wire().isEmpty());
     }
+
+    // The program keeps the operator's choice as a preference and restores it at start: only
+    // the operator's own choice may be reported as one, not the restoring.
+    void onlyTheOperatorsChoiceIsReported() {
+        FinderBench bench;
+        QSignalSpy choices(&bench.window(), &MainWindow::lookingForBoardChanged);
+        bench.window().setLookingForBoard(true);
+        QVERIFY(bench.finder().isEnabled());
+        QVERIFY(choices.isEmpty());
+        bench.parts().action("mnuCFindBoard").trigger();
+        QVERIFY(!bench.finder().isEnabled());
+        QCOMPARE(choices.size(), 1);
+        QCOMPARE(choices.at(0).at(0).toBool(), false);
+    }
 };
 
 QTEST_MAIN(TestBoardFinder)
