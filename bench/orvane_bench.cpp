@@ -196,6 +196,7 @@ void dragCost() {
         return QPoint(Twips::toPixels(xTwips), Twips::toPixels(yTwips)) - marker->pos();
     };
     QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+    bench.board.clearReceivedLines();
     std::vector<double> costs;
     for (int i = 0; i < 1000; ++i) {
         QElapsedTimer timer;
@@ -205,6 +206,15 @@ void dragCost() {
         costs.push_back(timer.nsecsElapsed() / 1e6);
     }
     QTest::mouseRelease(marker, Qt::LeftButton, {}, onMap(700, 700));
+    // Every move goes to a new place, so each must have driven the head: a drag that was not
+    // picked up would time the event's delivery alone.
+    const QList<QByteArray> sent = bench.board.receivedLines();
+    const auto exchanges = std::count_if(sent.cbegin(), sent.cend(), [](const QByteArray& command) {
+        return command.startsWith('A');
+    });
+    if (exchanges < 900)
+        std::printf("   the drag moved the head %lld times in 1,000 moves: figure 4 is void\n",
+                    static_cast<long long>(exchanges));
     std::nth_element(costs.begin(), costs.begin() + costs.size() / 2, costs.end());
     line("4  own time per drag-over event (median)", costs[costs.size() / 2], "ms", 1.0, "1 ms",
          "< 1");

@@ -4,7 +4,6 @@
 #include "PirGrid.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
-#include "link/NodeIndex.h"
 #include "map/MapWidget.h"
 
 #include <cmath>

@@ -6,10 +6,11 @@
 
 #include <variant>
 
-// The window's panels as the view of one board configuration: the mode list and the speed and
-// dwell boxes of the top bar, the PIR response boxes, the node count of the status bar and the
-// nodes on the map. The one place that knows which control shows which value; the limits are
-// the setup's, not the panels'.
+// The window's panels as the view of one whole board configuration: the mode list and the speed
+// and dwell boxes of the top bar, the PIR response boxes, the node count of the status bar and
+// the nodes on the map; the limits are the setup's, not the panels'. Used where a configuration
+// is read or shown at once (File > Save, the download, a board found again); File > Open shows
+// one value at a time as its upload reaches it (WindowConfigurationDisplay).
 class ConfigurationPanels {
 public:
     explicit ConfigurationPanels(const WindowPanels& panels);

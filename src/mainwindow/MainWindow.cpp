@@ -99,9 +99,9 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     m_arrowRepeatTimer = new QTimer(this);
     m_arrowRepeatTimer->setObjectName(QStringLiteral("arrowRepeatTimer"));
     m_arrowRepeatTimer->setInterval(kArrowRepeatInterval);
-    m_alarmDisplay = new AlarmDisplay(m_alarmPoll, m_state, *m_alarmLamps, *m_map, *m_arrows, this);
+    new AlarmDisplay(m_alarmPoll, m_state, *m_alarmLamps, *m_map, *m_arrows, this);
     connect(m_pirGrid, &PirGrid::boxesChanged, &m_state, &SessionState::setAlarmResponses);
-    m_nodeCountInput = new NodeCountInput(*m_status, m_link, m_dialogs, m_lock, this, this);
+    new NodeCountInput(*m_status, m_link, m_dialogs, m_lock, this, this);
     new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host, m_lock,
                 m_state, this);
     m_settingsFiles = new SettingsFileCommands(panels(), m_state, m_link, m_dialogs, m_host, this);

@@ -3,11 +3,9 @@
 #include "WindowPanels.h"
 
 #include <QMainWindow>
-#include <array>
 #include <functional>
 #include <memory>
 
-class AlarmDisplay;
 class AlarmHistory;
 class AlarmLamps;
 class AlarmPoll;
@@ -17,7 +15,6 @@ class DeviceLink;
 class MapHost;
 class LimitStrip;
 class MapWidget;
-class NodeCountInput;
 class OperatorLock;
 class PirGrid;
 class QAction;
@@ -113,8 +110,6 @@ private:
     QLabel* m_lblDisCon = nullptr;
     QAction* m_mnuCGetData = nullptr;
     QAction* m_mnuCFindBoard = nullptr;
-    AlarmDisplay* m_alarmDisplay = nullptr;
-    NodeCountInput* m_nodeCountInput = nullptr;
     SettingsFileCommands* m_settingsFiles = nullptr;
     std::unique_ptr<StateDownload> m_download;
     TrafficMonitor* m_trafficMonitor = nullptr;

@@ -1,6 +1,5 @@
 #include "SettingsFileCommands.h"
 
-#include "ConfigurationPanels.h"
 #include "WindowConfigurationDisplay.h"
 #include "map/MapHost.h"
 #include "platform/ProductInfo.h"
@@ -28,6 +27,7 @@ SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, SessionSt
                                            QObject* parent)
     : QObject(parent)
     , m_panels(panels)
+    , m_configuration(panels)
     , m_state(state)
     , m_link(link)
     , m_dialogs(dialogs)
@@ -49,7 +49,7 @@ void SettingsFileCommands::onSaveChosen() {
 
 void SettingsFileCommands::save(const QString& path) {
     // Every value is gathered and checked before the file is touched.
-    const auto shown = ConfigurationPanels(m_panels).shown(m_host.committedLimits());
+    const auto shown = m_configuration.shown(m_host.committedLimits());
     if (const auto* failure = std::get_if<FileFailure>(&shown)) {
         report(FileAction::Saving, *failure);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ConfigurationPanels.h"
 #include "FileDialogFolder.h"
-#include "WindowPanels.h"
 #include "settings/FileFailure.h"
 
 #include <QObject>
@@ -36,6 +36,7 @@ private:
     void report(FileAction action, FileFailure failure);
 
     WindowPanels m_panels;
+    ConfigurationPanels m_configuration;
     SessionState& m_state;
     DeviceLink& m_link;
     UserDialogs& m_dialogs;

@@ -6,7 +6,6 @@
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/StateQuery.h"
-#include "map/GlyphLabel.h"
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
@@ -51,9 +50,7 @@ bool StateDownload::GetData() {
     const BoardConfiguration configuration = configurationOf(*received);
     m_configuration.showDownloaded(configuration);
     m_state.setHeadPosition(configuration.nodes[NodeTable::kHome]);
-    MapWidget& map = m_panels.map;
-    map.lblNode(NodeTable::kPositionMarker)
-        ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
+    m_panels.map.placeMarkerAtHome();
     m_link.SendCommand(*Command::goToNode(NodeTable::kHome));
     m_link.SendCommand(Command::mode(0));
     m_panels.status.showPosition(m_state.headPosition(), false);
@@ -61,6 +58,8 @@ bool StateDownload::GetData() {
     return true;
 }
 
+// With the setup's limits, which the board does not store: the panels show no limits, and the
+// download leaves the setup's as they are.
 BoardConfiguration StateDownload::configurationOf(const StateRecord& record) const {
     return BoardConfiguration::fromStateRecord(record, m_host.committedLimits());
 }

@@ -4,7 +4,6 @@
 #include "SpeedInput.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
-#include "map/GlyphLabel.h"
 #include "map/LimitDrawing.h"
 #include "map/MapWidget.h"
 #include "session/SessionState.h"
@@ -64,8 +63,6 @@ void WindowConfigurationDisplay::limitsComplete() {
 }
 
 void WindowConfigurationDisplay::headSentHome() {
-    MapWidget& map = m_panels.map;
-    map.lblNode(NodeTable::kPositionMarker)
-        ->setTwipsTopLeft(map.lblNode(NodeTable::kHome)->twipsTopLeft());
+    m_panels.map.placeMarkerAtHome();
     m_panels.status.showPosition(m_state.headPosition(), false);
 }

@@ -113,6 +113,10 @@ QPointF MapWidget::nodeCentre(int index) const {
     return MapGeometry::markerCentre(marker->twipsTopLeft(), marker->twipsSize());
 }
 
+void MapWidget::placeMarkerAtHome() {
+    lblNode(NodeTable::kPositionMarker)->setTwipsTopLeft(lblNode(NodeTable::kHome)->twipsTopLeft());
+}
+
 void MapWidget::joinSweepLine() {
     setLine(Line::Sweep,
             QLineF(nodeCentre(NodeTable::kSweepEnd1), nodeCentre(NodeTable::kSweepEnd2)));

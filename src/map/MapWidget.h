@@ -56,6 +56,8 @@ public:
     void alignAlarmLabel(int index);
     // Rule 6: the sweep line from the centre of marker 13 to the centre of marker 14.
     void joinSweepLine();
+    // The position marker onto the home node's marker: the head was sent home.
+    void placeMarkerAtHome();
     // The centre of node marker `index`, in twips.
     QPointF nodeCentre(int index) const;
 

@@ -1,5 +1,12 @@
 #include "FileFailure.h"
 
+namespace {
+
+struct FileFailureText {
+    int number;
+    QString description;
+};
+
 FileFailureText describe(FileFailure failure) {
     switch (failure) {
     case FileFailure::FileNotFound:
@@ -24,6 +31,8 @@ FileFailureText describe(FileFailure failure) {
     }
     return {0, {}};
 }
+
+} // namespace
 
 QString fileFailureMessage(FileAction action, FileFailure failure) {
     const FileFailureText text = describe(failure);

@@ -16,13 +16,6 @@ enum class FileFailure {
     LimitsReversed,
 };
 
-struct FileFailureText {
-    int number;
-    QString description;
-};
-
-FileFailureText describe(FileFailure failure);
-
 enum class FileAction { Opening, Saving };
 
 // The whole message for the operator: "Error 53 in opening file: File not found".
