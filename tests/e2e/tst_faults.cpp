@@ -5,6 +5,8 @@
 #include "FileMenu.h"
 #include "LiveSession.h"
 #include "link/NodeTeaching.h"
+#include "link/PanAxis.h"
+#include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TopBar.h"
@@ -20,10 +22,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <ctime>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -72,7 +77,7 @@ private slots:
         // A mode the board does not have: the reply is no record.
         p.simulator.control(QStringLiteral("short-record off"));
         p.simulator.control(QStringLiteral("record-field 2 7"));
-        p.session.openSetupFromMenu();
+        FileMenu::setup(p.window());
         p.done();
         QCOMPARE(p.dialogs.messages.size(), 2);
         QVERIFY(p.disconnectedShown());
@@ -80,13 +85,16 @@ private slots:
         // A node count the Nodes panel could not set is shown as it is.
         p.simulator.control(QStringLiteral("record-field 2 off"));
         p.simulator.control(QStringLiteral("record-field 7 0"));
-        p.session.openSetupFromMenu();
+        FileMenu::setup(p.window());
         p.done();
         QVERIFY(!p.disconnectedShown());
         QCOMPARE(p.parts().fmeTopBar().cmbModes()->currentIndex(), 0);
     }
 
-    void floodWhileDraggingAndPollingStaysBounded() {
+    // The flood's "A" bytes read as PIR alarms, whose display locks the map but leaves the
+    // direction pad in the operator's hands: an arrow pressed once an alarm shows and held to
+    // the end keeps driving the head, and memory stays bounded.
+    void floodWhileJoggingAndPollingStaysBounded() {
         LiveSession p;
         QVERIFY(p.startSimulator());
         p.done();
@@ -96,24 +104,37 @@ private slots:
         const long before = residentKiB();
         QElapsedTimer timer;
         timer.start();
-        GlyphLabel* marker = p.parts().fmeNodes().lblNode(15);
-        const auto onMap = [marker](int x, int y) {
-            return QPoint(x, y) - marker->pos();
-        };
-        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QPushButton* right = p.parts().fmeArrows().cmdDirection(1);
+        std::optional<int> panAtPress;
         int step = 0;
         while (timer.elapsed() < 30000) {
-            QTest::mouseMove(marker, onMap(66 + (step % 100) * 2, 133));
-            QTest::qWait(20); // the alarm poll runs in between
+            if (!panAtPress && p.session.state().isReportShown()) {
+                panAtPress = p.session.state().headPan();
+                p.simulator.control(QStringLiteral("received")); // forgets the lines so far
+                QTest::mousePress(right, Qt::LeftButton);
+            }
+            QTest::qWait(20); // the pad's repeat and the alarm poll run in between
             ++step;
         }
+        QTest::mouseRelease(right, Qt::LeftButton);
         p.simulator.control(QStringLiteral("flood off"));
-        QTest::mouseRelease(marker, Qt::LeftButton, {}, onMap(66, 133));
         QVERIFY(p.port.isOpen());
         QVERIFY(p.port.bytesWaiting() <= 64 * 1024);
         const long grown = residentKiB() - before;
         QVERIFY2(grown < 20 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grown)));
         QVERIFY(step > 10);
+
+        // The head went right from the press on, and the board was told each step.
+        QVERIFY2(panAtPress, "no alarm was shown during the flood");
+        const int panAfter = p.session.state().headPan();
+        QVERIFY2(panAfter > *panAtPress + 10,
+                 qPrintable(QStringLiteral("pan %1 -> %2").arg(*panAtPress).arg(panAfter)));
+        const QStringList received =
+            p.simulator.control(QStringLiteral("received")).section(u' ', 1).split(u' ');
+        const QString lastPan = QStringLiteral("A%1").arg(PanAxis::boardFromMap(panAfter));
+        QVERIFY2(received.contains(lastPan), qPrintable(received.mid(0, 20).join(u' ')));
+        QVERIFY(received.filter(QRegularExpression(QStringLiteral("^A\\d+$"))).size() > 10);
+        QVERIFY(received.filter(QRegularExpression(QStringLiteral("^B\\d+$"))).size() > 10);
     }
 
     void vanishedBoardIsRecoveredBySetupDone() {
@@ -142,7 +163,7 @@ private slots:
 
         // The simulator comes back at the same path; Setup, Done recovers without a restart.
         QVERIFY(p.startSimulator());
-        p.session.openSetupFromMenu();
+        FileMenu::setup(p.window());
         p.done();
         QVERIFY(p.port.isOpen());
         QVERIFY(p.session.state().isConnected());
@@ -163,7 +184,7 @@ private slots:
         QVERIFY(!p.port.isOpen());
 
         QVERIFY(p.startSimulator());
-        p.session.openSetupFromMenu();
+        FileMenu::setup(p.window());
         p.done();
         QVERIFY(p.port.isOpen());
         QVERIFY(!p.disconnectedShown());

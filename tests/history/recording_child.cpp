@@ -1,17 +1,16 @@
-// A whole program recording alarms, to be killed by tst_history_e2e: COM 1 (ORVANE_COM1) is
-// chosen and Done pressed in the working directory, the history goes to the file named by the
-// first argument. Prints "running" once the main window is up.
+// A whole program recording alarms, to be killed by tst_history_e2e: the setup dialog is shown,
+// COM 1 (ORVANE_COM1) chosen and Done pressed in the working directory; the history goes to the
+// file named by the first argument. Prints "running" once the main window is up.
 
 #include "ScriptedDialogs.h"
+#include "SetupDone.h"
 #include "history/AlarmHistory.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
-#include "settings/SetupDialog.h"
 
 #include <QApplication>
-#include <QRadioButton>
 #include <QSettings>
 #include <cstdio>
 
@@ -26,8 +25,8 @@ int main(int argc, char* argv[]) {
     ControllerSession session(port, clock, dialogs);
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
-    session.setupDialog().optCOMPort(0)->setChecked(true);
-    session.onDoneClicked();
+    session.start();
+    pressDone(session.setupDialog(), 1);
     std::printf("running\n");
     std::fflush(stdout);
     return app.exec();

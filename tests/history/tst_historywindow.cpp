@@ -10,6 +10,7 @@
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/PirGrid.h"
+#include "map/GlyphLabel.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -226,7 +227,8 @@ private slots:
         pollWith(bench, "");
         pollWith(bench, "A3");
         pollWith(bench, "");
-        bench.poll.raiseTestAlarm(4);
+        // A test alarm of input 4, raised as the operator does: a right click on its alarm node.
+        QTest::mouseClick(bench.parts.fmeNodes().lblNode(8 + 4), Qt::RightButton);
         history.waitUntilWritten();
 
         HistoryWindow* window = openHistoryWindow(bench.window);

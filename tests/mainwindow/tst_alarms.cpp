@@ -136,9 +136,14 @@ private slots:
         WindowBench bench;
         const WindowParts& parts = bench.parts;
         parts.fmePIRs().chkPIRResponse(5)->setChecked(true); // PIR 3: relay 2
+        bench.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         bench.board.clearReceivedLines();
-        bench.poll.raiseTestAlarm(3);
-        QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
+        // The operator's test alarm: a right click on input 3's alarm node, which also sends
+        // the head there.
+        GlyphLabel* alarmNode = parts.fmeNodes().lblNode(8 + 3);
+        QTest::mouseClick(alarmNode, Qt::RightButton);
+        QCOMPARE(bench.wire(), (QList<QByteArray>{"D1", "G11"}));
         QCOMPARE(lampColour(parts, 3), kRed);
         QCOMPARE(nodeColour(parts, 3), kMagenta);
         QVERIFY(!bench.poll.isPolling());

@@ -2,6 +2,7 @@
 // without sending anything, the alarm poll kept off the probe's bytes, and the window never
 // held for longer than a reply wait.
 
+#include "FileMenu.h"
 #include "SessionBench.h"
 #include "WindowParts.h"
 #include "link/TrafficTap.h"
@@ -83,7 +84,7 @@ struct FinderBench : SessionBench {
     // Makes the board stop answering and lets a download over Setup and Done find that out.
     void loseBoardToSilence() {
         board.setSilent(true);
-        session.openSetupFromMenu();
+        FileMenu::setup(*session.mainWindow());
         done(1);
         board.clearReceivedLines();
         port.clearWire();
@@ -170,7 +171,7 @@ private slots:
         bench.run(3s);
         QVERIFY(bench.finder().isProbing() || bench.finder().isLooking());
 
-        bench.session.openSetupFromMenu();
+        FileMenu::setup(*bench.session.mainWindow());
         QVERIFY(!bench.finder().isLooking());
         QVERIFY(!bench.session.alarmPoll().isPortHeld());
         bench.board.clearReceivedLines();

@@ -16,11 +16,31 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+// A click on the spinner's up arrow (`delta` +1) or down arrow (-1). The window must be shown:
+// the arrows are laid out, and so clickable, only then.
+void clickSpinner(UpDown* spinner, int delta) {
+    const Qt::ArrowType arrow = delta > 0 ? Qt::UpArrow : Qt::DownArrow;
+    for (QToolButton* button : spinner->findChildren<QToolButton*>()) {
+        if (button->arrowType() == arrow)
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+void show(WindowBench& bench) {
+    bench.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
+}
+
+} // namespace
 
 class TestControls : public QObject {
     Q_OBJECT
@@ -108,13 +128,14 @@ private slots:
 
     void spinnerStepsWithinTheBounds() {
         WindowBench bench;
+        show(bench);
         SpeedInput* dwell = bench.parts.fmeTopBar().dwell();
         dwell->box()->setText(QStringLiteral("1"));
         bench.settle();
-        emit dwell->spinner()->stepped(-1);
+        clickSpinner(dwell->spinner(), -1);
         QCOMPARE(dwell->box()->text(), QStringLiteral("1"));
         QVERIFY(bench.wire().isEmpty());
-        emit dwell->spinner()->stepped(+1);
+        clickSpinner(dwell->spinner(), +1);
         QCOMPARE(bench.wire(), QList<QByteArray>{"W2"});
     }
 
@@ -135,9 +156,10 @@ private slots:
         QFETCH(int, delta);
         QFETCH(QString, after);
         WindowBench bench;
+        show(bench);
         SpeedInput* pan = bench.parts.fmeTopBar().pan();
         pan->box()->setText(text);
-        emit pan->spinner()->stepped(delta);
+        clickSpinner(pan->spinner(), delta);
         QCOMPARE(pan->box()->text(), after);
     }
 
@@ -163,9 +185,13 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QByteArrayList, sent);
         WindowBench bench;
-        bench.parts.stbStatus().showNodeCount(QStringLiteral("5"));
+        show(bench);
+        StatusPanels& status = bench.parts.stbStatus();
+        status.showNodeCount(QStringLiteral("5"));
         bench.dialogs.answers = {answer};
-        emit bench.parts.stbStatus().panelClicked(3);
+        // The panels let the clicks through to the status bar, which tells them apart.
+        const QWidget& nodesPanel = bench.parts.get("stbStatus.Panel(3)");
+        QTest::mouseClick(&status, Qt::LeftButton, {}, nodesPanel.geometry().center());
         QCOMPARE(bench.dialogs.questions.size(), 1);
         QCOMPARE(bench.dialogs.questions[0],
                  (QStringList{"Orvane Controller", "How many Nodes do you want activated?", "5"}));
@@ -176,7 +202,7 @@ private slots:
 
     void onlyALeftClickOnTheNodesPanelAsks() {
         WindowBench bench;
-        bench.window.show();
+        show(bench);
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         StatusPanels* status = &bench.parts.stbStatus();
         const int panelWidth = Twips::toPixels(1000);

@@ -1,6 +1,7 @@
 // The operator lock: in every locked state no mouse or key action on a locked control reaches
 // the board or moves anything; where the arrow keys jog and when a repeat ends.
 
+#include "FileMenu.h"
 #include "SessionBench.h"
 #include "TimerTick.h"
 #include "WindowBench.h"
@@ -108,7 +109,7 @@ private slots:
             bench.session.alarmPoll().poll();
             break;
         case LockedState::SetupOpen:
-            bench.session.openSetupFromMenu();
+            FileMenu::setup(*bench.session.mainWindow());
             break;
         }
         bench.board.clearReceivedLines();

@@ -119,7 +119,9 @@ private slots:
         QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(QPointF(2200, 1100), otherEnd));
     }
 
-    void disconnectedDragMovesButSendsNothing() {
+    // Disconnected, the marker still follows the pointer, but no A or B drives the head: the
+    // board gets only the press's go-to and the drop's store, which are sent regardless.
+    void disconnectedDragMovesWithoutDrivingTheHead() {
         WindowBench bench;
         show(bench);
         if (QTest::currentTestFailed())
@@ -127,10 +129,7 @@ private slots:
         bench.link.setDisconnected(true);
         MapWidget& map = bench.parts.fmeNodes();
         dragTo(map.lblNode(2), map, {146, 73});
-        // The drag-over drives the head nowhere (the press's go-to and the drop's store are
-        // other suites' business).
-        for (const QByteArray& line : bench.wire())
-            QVERIFY2(!line.startsWith('A') && !line.startsWith('B'), line.constData());
+        QCOMPARE(bench.wire(), (QList<QByteArray>{"G2", "P2"}));
         QCOMPARE(map.mapPointOfNode(2), QPoint(100, 50));
         QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 155"));
     }
@@ -201,23 +200,27 @@ private slots:
         QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());
     }
 
-    void pressesThatSendNoGoTo_data() {
+    // What the press sends: the node's go-to (if it has one), then the head driven to the
+    // marker as picked up (the default nodes, clamped to the working limits 30..220).
+    void pressSendsItsGoToAndPicksTheMarkerUp_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("button");
-        QTest::addColumn<QByteArrayList>("goTo");
+        QTest::addColumn<QByteArrayList>("pressed");
         QTest::newRow("left on alarm node drags")
-            << 9 << int(Qt::LeftButton) << QByteArrayList{"G9"};
+            << 9 << int(Qt::LeftButton) << QByteArrayList{"G9", "A225", "B32"};
         QTest::newRow("right on step node drags")
-            << 2 << int(Qt::RightButton) << QByteArrayList{"G2"};
-        QTest::newRow("sweep end") << 13 << int(Qt::LeftButton) << QByteArrayList{};
-        QTest::newRow("position marker") << 15 << int(Qt::RightButton) << QByteArrayList{};
+            << 2 << int(Qt::RightButton) << QByteArrayList{"G2", "A213", "B30"};
+        QTest::newRow("sweep end has no go-to")
+            << 13 << int(Qt::LeftButton) << QByteArrayList{"A225", "B49"};
+        QTest::newRow("position marker has no go-to")
+            << 15 << int(Qt::RightButton) << QByteArrayList{"A212", "B49"};
     }
 
-    // The press sends the go-to (if any) and picks the marker up: it follows the pointer.
-    void pressesThatSendNoGoTo() {
+    // The press picks the marker up: it follows the pointer, which drives the head there.
+    void pressSendsItsGoToAndPicksTheMarkerUp() {
         QFETCH(int, index);
         QFETCH(int, button);
-        QFETCH(QByteArrayList, goTo);
+        QFETCH(QByteArrayList, pressed);
         WindowBench bench;
         show(bench);
         if (QTest::currentTestFailed())
@@ -226,14 +229,10 @@ private slots:
         GlyphLabel* marker = map.lblNode(index);
         const auto mouseButton = Qt::MouseButton(button);
         QTest::mousePress(marker, mouseButton, {}, marker->rect().center());
-        QByteArrayList sentGoTo;
-        for (const QByteArray& line : bench.wire()) {
-            if (line.startsWith('G'))
-                sentGoTo << line;
-        }
-        QCOMPARE(sentGoTo, goTo);
+        QCOMPARE(bench.wire(), QList<QByteArray>(pressed));
         QTest::mouseMove(marker, onMarker(marker, {146, 146}));
         QCOMPARE(map.mapPointOfNode(index), QPoint(100, 100));
+        QCOMPARE(bench.wire(), QList<QByteArray>(pressed + QByteArrayList{"A155", "B100"}));
         QTest::mouseRelease(marker, mouseButton, {}, onMarker(marker, {146, 146}));
     }
 

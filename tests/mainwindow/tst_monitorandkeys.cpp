@@ -1,6 +1,7 @@
 // The traffic monitor (records the traffic in order, changes none of it) and jogging the head
 // with the keyboard (the same commands as the direction pad).
 
+#include "FileMenu.h"
 #include "SessionBench.h"
 #include "TimerTick.h"
 #include "WindowBench.h"
@@ -24,9 +25,10 @@ QList<QByteArray> secondDownload(bool monitorOpen, QStringList* monitored) {
     bench.done(1);
     MainWindow& w = *bench.session.mainWindow();
     const WindowParts parts(w);
-    parts.action("mnuVTraffic").setChecked(monitorOpen);
+    if (monitorOpen)
+        parts.action("mnuVTraffic").trigger();
     bench.board.clearReceivedLines();
-    bench.session.openSetupFromMenu();
+    FileMenu::setup(*bench.session.mainWindow());
     bench.done(1);
     if (monitored)
         *monitored = parts.frmTrafficMonitor().lines();
@@ -65,7 +67,7 @@ private slots:
     // A flood arrives in large chunks: each is listed over short lines, nothing left out.
     void longChunkIsListedOverBoundedLines() {
         WindowBench bench;
-        bench.parts.action("mnuVTraffic").setChecked(true);
+        bench.parts.action("mnuVTraffic").trigger();
         QByteArray chunk(4000, '\0');
         for (qsizetype i = 0; i < chunk.size(); ++i)
             chunk[i] = static_cast<char>(i * 7);
@@ -86,8 +88,9 @@ private slots:
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
         const WindowParts parts(w);
-        parts.action("mnuVTraffic").setChecked(true);
-        parts.action("mnuVTraffic").setChecked(false);
+        parts.action("mnuVTraffic").trigger(); // opened
+        parts.action("mnuVTraffic").trigger(); // and closed again
+        QVERIFY(parts.frmTrafficMonitor().isHidden());
         bench.session.link().SendCommand("M0");
         QVERIFY(parts.frmTrafficMonitor().lines().isEmpty());
     }

@@ -1,6 +1,7 @@
 // The program's start: the setup dialog, Done, applySetup with its port messages, the main
 // window's load, the state download with its failure, and Setup from the menu.
 
+#include "FileMenu.h"
 #include "SessionBench.h"
 #include "WindowParts.h"
 #include "link/PanAxis.h"
@@ -275,7 +276,7 @@ private slots:
         const WindowParts parts(*window);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        bench.session.openSetupFromMenu();
+        FileMenu::setup(*bench.session.mainWindow());
         QVERIFY(!bench.session.state().isConnected());
         QVERIFY(!window->isEnabled());
         QVERIFY(!bench.session.alarmPoll().isPolling());

@@ -81,7 +81,7 @@ private slots:
         bench.poll.startAll();
         bench.poll.endTestAlarm(); // the start's tick: the relays belong to no one until a poll
         QVERIFY(bench.pollWith("").isEmpty());
-        bench.poll.raiseTestAlarm(4);
+        bench.poll.raiseTestAlarm(4); // no window here to take a right press: the map's call
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
         QCOMPARE(bench.state.testAlarmInput(), 4);
         QVERIFY(!bench.poll.isPolling());

@@ -3,8 +3,9 @@
 #include "ScriptedDialogs.h"
 #include "WindowParts.h"
 
-// File > Open and File > Save as an operator chooses them: `path` is queued as the file
-// dialog's answer and the menu entry is triggered.
+// File > Open, File > Save and File > Setup as an operator chooses them: the menu entry is
+// triggered (a greyed entry does nothing); for Open and Save `path` is first queued as the file
+// dialog's answer.
 namespace FileMenu {
 
 inline void open(const QObject& window, ScriptedDialogs& dialogs, const QString& path) {
@@ -15,6 +16,11 @@ inline void open(const QObject& window, ScriptedDialogs& dialogs, const QString&
 inline void save(const QObject& window, ScriptedDialogs& dialogs, const QString& path) {
     dialogs.savePaths << path;
     WindowParts(window).action(QStringLiteral("mnuFSave")).trigger();
+}
+
+// Brings up the setup dialog: the main window is disabled and the alarm poll paused until Done.
+inline void setup(const QObject& window) {
+    WindowParts(window).action(QStringLiteral("mnuFSetup")).trigger();
 }
 
 } // namespace FileMenu

@@ -1,10 +1,9 @@
 #include "LiveSession.h"
 
+#include "SetupDone.h"
 #include "mainwindow/MainWindow.h"
-#include "settings/SetupDialog.h"
 
 #include <QLabel>
-#include <QRadioButton>
 
 LiveSession::LiveSession(Clock* externalClock)
     : clock(externalClock != nullptr ? *externalClock : steadyClock)
@@ -22,8 +21,7 @@ bool LiveSession::startSimulator(const QStringList& arguments) {
 }
 
 void LiveSession::done() {
-    session.setupDialog().optCOMPort(0)->setChecked(true);
-    session.onDoneClicked();
+    pressDone(session.setupDialog(), 1);
 }
 
 MainWindow& LiveSession::window() {

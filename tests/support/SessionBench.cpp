@@ -1,9 +1,8 @@
 #include "SessionBench.h"
 
-#include "settings/SetupDialog.h"
+#include "SetupDone.h"
 
 #include <QDir>
-#include <QRadioButton>
 
 SessionBench::SessionBench()
     : previousDir(QDir::currentPath()) {
@@ -15,8 +14,5 @@ SessionBench::~SessionBench() {
 }
 
 void SessionBench::done(int portNumber) {
-    SetupDialog& dialog = session.setupDialog();
-    if (portNumber >= 1 && portNumber <= 4)
-        dialog.optCOMPort(portNumber - 1)->setChecked(true);
-    session.onDoneClicked();
+    pressDone(session.setupDialog(), portNumber);
 }

@@ -38,6 +38,7 @@ struct BenchHost final : MapHost {
     ServoLimits committedLimits() override { return committed; }
     void reportError(const QString& text) override { errors << text; }
     void showPosition(bool dragging) override { window->showPosition(dragging); }
+    // Where the map's right press on an alarm node arrives, as the session's does.
     void raiseTestAlarm(int alarm) override { poll->raiseTestAlarm(alarm); }
 };
 

@@ -38,7 +38,8 @@ public:
 
     // A menu entry (mnuFOpen, mnuCGetData, mnuVTraffic, ...).
     QAction& action(QAnyStringView objectName) const { return get<QAction>(objectName); }
-    // A timer of the window's own (arrowRepeatTimer, alarmPollTimer, ...).
+    // The window's own timer: arrowRepeatTimer. The alarm poll's timers (alarmPollTimer,
+    // testAlarmTimer) and the board finder's belong to the session and are found on it.
     QTimer& timer(QAnyStringView objectName) const { return get<QTimer>(objectName); }
 
     TopBar& fmeTopBar() const { return get<TopBar>("fmeTopBar"); }
