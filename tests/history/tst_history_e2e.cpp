@@ -3,6 +3,7 @@
 // event, without an end, in a file that opens cleanly.
 
 #include "LiveSession.h"
+#include "MenuClick.h"
 #include "history/AlarmHistory.h"
 #include "history/EventColumns.h"
 #include "history/EventListModel.h"
@@ -74,7 +75,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!lampLit(window, 3), 2 * kPollMs + 200);
         history.waitUntilWritten();
 
-        window.findChild<QAction*>(QStringLiteral("mnuVHistory"))->trigger();
+        MenuClick::pick(window, QStringLiteral("mnuView"), QStringLiteral("mnuVHistory"));
         auto* historyWindow = window.findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
         EventListModel* model = historyWindow->model();
         QCOMPARE(model->rowCount(), 2);

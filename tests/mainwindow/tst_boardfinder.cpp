@@ -3,6 +3,7 @@
 // held for longer than a reply wait.
 
 #include "FileMenu.h"
+#include "MenuClick.h"
 #include "SessionBench.h"
 #include "WindowParts.h"
 #include "link/TrafficTap.h"
@@ -42,7 +43,10 @@ struct FinderBench : SessionBench {
     WindowParts parts() { return WindowParts(window()); }
     BoardFinder& finder() { return session.boardFinder(); }
     bool disconnectedShown() { return parts().get<QLabel>("lblDisCon").isVisibleTo(&window()); }
-    void turnFinderOn() { parts().action("mnuCFindBoard").trigger(); }
+    void turnFinderOn() { clickFindBoard(); }
+    void clickFindBoard() {
+        MenuClick::pick(window(), QStringLiteral("mnuComms"), QStringLiteral("mnuCFindBoard"));
+    }
 
     // Lets `span` of virtual time pass as the event loop would: the finder's probe and collect
     // timers and the alarm poll tick at their intervals. Returns the longest any tick held the
@@ -230,7 +234,7 @@ private slots:
         bench.run(BoardFinder::kProbeInterval + 100ms);
         QVERIFY(bench.finder().isProbing());
         QVERIFY(bench.session.alarmPoll().isPortHeld());
-        bench.parts().action("mnuCFindBoard").trigger();
+        bench.clickFindBoard();
         QVERIFY(!bench.finder().isLooking());
         QVERIFY(!bench.session.alarmPoll().isPortHeld());
         bench.board.clearReceivedLines();
@@ -246,7 +250,7 @@ private slots:
         bench.window().setLookingForBoard(true);
         QVERIFY(bench.finder().isEnabled());
         QVERIFY(choices.isEmpty());
-        bench.parts().action("mnuCFindBoard").trigger();
+        bench.clickFindBoard();
         QVERIFY(!bench.finder().isEnabled());
         QCOMPARE(choices.size(), 1);
         QCOMPARE(choices.at(0).at(0).toBool(), false);

@@ -1,5 +1,6 @@
 // The main window on its own: the load, the View menu and the About box.
 
+#include "MenuClick.h"
 #include "WindowBench.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusPanels.h"
@@ -69,28 +70,28 @@ private slots:
         WindowBench bench;
         MapWidget* map = &bench.parts.fmeNodes();
 
-        bench.parts.action("mnuVAlarmNodes").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVAlarmNodes"));
         QVERIFY(!bench.parts.action("mnuVAlarmNodes").isChecked());
         for (int i = 9; i <= 12; ++i) {
             QVERIFY(!shown(map->lblNode(i)));
             QVERIFY(!shown(map->lblAlarmNo(i)));
         }
-        bench.parts.action("mnuVAlarmNodes").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVAlarmNodes"));
         QVERIFY(shown(map->lblNode(9)) && shown(map->lblAlarmNo(9)));
 
-        bench.parts.action("mnuVSweepLine").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVSweepLine"));
         QVERIFY(!shown(map->lblNode(13)) && !shown(map->lblNode(14)));
         QVERIFY(!map->isLineVisible(MapWidget::Line::Sweep));
         QVERIFY(shown(map->lblNode(15)));
 
-        bench.parts.action("mnuVLimits").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVLimits"));
         QVERIFY(!shown(&bench.parts.fmePanAlter()) && !shown(&bench.parts.fmeTiltAlter()));
         QVERIFY(!map->isWorkAreaVisible());
         QVERIFY(!map->isLineVisible(MapWidget::Line::LimitTiltMax));
 
-        bench.parts.action("mnuVStepNodes").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVStepNodes"));
         QVERIFY(!shown(map->lblNode(0)) && !shown(map->lblNode(8)) && shown(map->lblNode(9)));
-        bench.parts.action("mnuVCLines").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVCLines"));
         QVERIFY(!map->isLineVisible(MapWidget::Line::DeadCentre1));
     }
 
@@ -122,9 +123,7 @@ private slots:
 
     void aboutRunsTitleAndProductNameTogether() {
         WindowBench bench;
-        QAction* about = bench.window.findChild<QAction*>(QStringLiteral("mnuAbout"));
-        QVERIFY(about);
-        about->trigger();
+        MenuClick::pickOnBar(bench.window, QStringLiteral("mnuAbout"));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("AboutOrvane Controller"));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);

@@ -2,6 +2,7 @@
 // with the keyboard (the same commands as the direction pad).
 
 #include "FileMenu.h"
+#include "MenuClick.h"
 #include "SessionBench.h"
 #include "TimerTick.h"
 #include "WindowBench.h"
@@ -26,7 +27,7 @@ QList<QByteArray> secondDownload(bool monitorOpen, QStringList* monitored) {
     MainWindow& w = *bench.session.mainWindow();
     const WindowParts parts(w);
     if (monitorOpen)
-        parts.action("mnuVTraffic").trigger();
+        MenuClick::pick(w, QStringLiteral("mnuView"), QStringLiteral("mnuVTraffic"));
     bench.board.clearReceivedLines();
     FileMenu::setup(*bench.session.mainWindow());
     bench.done(1);
@@ -67,7 +68,7 @@ private slots:
     // A flood arrives in large chunks: each is listed over short lines, nothing left out.
     void longChunkIsListedOverBoundedLines() {
         WindowBench bench;
-        bench.parts.action("mnuVTraffic").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVTraffic"));
         QByteArray chunk(4000, '\0');
         for (qsizetype i = 0; i < chunk.size(); ++i)
             chunk[i] = static_cast<char>(i * 7);
@@ -88,8 +89,8 @@ private slots:
         bench.done(1);
         MainWindow& w = *bench.session.mainWindow();
         const WindowParts parts(w);
-        parts.action("mnuVTraffic").trigger(); // opened
-        parts.action("mnuVTraffic").trigger(); // and closed again
+        MenuClick::pick(w, QStringLiteral("mnuView"), QStringLiteral("mnuVTraffic")); // opened
+        MenuClick::pick(w, QStringLiteral("mnuView"), QStringLiteral("mnuVTraffic")); // and closed
         QVERIFY(parts.frmTrafficMonitor().isHidden());
         bench.session.link().SendCommand("M0");
         QVERIFY(parts.frmTrafficMonitor().lines().isEmpty());

@@ -2,6 +2,7 @@
 // trip through both.
 
 #include "FileMenu.h"
+#include "MenuClick.h"
 #include "WindowBench.h"
 #include "link/Command.h"
 #include "mainwindow/PirGrid.h"
@@ -133,8 +134,8 @@ private slots:
 
     void cancelledDialogsDoNothing() {
         WindowBench bench;
-        bench.parts.action("mnuFSave").trigger();
-        bench.parts.action("mnuFOpen").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuFile"), QStringLiteral("mnuFSave"));
+        MenuClick::pick(bench.window, QStringLiteral("mnuFile"), QStringLiteral("mnuFOpen"));
         QCOMPARE(bench.dialogs.filters,
                  (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
         QVERIFY(bench.dialogs.messages.isEmpty());
@@ -331,8 +332,8 @@ private slots:
         WindowBench bench;
         writeFile(path("there.ovs"), settingsText(1, 40, 7, 0, 6, 50));
         bench.dialogs.openPaths << path("there.ovs");
-        bench.parts.action("mnuFOpen").trigger();
-        bench.parts.action("mnuFSave").trigger();
+        MenuClick::pick(bench.window, QStringLiteral("mnuFile"), QStringLiteral("mnuFOpen"));
+        MenuClick::pick(bench.window, QStringLiteral("mnuFile"), QStringLiteral("mnuFSave"));
         QCOMPARE(bench.dialogs.folders, (QStringList{QDir::currentPath(), m_dir.path()}));
     }
 

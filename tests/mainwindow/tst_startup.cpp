@@ -222,10 +222,11 @@ private slots:
         MainWindow* window = bench.session.mainWindow();
         const WindowParts parts(*window);
         bench.board.clearReceivedLines();
+        // Comms > Connected is hidden from the operator: only its action can be fired.
         parts.action("mnuCGetData").trigger(); // connected: no download
         QVERIFY(!bench.wire().contains("Q"));
         bench.session.state().setConnected(false);
-        parts.action("mnuCGetData").trigger();
+        parts.action("mnuCGetData").trigger(); // hidden, as above
         QVERIFY(bench.wire().contains("Q"));
         QVERIFY(bench.session.state().isConnected());
     }

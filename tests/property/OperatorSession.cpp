@@ -1,5 +1,6 @@
 #include "OperatorSession.h"
 
+#include "MenuClick.h"
 #include "WindowParts.h"
 #include "mainwindow/MainWindow.h"
 #include "map/MapWidget.h"
@@ -113,7 +114,7 @@ void OperatorSession::run(const OperatorAction& action) {
         break;
     case Kind::Save:
         m_bench.dialogs.savePaths << filePath(action.text);
-        trigger("mnuFSave");
+        pickFromFileMenu("mnuFSave");
         m_bench.dialogs.savePaths.clear();
         break;
     case Kind::Open: {
@@ -122,17 +123,17 @@ void OperatorSession::run(const OperatorAction& action) {
             file.write(action.text.toLatin1().replace(',', "\r\n") + "\r\n");
         file.close();
         m_bench.dialogs.openPaths << file.fileName();
-        trigger("mnuFOpen");
+        pickFromFileMenu("mnuFOpen");
         m_bench.dialogs.openPaths.clear();
         break;
     }
     case Kind::Reopen:
         m_bench.dialogs.openPaths << filePath(action.text);
-        trigger("mnuFOpen");
+        pickFromFileMenu("mnuFOpen");
         m_bench.dialogs.openPaths.clear();
         break;
     case Kind::Setup:
-        trigger("mnuFSetup");
+        pickFromFileMenu("mnuFSetup");
         break;
     case Kind::Done:
         pressDone(action.a);
@@ -266,11 +267,10 @@ bool OperatorSession::menuReachable() const {
     return main && main->isVisible() && main->isEnabled();
 }
 
-void OperatorSession::trigger(const char* actionName) {
+void OperatorSession::pickFromFileMenu(const char* actionName) {
     if (!menuReachable())
         return;
-    if (auto* action = window().findChild<QAction*>(QLatin1StringView(actionName)))
-        action->trigger();
+    MenuClick::pick(window(), QStringLiteral("mnuFile"), QLatin1StringView(actionName));
 }
 
 void OperatorSession::tick(const char* timerName, int times) {

@@ -48,7 +48,7 @@ private:
     void pressDone(int port);
     void changeBoard(const QString& change, int delayMs);
     bool menuReachable() const;
-    void trigger(const char* actionName);
+    void pickFromFileMenu(const char* actionName);
     void tick(const char* timerName, int times = 1);
     void settleWindows();
 

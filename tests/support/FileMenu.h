@@ -1,26 +1,26 @@
 #pragma once
 
+#include "MenuClick.h"
 #include "ScriptedDialogs.h"
-#include "WindowParts.h"
 
-// File > Open, File > Save and File > Setup as an operator chooses them: the menu entry is
-// triggered (a greyed entry does nothing); for Open and Save `path` is first queued as the file
-// dialog's answer.
+// File > Open, File > Save and File > Setup as an operator chooses them: clicked in the menu bar
+// (a greyed entry or a disabled window does nothing); for Open and Save `path` is first queued as
+// the file dialog's answer.
 namespace FileMenu {
 
-inline void open(const QObject& window, ScriptedDialogs& dialogs, const QString& path) {
+inline void open(QMainWindow& window, ScriptedDialogs& dialogs, const QString& path) {
     dialogs.openPaths << path;
-    WindowParts(window).action(QStringLiteral("mnuFOpen")).trigger();
+    MenuClick::pick(window, QStringLiteral("mnuFile"), QStringLiteral("mnuFOpen"));
 }
 
-inline void save(const QObject& window, ScriptedDialogs& dialogs, const QString& path) {
+inline void save(QMainWindow& window, ScriptedDialogs& dialogs, const QString& path) {
     dialogs.savePaths << path;
-    WindowParts(window).action(QStringLiteral("mnuFSave")).trigger();
+    MenuClick::pick(window, QStringLiteral("mnuFile"), QStringLiteral("mnuFSave"));
 }
 
 // Brings up the setup dialog: the main window is disabled and the alarm poll paused until Done.
-inline void setup(const QObject& window) {
-    WindowParts(window).action(QStringLiteral("mnuFSetup")).trigger();
+inline void setup(QMainWindow& window) {
+    MenuClick::pick(window, QStringLiteral("mnuFile"), QStringLiteral("mnuFSetup"));
 }
 
 } // namespace FileMenu

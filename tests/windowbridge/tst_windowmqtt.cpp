@@ -4,6 +4,7 @@
 // password nothing joins and the window still drives the board.
 
 #include "LiveSession.h"
+#include "MenuClick.h"
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
 #include "bridge/BridgeConfigFile.h"
@@ -89,8 +90,9 @@ private slots:
         QVERIFY(!mqtt.bridge());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblMqttState")));
 
-        fillDialogWhenOpen(broker.port(), QLatin1StringView(MosquittoBroker::kPassword));
-        mqtt.menuAction()->trigger();
+        MenuClick::pick(window, QStringLiteral("mnuComms"), QStringLiteral("mnuCMqtt"), [&broker] {
+            fillDialogWhenOpen(broker.port(), QLatin1StringView(MosquittoBroker::kPassword));
+        });
         QCOMPARE(QFile::permissions(WindowMqtt::configPath()) &
                      ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -144,8 +146,9 @@ private slots:
         QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")), QSettings::IniFormat);
         WindowMqtt mqtt(
             window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
-        fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
-        mqtt.menuAction()->trigger();
+        MenuClick::pick(window, QStringLiteral("mnuComms"), QStringLiteral("mnuCMqtt"), [&broker] {
+            fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
+        });
         QVERIFY(mqtt.bridge());
         QTRY_COMPARE_WITH_TIMEOUT(mqtt.bridge()->state(), MqttClient::State::Refused, kArrivalMs);
         auto* state = window.findChild<QLabel*>(QStringLiteral("lblMqttState"));
