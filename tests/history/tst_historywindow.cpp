@@ -82,6 +82,8 @@ void runUnprivilegedCopy() {
 }
 
 HistoryWindow* openHistoryWindow(MainWindow& window) {
+    // trigger(): after a real menu click the offscreen platform leaves the main window active,
+    // and its arrow keys would then take the key presses this suite sends to the history window.
     window.findChild<QAction*>(QStringLiteral("mnuVHistory"))->trigger();
     return window.findChild<HistoryWindow*>(QStringLiteral("frmHistory"));
 }
