@@ -34,9 +34,11 @@ struct ServoLimits;
 // the DISCONNECTED flag and the status bar; the menus and the arrow-repeat timer.
 //
 // It shows the session state (head position, mode, alarm display, connection, setup open) and
-// sends the operator's actions to it. The window is created once per run and then loaded
-// (load()); the owner (the session) opens the setup dialog and ends the program when the
-// window asks for it.
+// sends the operator's actions to it. It makes its panels and the commands behind them (the
+// download, File > Open and Save, the drags, the pad) and wires them; what others need of it is
+// said by its functions, not by handing out its panels. The window is created once per run and
+// then loaded (load()); the owner (the session) opens the setup dialog and ends the program when
+// the window asks for it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
