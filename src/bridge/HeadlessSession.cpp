@@ -1,6 +1,5 @@
 #include "HeadlessSession.h"
 
-#include "link/PanAxis.h"
 #include "link/StateQuery.h"
 
 HeadlessSession::HeadlessSession(DeviceLink& link)
@@ -30,7 +29,6 @@ void HeadlessSession::takeRecord(const StateRecord& record) {
     m_state.setAlarmResponses(record.responseMask);
     SessionHead::StoredNodes nodes;
     for (std::size_t node = 0; node < nodes.size(); ++node)
-        nodes[node] =
-            QPoint(PanAxis::mapFromBoard(record.nodes[node].pan), record.nodes[node].tilt);
+        nodes[node] = record.nodes[node].mapPoint();
     m_head.setStoredNodes(nodes);
 }

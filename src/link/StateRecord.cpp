@@ -1,5 +1,11 @@
 #include "StateRecord.h"
 
+#include "PanAxis.h"
+
+QPoint StateRecord::BoardPoint::mapPoint() const {
+    return {PanAxis::mapFromBoard(pan), tilt};
+}
+
 std::optional<StateRecord> StateRecord::parse(QByteArrayView bytes) {
     if (bytes.size() != kBytes || bytes.startsWith("Q\r"))
         return std::nullopt;

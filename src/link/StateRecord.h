@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QPoint>
 #include <array>
 #include <optional>
 
@@ -15,6 +16,8 @@ struct StateRecord {
         int pan = 0;
         int tilt = 0;
         bool operator==(const BoardPoint&) const = default;
+        // The same point in map units (see PanAxis).
+        QPoint mapPoint() const;
     };
 
     int mode = 0;                                 // byte 2, 0..kHighestMode

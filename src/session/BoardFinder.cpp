@@ -24,17 +24,13 @@ BoardFinder::BoardFinder(DeviceLink& link, SessionState& state, AlarmPoll& alarm
     connect(m_collectTimer, &QTimer::timeout, this, &BoardFinder::collect);
     // The operator's Setup takes over the port: a probe in flight is dropped at once.
     connect(&m_state, &SessionState::setupOpenChanged, this, [this](bool open) {
-        if (open && m_looking) {
-            endProbe();
-            setLooking(false);
-        }
+        if (open && m_looking)
+            stopLooking();
     });
     // A download that got the record (Setup, Done) ends the search as well.
     connect(&m_link, &DeviceLink::disconnectedChanged, this, [this](bool disconnected) {
-        if (!disconnected && m_looking && m_link.port().isOpen()) {
-            endProbe();
-            setLooking(false);
-        }
+        if (!disconnected && m_looking && m_link.port().isOpen())
+            stopLooking();
     });
 }
 
@@ -45,8 +41,7 @@ void BoardFinder::setEnabled(bool enabled) {
         return;
     }
     m_probeTimer->stop();
-    endProbe();
-    setLooking(false);
+    stopLooking();
 }
 
 bool BoardFinder::needed() const {
@@ -60,6 +55,11 @@ void BoardFinder::setLooking(bool looking) {
     m_looking = looking;
     m_alarmPoll.setPortHeld(looking);
     emit lookingChanged(looking);
+}
+
+void BoardFinder::stopLooking() {
+    endProbe();
+    setLooking(false);
 }
 
 void BoardFinder::endProbe() {

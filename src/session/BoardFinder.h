@@ -64,6 +64,8 @@ private:
     bool needed() const;
     void setLooking(bool looking);
     void endProbe();
+    // Drops a probe in flight and gives the port's bytes back to the alarm poll.
+    void stopLooking();
 
     DeviceLink& m_link;
     SessionState& m_state;

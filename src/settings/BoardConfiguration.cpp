@@ -1,16 +1,7 @@
 #include "BoardConfiguration.h"
 
 #include "link/NodeIndex.h"
-#include "link/PanAxis.h"
 #include "link/StateRecord.h"
-
-namespace {
-
-QPoint mapPointOf(const StateRecord::BoardPoint& point) {
-    return {PanAxis::mapFromBoard(point.pan), point.tilt};
-}
-
-} // namespace
 
 BoardConfiguration BoardConfiguration::fromStateRecord(const StateRecord& record,
                                                        const ServoLimits& limits) {
@@ -22,9 +13,9 @@ BoardConfiguration BoardConfiguration::fromStateRecord(const StateRecord& record
     configuration.nodeCount = record.nodeCount;
     configuration.tiltSpeed = record.tiltSpeed;
     for (int k = 0; k < StateRecord::kStoredNodes; ++k)
-        configuration.nodes[k] = mapPointOf(record.nodes[k]);
-    configuration.nodes[NodeIndex::kSweepEnd1] = mapPointOf(record.sweepEnds[0]);
-    configuration.nodes[NodeIndex::kSweepEnd2] = mapPointOf(record.sweepEnds[1]);
+        configuration.nodes[k] = record.nodes[k].mapPoint();
+    configuration.nodes[NodeIndex::kSweepEnd1] = record.sweepEnds[0].mapPoint();
+    configuration.nodes[NodeIndex::kSweepEnd2] = record.sweepEnds[1].mapPoint();
     configuration.limits = limits;
     return configuration;
 }
