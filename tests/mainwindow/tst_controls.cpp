@@ -1,5 +1,5 @@
-// Operating the board from the main window: the mode list, the speed and dwell inputs, the Nodes
-// panel, the PIR grid and the relay toggles.
+// Operating the board from the main window: the mode list (by click and by wheel), the speed and
+// dwell inputs, the Nodes panel, the PIR grid and the relay toggles.
 
 #include "WindowBench.h"
 #include "mainwindow/ArrowsPanel.h"
@@ -146,6 +146,40 @@ private slots:
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), QStringLiteral("255"));
         QCOMPARE(bench.wire(), (QList<QByteArray>{"S255", "S255"}));
+    }
+
+    // A wheel notch goes to the widget under the pointer through Qt's event routing, which
+    // also hands the focus to a widget that takes it by the wheel.
+    void wheelOverTheModeListChangesTheModeOnlyWithTheFocus() {
+        WindowBench bench;
+        show(bench);
+        bench.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+        QComboBox* modes = bench.parts.fmeTopBar().cmbModes();
+        modes->setCurrentIndex(0);
+        bench.settle();
+        QLineEdit* pan = bench.parts.fmeTopBar().pan()->box();
+        QTest::mouseClick(pan, Qt::LeftButton);
+        QVERIFY(pan->hasFocus());
+        const auto notchDown = [modes] {
+            const QPointF at = QRectF(modes->rect()).center();
+            QWheelEvent wheel(at, modes->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(modes, &wheel);
+        };
+
+        notchDown();
+        QCOMPARE(modes->currentIndex(), 0);
+        QVERIFY(bench.wire().isEmpty());
+        QVERIFY(pan->hasFocus());
+
+        // Tabbed to, as the operator reaches it from the keyboard.
+        for (int step = 0; step < 10 && !modes->hasFocus(); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(modes->hasFocus());
+        notchDown();
+        QCOMPARE(modes->currentIndex(), 1);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
     }
 
     void spinnerStepsWithinTheBounds() {
