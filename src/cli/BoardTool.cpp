@@ -52,12 +52,13 @@ int BoardTool::download(const QString& path) {
 
 int BoardTool::upload(const QString& path) {
     const SettingsFile::Reading file = SettingsFile::read(path);
-    if (const auto failure = file.wholeFileFailure()) {
-        message = fileFailureMessage(FileAction::Opening, *failure);
+    if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&file)) {
+        message = SettingsFile::refusalMessage(*refusal, path);
         return BadFile;
     }
     BoardOnlyDisplay display(m_link);
-    const ConfigurationUpload::Result result = ConfigurationUpload::run(m_link, file, display);
+    const ConfigurationUpload::Result result =
+        ConfigurationUpload::run(m_link, std::get<BoardConfiguration>(file), display);
     if (result.boardLost) {
         message = QStringLiteral("The Orvane Module stopped answering: %1 commands were answered, "
                                  "the rest was not sent.")

@@ -107,7 +107,10 @@ private slots:
         file.close();
         const Run badFile = cli({"--port", port, "upload", bad}, m_dir.path());
         QCOMPARE(badFile.exitCode, 5);
-        QVERIFY(badFile.err.contains(QStringLiteral("Error 13 in opening file")));
+        QVERIFY2(badFile.err.contains(QStringLiteral(
+                     "Error 13 in opening file: Type mismatch: a value is not a whole number "
+                     "(line 3 of bad.ovs)")),
+                 qPrintable(badFile.err));
         // A FIFO would wait for a writer for ever: it is not a file to read.
         const QString fifo = m_dir.filePath(QStringLiteral("fifo.ovs"));
         QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
