@@ -40,7 +40,9 @@ int BoardTool::download(const QString& path) {
     setup.panMax = SetupFile::kBuiltInLimits.panMax;
     setup.tiltMin = SetupFile::kBuiltInLimits.tiltMin;
     setup.tiltMax = SetupFile::kBuiltInLimits.tiltMax;
-    SetupFile::load(SetupFile::fileName(), setup);
+    for (const SetupFile::ReplacedLimit& limit :
+         SetupFile::load(SetupFile::fileName(), setup).replaced)
+        warnings << QStringLiteral("%1: %2.").arg(SetupFile::fileName(), limit.text());
     const auto configuration = BoardConfiguration::fromStateRecord(*reply.record, setup.limits());
     if (const auto failure = SettingsFile::save(path, configuration)) {
         message = fileFailureMessage(FileAction::Saving, *failure);

@@ -47,7 +47,8 @@ public:
     const OperatorLock& operatorLock() const { return *m_lock; }
     const SetupValues& setup() const { return m_setup; }
 
-    // Done in the setup dialog: commitSetup, then applySetup.
+    // Done in the setup dialog: commitSetup, then applySetup; limits that cannot be used are
+    // refused with a message naming the limit, and the dialog stays up.
     void onDoneClicked();
     // Returns whether the setup took effect (the port opened).
     bool applySetup();

@@ -135,6 +135,24 @@ private slots:
         QVERIFY(silent.err.contains(QStringLiteral("no response")));
     }
 
+    // One unusable limit in setup.res is replaced alone, and said so; the download succeeds.
+    void downloadReplacesAnUnusableLimitAloneAndSaysSo() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        QTemporaryDir work;
+        QFile setup(work.filePath(QStringLiteral("setup.res")));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write("1,10,300,40,180\r\n");
+        setup.close();
+        const QString file = work.filePath(QStringLiteral("limits.ovs"));
+        const Run run = cli({"--port", simulator.devicePath(), "download", file}, work.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QStringLiteral("orvane-cli: setup.res: pan maximum: 300 is outside "
+                                         "0..255; the built-in 220 is used instead.\n"));
+        const QList<QByteArray> lines = contentOf(file).split('\n');
+        QCOMPARE(lines.mid(36, 4), (QList<QByteArray>{"220\r", "10\r", "180\r", "40\r"}));
+    }
+
     void downloadToAFullDiskFailsAndKeepsTheEarlierBackup() {
         FullFilesystem disk;
         if (const QString why = disk.mount(); !why.isEmpty())

@@ -191,19 +191,56 @@ private slots:
         QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
     }
 
-    void unusableLimitsInSetupResAreReplacedWithAWordWhy() {
+    void unusableLimitInSetupResIsReplacedAloneWithAWordWhy() {
         SessionBench bench;
         QFile file(SetupFile::fileName());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("2,240,20,-1000,5000\r\n");
+        file.write("2,10,300,40,180\r\n");
         file.close();
         bench.session.start();
-        QCOMPARE(bench.session.setupDialog().workingLimits(), SetupDialog::kBuiltInLimits);
+        QCOMPARE(bench.session.setupDialog().workingLimits(), (ServoLimits{10, 220, 40, 180}));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
-        QVERIFY(bench.dialogs.messages[0].text.contains(u"The built-in limits are shown"));
+        QVERIFY2(bench.dialogs.messages[0].text.contains(
+                     u"\npan maximum: 300 is outside 0..255; the built-in 220 is used instead.\n"),
+                 qPrintable(bench.dialogs.messages[0].text));
+        QCOMPARE(bench.dialogs.messages[0].text.count(u"is used instead"), 1);
         bench.done(0);
-        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("2,30,220,30,220\r\n"));
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("2,10,220,40,180\r\n"));
+    }
+
+    // Limits put into the boxes by the program (as a settings file puts them) are checked once
+    // more by Done: a pair the box tests never saw reversed is refused, and nothing is applied.
+    void doneRefusesLimitsThatCannotBeUsedAndStaysUp() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        FileMenu::setup(*window);
+        bench.session.setWorkingLimit(MapHost::LimitField::PanMax, 100);
+        bench.session.setWorkingLimit(MapHost::LimitField::PanMin, 200);
+        bench.board.clearReceivedLines();
+
+        bench.done(0);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral("The pan minimum 200 is above the pan maximum 100.\n"
+                                "Please correct the servo limits, then press Done."));
+        QVERIFY(bench.session.hasSetupDialog());
+        QVERIFY(bench.session.setupDialog().isVisible());
+        QVERIFY(!window->isEnabled());
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,30,220,30,220\r\n"));
+        QCOMPARE(bench.session.committedLimits(), (ServoLimits{30, 220, 30, 220}));
+        QVERIFY(bench.wire().isEmpty());
+
+        // Corrected as the operator does it: the box typed over, then Done.
+        QLineEdit* panMax = bench.session.setupDialog().txtPanMax();
+        QTest::mouseClick(panMax, Qt::LeftButton);
+        panMax->selectAll();
+        QTest::keyClicks(panMax, QStringLiteral("250"));
+        bench.done(0);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,200,250,30,220\r\n"));
+        QVERIFY(window->isEnabled());
     }
 
     void nodeCountOfTheRecordIsShownUnchanged() {
