@@ -5,6 +5,7 @@
 #include "history/EventTable.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryLocation.h"
+#include "platform/LocalTimeZone.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -99,6 +100,8 @@ int run(const QStringList& arguments) {
         }
         return toStandardOutput(EventCsv::writeHeader, &error) ? 0 : fail(kFileFailure, error);
     }
+    // Every event's two times are turned into local time, twice for the table.
+    LocalTimeZone::readOnce();
     // One read transaction: the table's two walks see the same events, whatever the window
     // records meanwhile.
     db.connection().transaction();
