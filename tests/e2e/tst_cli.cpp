@@ -123,6 +123,16 @@ private slots:
         holder.setPortNumber(1);
         QCOMPARE(holder.open(), PortOpenResult::Opened);
         QCOMPARE(cli({"--port", port, "mode", "0"}, m_dir.path()).exitCode, 4);
+        // The same device under another name (as /dev/serial/by-id names an adapter) is held
+        // all the same.
+        const QString link = m_dir.filePath(QStringLiteral("usb-board"));
+        QVERIFY(QFile::link(port, link));
+        simulator.control(QStringLiteral("received")); // forgets what came before
+        const Run throughLink = cli({"--port", link, "mode", "0"}, m_dir.path());
+        QCOMPARE(throughLink.exitCode, 4);
+        QVERIFY2(throughLink.err.contains(QStringLiteral("in use by another program")),
+                 qPrintable(throughLink.err));
+        QCOMPARE(simulator.control(QStringLiteral("received")), QStringLiteral("received:"));
         holder.close();
 
         QCOMPARE(cli({"--port", "/dev/orvane-no-such-device", "mode", "0"}, m_dir.path()).exitCode,

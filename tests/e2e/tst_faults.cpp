@@ -223,11 +223,22 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    // The window's COM1 is the simulator's link; the other program holds the board under that
+    // name or under the device's own.
+    void portHeldByAnotherProgramAtDone_data() {
+        QTest::addColumn<bool>("throughDevice");
+        QTest::newRow("same name") << false;
+        QTest::newRow("the device behind the link") << true;
+    }
+
     void portHeldByAnotherProgramAtDone() {
+        QFETCH(bool, throughDevice);
         LiveSession p;
         QVERIFY(p.startSimulator());
+        if (throughDevice)
+            qputenv("ORVANE_COM2", p.simulator.devicePath().toLocal8Bit());
         QtSerialPort other;
-        other.setPortNumber(1);
+        other.setPortNumber(throughDevice ? 2 : 1);
         QCOMPARE(other.open(), PortOpenResult::Opened);
         p.done();
         QVERIFY(!p.session.mainWindow());

@@ -177,12 +177,15 @@ private slots:
         QVERIFY(after == before);
     }
 
+    // The drag ends on the spot, without its drop: nothing more is sent, and the marker, which
+    // taught nothing, is back where it was picked up.
     void alarmDuringADragEndsItOnTheSpot() {
         WindowBench bench;
         bench.host.working = {0, 255, 0, 255};
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         GlyphLabel* marker = bench.parts.fmeNodes().lblNode(3);
+        const QPointF pickedUpAt = marker->twipsTopLeft();
         const QPoint centre = marker->rect().center();
         QTest::mousePress(marker, Qt::LeftButton, {}, centre);
         QTest::mouseMove(marker, centre + QPoint(20, 0));
@@ -190,11 +193,10 @@ private slots:
         bench.port.injectReceived("A2");
         bench.poll.poll();
         bench.board.clearReceivedLines();
-        const QPointF stoppedAt = marker->twipsTopLeft();
         QTest::mouseMove(marker, centre + QPoint(40, 0));
         QTest::mouseRelease(marker, Qt::LeftButton, {}, centre + QPoint(40, 0));
         QCOMPARE(bench.wire(), QList<QByteArray>{});
-        QCOMPARE(marker->twipsTopLeft(), stoppedAt);
+        QCOMPARE(marker->twipsTopLeft(), pickedUpAt);
     }
 
     void arrowKeysJogFromTheStartAndOnlyWhereExpected() {
