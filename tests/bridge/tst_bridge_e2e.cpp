@@ -124,8 +124,12 @@ private slots:
         QVERIFY(live.waitFor(QStringLiteral("0 %1alarm/2 ON").arg(kBase), kArrivalMs));
         QCOMPARE(retained(QStringLiteral("alarm/2")), QStringLiteral("ON"));
         QCOMPARE(retained(QStringLiteral("alarm/1")), QStringLiteral("OFF"));
+        // Only what comes after the ON: the first poll's OFF may have come after the
+        // subscription too.
+        MqttWatcher afterwards;
+        QVERIFY(afterwards.start(m_broker.port(), kBase + QStringLiteral("alarm/2")));
         m_simulator.control(QStringLiteral("pir 2 off"));
-        QVERIFY(live.waitFor(QStringLiteral("0 %1alarm/2 OFF").arg(kBase), kArrivalMs));
+        QVERIFY(afterwards.waitFor(QStringLiteral("0 %1alarm/2 OFF").arg(kBase), kArrivalMs));
     }
 
     void gotoMovesTheSimulatorsHeadAndPublishesItsPosition() {
