@@ -3,6 +3,7 @@
 #include "LiveSession.h"
 #include "MosquittoBroker.h"
 #include "SimulatorProcess.h"
+#include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
@@ -122,7 +123,8 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     QComboBox* modes = live.parts().fmeTopBar().cmbModes();
     head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
     MqttBridge bridge(
-        *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head);
+        *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head,
+        BridgeClientId::forDevice(live.simulator.devicePath()));
     bridge.start();
     while (bridge.state() != MqttClient::State::Connected)
         runEventLoop(std::chrono::milliseconds(10));
@@ -171,7 +173,7 @@ void bridgeFigures() {
     HeadlessSession session(link);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;
-    MqttBridge bridge(settings, session.head());
+    MqttBridge bridge(settings, session.head(), BridgeClientId::forDevice(simulator.devicePath()));
     bridge.start();
     session.start();
     while (bridge.state() != MqttClient::State::Connected)

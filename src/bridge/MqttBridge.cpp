@@ -12,12 +12,13 @@ QByteArray onOff(bool on) {
 
 } // namespace
 
-MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObject* parent)
+MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, const QString& clientId,
+                       QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.prefix, settings.head)
     , m_head(head)
-    , m_client(settings, m_topics, m_queue) {
+    , m_client(settings, m_topics, clientId, m_queue) {
     m_positionTimer.setSingleShot(true);
     connect(&m_positionTimer, &QTimer::timeout, this, &MqttBridge::publishPendingPosition);
     connect(&m_client, &MqttClient::stateChanged, this, &MqttBridge::onClientState);
@@ -93,12 +94,16 @@ void MqttBridge::refuse(const QString& reason) {
 
 void MqttBridge::reportOverflows() {
     const quint64 overflows = m_client.overflowCount();
-    if (overflows == m_overflowsReported)
-        return;
-    emit commandRefused(QStringLiteral("%1 commands: more than %2 waiting, not carried out")
-                            .arg(overflows - m_overflowsReported)
-                            .arg(kQueueCapacity));
+    if (overflows != m_overflowsReported)
+        emit commandRefused(QStringLiteral("%1 commands: more than %2 waiting, not carried out")
+                                .arg(overflows - m_overflowsReported)
+                                .arg(kQueueCapacity));
     m_overflowsReported = overflows;
+    const quint64 oversized = m_client.oversizeCount();
+    if (oversized != m_oversizedReported)
+        emit commandRefused(QStringLiteral("%1 messages longer than any command, not carried out")
+                                .arg(oversized - m_oversizedReported));
+    m_oversizedReported = oversized;
 }
 
 void MqttBridge::publishState(const QString& topic, const QByteArray& payload) {

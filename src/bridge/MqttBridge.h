@@ -24,10 +24,13 @@ class MqttBridge final : public QObject {
 public:
     // Commands waiting at most; more are refused until the head has caught up.
     static constexpr std::size_t kQueueCapacity = 64;
-    // Refusals of a full queue are each published, but told here at most this often.
+    // Refusals of a full queue or of an overlong payload are each published, but told here at
+    // most this often.
     static constexpr std::chrono::seconds kOverflowReport{1};
 
-    MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObject* parent = nullptr);
+    // `clientId` names the bridge at the broker (see BridgeClientId).
+    MqttBridge(const BridgeSettings& settings, BridgedHead& head, const QString& clientId,
+               QObject* parent = nullptr);
 
     // See MqttClient::start.
     QString start();
@@ -65,4 +68,5 @@ private:
     QTimer m_positionTimer;
     QTimer m_overflowReport;
     quint64 m_overflowsReported = 0;
+    quint64 m_oversizedReported = 0;
 };

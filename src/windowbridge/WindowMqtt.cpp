@@ -1,9 +1,11 @@
 #include "WindowMqtt.h"
 
+#include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
+#include "platform/SerialDeviceMap.h"
 
 #include <QDir>
 #include <QLabel>
@@ -26,6 +28,8 @@ QString stateText(MqttClient::State state, const QString& detail) {
         return QStringLiteral("MQTT: %1").arg(detail);
     case MqttClient::State::Refused:
         return QStringLiteral("MQTT refused: %1").arg(detail);
+    case MqttClient::State::HeldByOther:
+        return QStringLiteral("MQTT stopped: %1").arg(detail);
     case MqttClient::State::Stopped:
         break;
     }
@@ -39,6 +43,7 @@ WindowMqtt::WindowMqtt(QMainWindow& window, std::function<void(int mode)> choose
     : QObject(parent)
     , m_window(window)
     , m_preferences(preferences)
+    , m_port(session.link().port())
     , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
     m_head.setModeSelector(std::move(chooseMode));
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
@@ -83,7 +88,10 @@ void WindowMqtt::startBridge() {
         showState(QStringLiteral("MQTT not started: %1").arg(config.error));
         return;
     }
-    m_bridge = std::make_unique<MqttBridge>(*config.settings, m_head);
+    // Named after the board's device, as the service for that board would be.
+    m_bridge = std::make_unique<MqttBridge>(
+        *config.settings, m_head,
+        BridgeClientId::forDevice(serialDeviceForPort(m_port.portNumber())));
     connect(m_bridge.get(), &MqttBridge::stateChanged, this,
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));

@@ -13,13 +13,15 @@ class QAction;
 class QLabel;
 class QMainWindow;
 class QSettings;
+class SerialPort;
 
 // The window's side of the MQTT bridge: Comms > MQTT... edits the bridge's configuration file
 // (the very format orvane-cli bridge reads, through the same reader and writer), kept as
 // mqtt-bridge.conf in the user's data folder, mode 0600. Off by default; whether it is on is a
 // preference. While it is on, a line under the window shows the connection's state. The head
 // it offers the broker is the session's (its state, alarm poll and operator rule); a mode from
-// the broker is chosen in the window's mode list, as the operator chooses one.
+// the broker is chosen in the window's mode list, as the operator chooses one. When another
+// bridge holds the head, the line says which and this bridge stays stopped.
 class WindowMqtt final : public QObject {
     Q_OBJECT
 
@@ -40,6 +42,7 @@ private:
 
     QMainWindow& m_window;
     QSettings& m_preferences;
+    SerialPort& m_port;
     SessionHead m_head;
     std::unique_ptr<MqttBridge> m_bridge;
     QAction* m_action = nullptr;

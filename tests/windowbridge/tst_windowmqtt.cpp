@@ -1,14 +1,17 @@
 // The window's MQTT bridge against a real broker and the simulator: off by default; Comms >
 // MQTT... typed in as an operator does writes the owner-only file and joins; commands from the
 // broker move the window's controls and the board under the operator's locks; with a wrong
-// password nothing joins and the window still drives the board.
+// password nothing joins and the window still drives the board; a head another bridge holds is
+// left to it, and the line under the window says so.
 
 #include "LiveSession.h"
 #include "MenuClick.h"
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
 #include "bridge/BridgeConfigFile.h"
+#include "bridge/CommandQueue.h"
 #include "bridge/MqttBridge.h"
+#include "bridge/MqttClient.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
@@ -133,6 +136,42 @@ private slots:
                            "Action")
                 .arg(kBase),
             kArrivalMs));
+    }
+
+    void aHeadHeldByAnotherBridgeIsLeftToItAndTheLineSaysSo() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        // Another computer's bridge, given the same head name, joined first.
+        const BridgeSettings settings =
+            *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("den"))).settings;
+        const BridgeTopics topics(settings.prefix, settings.head);
+        CommandQueue queue(8);
+        MqttClient holder(settings, topics, QStringLiteral("orvane-study-ttyUSB0"), queue);
+        QCOMPARE(holder.start(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(holder.state(), MqttClient::State::Connected, kArrivalMs * 2);
+        LiveSession live;
+        QVERIFY(live.startSimulator());
+        live.done();
+        MainWindow& window = live.window();
+        QSettings preferences(m_dir.filePath(QStringLiteral("held.conf")), QSettings::IniFormat);
+        WindowMqtt mqtt(
+            window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
+        MenuClick::pick(window, QStringLiteral("mnuComms"), QStringLiteral("mnuCMqtt"), [&broker] {
+            fillDialogWhenOpen(broker.port(), QLatin1StringView(MosquittoBroker::kPassword));
+        });
+        QVERIFY(mqtt.bridge());
+        QTRY_COMPARE_WITH_TIMEOUT(mqtt.bridge()->state(), MqttClient::State::HeldByOther,
+                                  kArrivalMs * 2);
+        auto* state = window.findChild<QLabel*>(QStringLiteral("lblMqttState"));
+        QVERIFY(state);
+        QCOMPARE(state->text(),
+                 QStringLiteral("MQTT stopped: orvane/den is held by another bridge, "
+                                "orvane-study-ttyUSB0: not joining (each board needs a head name "
+                                "of its own)"));
+        // The holder was not disturbed.
+        QTest::qWait(1000);
+        QCOMPARE(holder.state(), MqttClient::State::Connected);
+        holder.stop();
     }
 
     void wrongPasswordJoinsNothingAndTheWindowStillDrivesTheBoard() {
