@@ -100,6 +100,8 @@ void MapDrag::onPressed(QWidget* source, Qt::MouseButton button) {
         onNodePressed(index, button);
     else if (isLimitMarker(source))
         onLimitMarkerPressed(static_cast<GlyphLabel*>(source));
+    if (m_tracker->source() != nullptr)
+        m_state.setDragging(true);
 }
 
 void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels) {
@@ -135,6 +137,7 @@ void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF) {
 }
 
 void MapDrag::onDragEnded() {
+    m_state.setDragging(false);
     if (const QString failure = std::exchange(m_setupFailure, QString()); !failure.isEmpty())
         m_host.reportError(failure);
 }

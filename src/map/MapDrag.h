@@ -19,7 +19,8 @@ class SessionState;
 // re-teaches the nodes beyond it). Positions are in twips of the control named.
 //
 // Every press, drag-over and drop asks the operator lock first; a drag whose action becomes
-// forbidden on the way (an alarm arrives) ends on the spot, without a drop. A failure to write
+// forbidden on the way (an alarm arrives) ends on the spot, without a drop. The session state
+// knows while a drag is on (the operator's hand is busy). A failure to write
 // setup.res during a limit drag is reported once the drag is over, never with the button held.
 class MapDrag final : public QObject {
     Q_OBJECT

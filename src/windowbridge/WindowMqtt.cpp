@@ -4,6 +4,8 @@
 #include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "session/SessionState.h"
 
 #include <QDir>
 #include <QLabel>
@@ -34,13 +36,14 @@ QString stateText(MqttClient::State state, const QString& detail) {
 
 } // namespace
 
-WindowMqtt::WindowMqtt(QMainWindow& window, std::function<void(int mode)> chooseMode,
-                       ControllerSession& session, QSettings& preferences, QObject* parent)
+WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+                       QObject* parent)
     : QObject(parent)
     , m_window(window)
+    , m_sessionState(session.state())
     , m_preferences(preferences)
     , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
-    m_head.setModeSelector(std::move(chooseMode));
+    m_head.setNodeReached([&window](int node) { window.showHeadAtNode(node); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
     m_action = comms->addAction(QStringLiteral("&MQTT..."));
     m_action->setObjectName(QStringLiteral("mnuCMqtt"));
@@ -88,7 +91,7 @@ void WindowMqtt::startBridge() {
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));
             });
-    m_head.announce(SessionHead::Position::Known);
+    m_head.announce();
     if (const QString failure = m_bridge->start(); !failure.isEmpty()) {
         showState(QStringLiteral("MQTT not started: %1").arg(failure));
         m_bridge.reset();
@@ -99,6 +102,8 @@ void WindowMqtt::openSetup() {
     BridgeSettings settings;
     if (const auto reading = BridgeConfigFile::read(configPath()); reading.settings)
         settings = *reading.settings;
+    // Commands from the broker wait while the operator is in a dialog of the window.
+    const SessionState::OpenDialog open(m_sessionState);
     BridgeSetupDialog dialog(settings, m_preferences.value(kEnabledKey, false).toBool(), &m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;
