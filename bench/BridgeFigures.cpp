@@ -11,12 +11,10 @@
 #include "link/DeviceLink.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TopBar.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/AlarmPoll.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -120,8 +118,7 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     live.done();
     ControllerSession& session = live.session;
     SessionHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll());
-    QComboBox* modes = live.parts().fmeTopBar().cmbModes();
-    head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
+    head.setNodeReached([&live](int node) { live.window().showHeadAtNode(node); });
     MqttBridge bridge(
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head,
         BridgeClientId::forDevice(live.simulator.devicePath()));

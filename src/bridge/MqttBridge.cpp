@@ -6,8 +6,17 @@
 
 namespace {
 
-QByteArray onOff(bool on) {
-    return on ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF");
+// A state that is not known: Home Assistant's word for "unknown" on a switch and a select.
+const QByteArray kUnknown = QByteArrayLiteral("None");
+
+QByteArray onOff(std::optional<bool> on) {
+    if (!on)
+        return kUnknown;
+    return *on ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF");
+}
+
+QByteArray availability(bool available) {
+    return available ? QByteArrayLiteral("online") : QByteArrayLiteral("offline");
 }
 
 } // namespace
@@ -27,12 +36,16 @@ MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, const 
     m_overflowReport.start(kOverflowReport);
     connect(&head, &BridgedHead::alarmChanged, this,
             [this](int input, bool on) { publishState(m_topics.alarm(input), onOff(on)); });
-    connect(&head, &BridgedHead::relayChanged, this,
-            [this](int relay, bool on) { publishState(m_topics.relay(relay), onOff(on)); });
-    connect(&head, &BridgedHead::modeChanged, this, [this](int mode) {
-        publishState(m_topics.mode(), RemoteCommand::modeName(mode).toUtf8());
+    connect(&head, &BridgedHead::relayChanged, this, [this](int relay, std::optional<bool> on) {
+        publishState(m_topics.relay(relay), onOff(on));
+    });
+    connect(&head, &BridgedHead::modeChanged, this, [this](std::optional<int> mode) {
+        publishState(m_topics.mode(), mode ? RemoteCommand::modeName(*mode).toUtf8() : kUnknown);
     });
     connect(&head, &BridgedHead::positionChanged, this, &MqttBridge::onPosition);
+    connect(&head, &BridgedHead::boardAvailable, this, [this](bool available) {
+        m_client.publish(m_topics.availability(), availability(available), true);
+    });
 }
 
 QString MqttBridge::start() {
@@ -45,7 +58,7 @@ void MqttBridge::stop() {
 
 void MqttBridge::onClientState(MqttClient::State state, const QString& detail) {
     if (state == MqttClient::State::Connected) {
-        m_client.publish(m_topics.availability(), QByteArrayLiteral("online"), true);
+        m_client.publish(m_topics.availability(), availability(m_head.isBoardAvailable()), true);
         for (const HomeAssistantDiscovery::Message& message :
              HomeAssistantDiscovery::messages(m_settings))
             m_client.publish(message.topic, message.payload, true);
@@ -113,8 +126,16 @@ void MqttBridge::publishState(const QString& topic, const QByteArray& payload) {
     m_client.publish(topic, payload, true);
 }
 
-void MqttBridge::onPosition(int pan, int tilt) {
-    m_pendingPosition = QStringLiteral("{\"pan\":%1,\"tilt\":%2}").arg(pan).arg(tilt).toUtf8();
+void MqttBridge::onPosition(std::optional<QPoint> position) {
+    if (!position) {
+        // At once: a known position still waiting for its turn is no longer true.
+        m_positionTimer.stop();
+        m_pendingPosition.reset();
+        publishState(m_topics.position(), QByteArrayLiteral("{\"pan\":null,\"tilt\":null}"));
+        return;
+    }
+    m_pendingPosition =
+        QStringLiteral("{\"pan\":%1,\"tilt\":%2}").arg(position->x()).arg(position->y()).toUtf8();
     const auto interval = m_settings.positionInterval;
     const std::chrono::milliseconds since(
         m_sinceLastPosition.isValid() ? m_sinceLastPosition.elapsed() : interval.count());

@@ -139,7 +139,7 @@ int run(const QStringList& arguments) {
     });
     QObject::connect(&session.finder(), &BoardFinder::boardFound,
                      [] { log(QStringLiteral("board found again")); });
-    session.head().announce(SessionHead::Position::Unknown);
+    session.head().announce();
     if (const QString failure = bridge.start(); !failure.isEmpty())
         return fail(kConfigFailure, failure);
     running = &bridge;

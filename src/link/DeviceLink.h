@@ -52,6 +52,11 @@ public:
     // waited for, and when it ended only on input that was already waiting before the write).
     bool SendCommand(QByteArrayView text);
 
+    // SendCommand for a caller that must know whether the board took the command: false while
+    // the disconnected state is shown (the line is written but nothing is waited for) and when
+    // the reply wait ran out.
+    bool sendAnswered(QByteArrayView text);
+
     // How many exchanges so far ran out their whole reply wait without a byte arriving.
     quint64 unansweredExchanges() const { return m_unansweredExchanges; }
 

@@ -51,9 +51,9 @@ ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs
                                      QObject* parent)
     : QObject(parent)
     , m_port(port)
-    , m_dialogs(dialogs)
     , m_link(port, clock)
     , m_state(new SessionState(m_link, this))
+    , m_dialogs(dialogs, *m_state)
     , m_alarmPoll(new AlarmPoll(m_link, *m_state, this))
     , m_lock(new OperatorLock(*m_state, this))
     , m_finder(new BoardFinder(m_link, *m_state, *m_alarmPoll, this)) {}

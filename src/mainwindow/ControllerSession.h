@@ -2,6 +2,7 @@
 
 #include "link/DeviceLink.h"
 #include "map/MapHost.h"
+#include "session/TrackedDialogs.h"
 #include "settings/SetupValues.h"
 
 #include <QObject>
@@ -81,9 +82,10 @@ private:
     void showSetupNotice();
 
     SerialPort& m_port;
-    UserDialogs& m_dialogs;
     DeviceLink m_link;
     SessionState* m_state;
+    // Every dialog of the run, counted open in the session state while it is asked.
+    TrackedDialogs m_dialogs;
     AlarmPoll* m_alarmPoll;
     OperatorLock* m_lock;
     BoardFinder* m_finder;

@@ -101,6 +101,8 @@ void MapDrag::onPressed(QWidget* source, Qt::MouseButton button) {
         onNodePressed(index, button);
     else if (isLimitMarker(source))
         onLimitMarkerPressed(static_cast<GlyphLabel*>(source));
+    if (m_tracker->source() != nullptr)
+        m_state.setDragging(true);
 }
 
 void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels) {
@@ -147,6 +149,7 @@ void MapDrag::onDragCancelled() {
 
 void MapDrag::onDragEnded() {
     m_pickedUp.reset();
+    m_state.setDragging(false);
     if (const QString failure = std::exchange(m_setupFailure, QString()); !failure.isEmpty())
         m_host.reportError(failure);
 }

@@ -23,9 +23,9 @@ class SessionState;
 // Every press, drag-over and drop asks the operator lock first; a drag whose action becomes
 // forbidden on the way (an alarm arrives, the mode changes) ends on the spot, without a drop.
 // A node drag that ends so, or whose release never came, taught nothing: its marker goes back
-// to where the board still has the node (the head stays where the drag drove it). A failure
-// to write setup.res during a limit drag is reported once the drag is over, never with the
-// button held.
+// to where the board still has the node (the head stays where the drag drove it). The session
+// state knows while a drag is on (the operator's hand is busy). A failure to write setup.res
+// during a limit drag is reported once the drag is over, never with the button held.
 class MapDrag final : public QObject {
     Q_OBJECT
 

@@ -101,6 +101,8 @@ void BoardFinder::collect() {
     if (!outcome.record)
         return;
     setLooking(false);
+    // Whatever happened to the head while the board was away, nothing sent it anywhere.
+    m_state.forgetHeadPosition();
     m_link.setDisconnected(false);
     emit boardFound(*outcome.record);
 }

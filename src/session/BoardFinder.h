@@ -19,7 +19,8 @@ class SessionState;
 // nothing on the board. The reply is collected as it arrives (kCollectInterval), never waited
 // for on the window thread; it is decided at kProbeReplyWait or as soon as a record's worth of
 // bytes is there, with the same checks as the download. A whole record clears the disconnected
-// state and is handed on (boardFound); anything else waits for the next probe.
+// state and the head position (no longer known) and is handed on (boardFound); anything else
+// waits for the next probe.
 //
 // While it looks, it owns the port's received bytes: the alarm poll is held, so that no byte
 // of a reply (a record may hold 65, "A") is ever read as an alarm report.

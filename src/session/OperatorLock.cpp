@@ -34,7 +34,33 @@ bool OperatorLock::allows(Action action) const {
         return headFollowsWindow() && !m_state.isReportShown();
     case Action::DragLimit:
     case Action::SetNodeCount:
+    case Action::ChooseMode:
         return true;
     }
     return false;
+}
+
+std::optional<OperatorLock::Refusal> OperatorLock::refusesRemote(Action action) const {
+    if (m_state.isSetupOpen())
+        return Refusal::SetupOpen;
+    switch (m_state.hand()) {
+    case SessionState::Hand::Dragging:
+        return Refusal::OperatorDragging;
+    case SessionState::Hand::Jogging:
+        return Refusal::OperatorJogging;
+    case SessionState::Hand::InDialog:
+        return Refusal::DialogOpen;
+    case SessionState::Hand::Free:
+        break;
+    }
+    // The window starts usable before a mode is chosen; a command from outside has no operator
+    // who sees what the board does, so it never moves a head whose mode is not known.
+    const bool movesHead =
+        action == Action::Jog || action == Action::MoveNode || action == Action::TestAlarm;
+    const int mode = m_state.mode();
+    if (movesHead && (mode < 0 || mode > kLastMode))
+        return Refusal::ModeUnknown;
+    if (allows(action))
+        return std::nullopt;
+    return headFollowsWindow() ? Refusal::AlarmShown : Refusal::HeadRunByBoard;
 }

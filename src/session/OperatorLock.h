@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
 
 class SessionState;
 
@@ -12,7 +13,8 @@ class SessionState;
 // It reads three things of the session state: the operating mode (the head belongs to the
 // board in Stepping Action and Sweeping Motion), whether an alarm reported by the board is
 // shown (the map is locked), and whether the setup dialog is open from the menu (the window is
-// out of use).
+// out of use). Commands from outside the window (the MQTT bridge) follow the same rule, and
+// also wait for the operator's hand to be free and for the board's mode to be known.
 class OperatorLock final : public QObject {
     Q_OBJECT
 
@@ -24,11 +26,26 @@ public:
         TestAlarm,    // a right press on an alarm node
         DragLimit,    // the limit markers on their strips
         SetNodeCount, // the Nodes panel of the status bar
+        ChooseMode,   // the mode list
+    };
+
+    // Why a command from outside the window may not act now.
+    enum class Refusal {
+        SetupOpen,        // the setup dialog is open from the menu
+        OperatorDragging, // the operator drags a marker on the map or a limit strip
+        OperatorJogging,  // the operator holds a pad button or a jog key
+        DialogOpen,       // a dialog of the window is open
+        ModeUnknown,      // a move of the head while the board's mode is not known
+        HeadRunByBoard,   // Stepping Action or Sweeping Motion
+        AlarmShown,       // an alarm reported by the board is shown
     };
 
     explicit OperatorLock(const SessionState& state, QObject* parent = nullptr);
 
     bool allows(Action action) const;
+    // Nothing when a command from outside the window may do `action` now: what the operator's
+    // hand may do, while that hand is free, and a move of the head only in a known mode.
+    std::optional<Refusal> refusesRemote(Action action) const;
 
 signals:
     // Some action may have become allowed or forbidden.

@@ -5,7 +5,9 @@
 #include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/SerialDeviceMap.h"
+#include "session/SessionState.h"
 
 #include <QDir>
 #include <QLabel>
@@ -38,14 +40,15 @@ QString stateText(MqttClient::State state, const QString& detail) {
 
 } // namespace
 
-WindowMqtt::WindowMqtt(QMainWindow& window, std::function<void(int mode)> chooseMode,
-                       ControllerSession& session, QSettings& preferences, QObject* parent)
+WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+                       QObject* parent)
     : QObject(parent)
     , m_window(window)
+    , m_sessionState(session.state())
     , m_preferences(preferences)
     , m_port(session.link().port())
     , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
-    m_head.setModeSelector(std::move(chooseMode));
+    m_head.setNodeReached([&window](int node) { window.showHeadAtNode(node); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
     m_action = comms->addAction(QStringLiteral("&MQTT..."));
     m_action->setObjectName(QStringLiteral("mnuCMqtt"));
@@ -96,7 +99,7 @@ void WindowMqtt::startBridge() {
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));
             });
-    m_head.announce(SessionHead::Position::Known);
+    m_head.announce();
     if (const QString failure = m_bridge->start(); !failure.isEmpty()) {
         showState(QStringLiteral("MQTT not started: %1").arg(failure));
         m_bridge.reset();
@@ -107,6 +110,8 @@ void WindowMqtt::openSetup() {
     BridgeSettings settings;
     if (const auto reading = BridgeConfigFile::read(configPath()); reading.settings)
         settings = *reading.settings;
+    // Commands from the broker wait while the operator is in a dialog of the window.
+    const SessionState::OpenDialog open(m_sessionState);
     BridgeSetupDialog dialog(settings, m_preferences.value(kEnabledKey, false).toBool(), &m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -103,10 +103,11 @@ private slots:
         QVERIFY(broker.restart());
         QTRY_COMPARE_WITH_TIMEOUT(running.bridge.state(), MqttClient::State::Connected,
                                   int(std::chrono::milliseconds(MqttClient::kLastRetry).count()));
+        // Joined: the availability it published says the board, which is not there.
         MqttWatcher availability;
         QVERIFY(availability.start(broker.port(), QStringLiteral("orvane/shed/availability")));
         QVERIFY(
-            availability.waitFor(QStringLiteral("1 orvane/shed/availability online"), kArrivalMs));
+            availability.waitFor(QStringLiteral("1 orvane/shed/availability offline"), kArrivalMs));
         running.bridge.stop();
     }
 

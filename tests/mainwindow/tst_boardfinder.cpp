@@ -135,6 +135,10 @@ private slots:
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
         QCOMPARE(parts.fmeTopBar().dwell()->box()->text(), QStringLiteral("9"));
         QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
+        // The board may have moved the head meanwhile: where it is, is not known.
+        QCOMPARE(parts.stbStatus().panelText(1), QStringLiteral("Pan: ?"));
+        QCOMPARE(parts.stbStatus().panelText(2), QStringLiteral(" Tilt:?"));
+        QVERIFY(!bench.session.state().isHeadPositionKnown());
         QCOMPARE(parts.stbStatus().notice(), kFound);
         QVERIFY(bench.session.state().isConnected());
         QVERIFY(bench.session.alarmPoll().isPolling());

@@ -134,6 +134,145 @@ private slots:
         QCOMPARE(changed.size(), int(mode != -1) + int(reportShown) + int(setupOpen));
     }
 
+    void remoteCommandsFollowTheRuleAndWaitForAFreeHand_data() {
+        using Action = OperatorLock::Action;
+        using Refusal = OperatorLock::Refusal;
+        using Hand = SessionState::Hand;
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("reportShown");
+        QTest::addColumn<bool>("setupOpen");
+        QTest::addColumn<int>("hand");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("refusal"); // -1: none
+        QTest::newRow("goto in Direct Control")
+            << 0 << false << false << int(Hand::Free) << int(Action::MoveNode) << -1;
+        QTest::newRow("goto, mode not known") << -1 << false << false << int(Hand::Free)
+                                              << int(Action::MoveNode) << int(Refusal::ModeUnknown);
+        QTest::newRow("relay, mode not known")
+            << -1 << false << false << int(Hand::Free) << int(Action::EditSettings) << -1;
+        QTest::newRow("goto in Sweeping Motion")
+            << 2 << false << false << int(Hand::Free) << int(Action::MoveNode)
+            << int(Refusal::HeadRunByBoard);
+        QTest::newRow("relay in Stepping Action")
+            << 1 << false << false << int(Hand::Free) << int(Action::EditSettings)
+            << int(Refusal::HeadRunByBoard);
+        QTest::newRow("mode in Sweeping Motion")
+            << 2 << false << false << int(Hand::Free) << int(Action::ChooseMode) << -1;
+        QTest::newRow("goto while an alarm shows")
+            << 0 << true << false << int(Hand::Free) << int(Action::MoveNode)
+            << int(Refusal::AlarmShown);
+        QTest::newRow("mode while setup is open")
+            << 0 << false << true << int(Hand::Free) << int(Action::ChooseMode)
+            << int(Refusal::SetupOpen);
+        QTest::newRow("mode during a drag")
+            << 0 << false << false << int(Hand::Dragging) << int(Action::ChooseMode)
+            << int(Refusal::OperatorDragging);
+        QTest::newRow("relay during a jog")
+            << 0 << false << false << int(Hand::Jogging) << int(Action::EditSettings)
+            << int(Refusal::OperatorJogging);
+        QTest::newRow("goto, mode not known, dialog open")
+            << -1 << false << false << int(Hand::InDialog) << int(Action::MoveNode)
+            << int(Refusal::DialogOpen);
+    }
+
+    void remoteCommandsFollowTheRuleAndWaitForAFreeHand() {
+        QFETCH(int, mode);
+        QFETCH(bool, reportShown);
+        QFETCH(bool, setupOpen);
+        QFETCH(int, hand);
+        QFETCH(int, action);
+        QFETCH(int, refusal);
+        Bench bench;
+        bench.state.setMode(mode);
+        bench.state.setReportShown(reportShown);
+        bench.state.setSetupOpen(setupOpen);
+        const auto doing = OperatorLock::Action(action);
+        const auto holding = SessionState::Hand(hand);
+        const bool allowedToTheOperator = bench.lock.allows(doing);
+        bench.state.setDragging(holding == SessionState::Hand::Dragging);
+        bench.state.setJogging(holding == SessionState::Hand::Jogging);
+        if (holding == SessionState::Hand::InDialog)
+            bench.state.dialogOpened();
+        QCOMPARE(bench.state.hand(), holding);
+        const auto refused = bench.lock.refusesRemote(doing);
+        QCOMPARE(refused.has_value(), refusal >= 0);
+        if (refused)
+            QCOMPARE(int(*refused), refusal);
+        // The operator's own hand is not locked by what it holds.
+        QCOMPARE(bench.lock.allows(doing), allowedToTheOperator);
+    }
+
+    void handIsFreeOnlyOnceEveryHolderLetGo() {
+        Bench bench;
+        using Hand = SessionState::Hand;
+        QSignalSpy changed(&bench.state, &SessionState::handChanged);
+        bench.state.dialogOpened();
+        bench.state.dialogOpened(); // a message box over a file dialog
+        bench.state.setDragging(true);
+        QCOMPARE(bench.state.hand(), Hand::Dragging);
+        bench.state.setDragging(false);
+        bench.state.dialogClosed();
+        QCOMPARE(bench.state.hand(), Hand::InDialog);
+        {
+            const SessionState::OpenDialog another(bench.state);
+            QCOMPARE(bench.state.hand(), Hand::InDialog);
+        }
+        bench.state.dialogClosed();
+        QCOMPARE(bench.state.hand(), Hand::Free);
+        QCOMPARE(changed.size(), 4); // in dialog, dragging, in dialog, free
+    }
+
+    void headPositionIsKnownOnlyOnceTheProgramSentTheHead() {
+        Bench bench;
+        QSignalSpy moved(&bench.state, &SessionState::headPositionChanged);
+        QSignalSpy forgotten(&bench.state, &SessionState::headPositionForgotten);
+        QVERIFY(!bench.state.isHeadPositionKnown());
+        // Sent to the place the start holds: now it is known, and that is news.
+        bench.state.setHeadPosition({0, 0});
+        QVERIFY(bench.state.isHeadPositionKnown());
+        bench.state.setHeadPosition({0, 0});
+        QCOMPARE(moved.size(), 1);
+        bench.state.forgetHeadPosition();
+        bench.state.forgetHeadPosition();
+        QVERIFY(!bench.state.isHeadPositionKnown());
+        QCOMPARE(forgotten.size(), 1);
+        bench.state.setHeadPosition({0, 0});
+        QCOMPARE(moved.size(), 2);
+    }
+
+    void relayFromOutsideIsAlwaysSentAndTakenOnlyWhenAnswered() {
+        Bench bench;
+        QSignalSpy known(&bench.poll, &AlarmPoll::relayKnown);
+        QSignalSpy relays(&bench.state, &SessionState::relayChanged);
+        // The session says off, the board may say otherwise: the command goes all the same.
+        QVERIFY(bench.poll.sendRelay(1, false));
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"C0"});
+        QCOMPARE(known.size(), 1);
+        QVERIFY(known.takeFirst().at(1).value<std::optional<bool>>() == false);
+
+        bench.board.clearReceivedLines();
+        bench.board.setSilent(true);
+        QVERIFY(!bench.poll.sendRelay(2, true));
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
+        QVERIFY(!bench.state.relay(2));
+        QVERIFY(relays.isEmpty());
+        QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
+        // The operator's toggle still changes the session's relay, as the window shows it, but
+        // what the board has is no longer known.
+        bench.poll.switchRelay(2, true);
+        QVERIFY(bench.state.relay(2));
+        QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
+
+        // While a display owns the relays nothing is sent from outside.
+        bench.board.setSilent(false);
+        bench.clock.advance(std::chrono::milliseconds(10));
+        bench.port.readAll();
+        bench.board.clearReceivedLines();
+        bench.state.setAlarmClear(false);
+        QVERIFY(!bench.poll.sendRelay(1, true));
+        QVERIFY(bench.board.receivedLines().isEmpty());
+    }
+
     void changesAreSignalledOnlyWhenTheyHappen() {
         Bench bench;
         QSignalSpy moved(&bench.state, &SessionState::headPositionChanged);
