@@ -15,6 +15,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/SessionState.h"
+#include "settings/SettingsFile.h"
 #include "settings/SetupDialog.h"
 
 #include <QApplication>
@@ -202,13 +203,12 @@ private slots:
         QVERIFY(p.startSimulator());
         p.done();
         QVERIFY(p.session.state().isConnected());
-        // The first six lines only: Open would send S, U, W, M and N, then stop at the missing
-        // node; the lost board ends it at the first unanswered command instead.
-        const QString path = p.workDir.filePath(QStringLiteral("short.ovs"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("0\r\n20\r\n5\r\n0\r\n4\r\n20\r\n");
-        file.close();
+        // A whole file: Open would send 60 commands and more; the lost board ends it at the
+        // first unanswered one.
+        SettingsFile::Values values{0, 20, 5, 0, 4, 20};
+        std::fill(values.begin() + 6, values.end(), 100);
+        const QString path = p.workDir.filePath(QStringLiteral("whole.ovs"));
+        QVERIFY(!SettingsFile::save(path, values));
 
         QCOMPARE(p.simulator.control(fault), QStringLiteral("ok"));
         QElapsedTimer timer;
