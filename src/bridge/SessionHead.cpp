@@ -90,7 +90,7 @@ std::optional<QString> SessionHead::goToNode(int node) {
 }
 
 std::optional<QString> SessionHead::setRelay(int relay, bool on) {
-    if (auto reason = lockReason(OperatorLock::Action::EditSettings))
+    if (auto reason = lockReason(OperatorLock::Action::SwitchRelay))
         return reason;
     // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
     if (!m_state.isAlarmClear())

@@ -19,6 +19,7 @@ void SessionState::setMode(int mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
+    m_modeChosenSinceRead = true;
     emit modeChanged(m_mode);
 }
 
@@ -31,6 +32,14 @@ void SessionState::setConnected(bool connected) {
 
 bool SessionState::isDisconnected() const {
     return m_link.isDisconnected();
+}
+
+void SessionState::setBoardStateRead(bool read) {
+    if (m_boardStateUnknown == !read && !m_modeChosenSinceRead)
+        return;
+    m_boardStateUnknown = !read;
+    m_modeChosenSinceRead = false;
+    emit boardStateReadChanged();
 }
 
 void SessionState::setSetupOpen(bool open) {
