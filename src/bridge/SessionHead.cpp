@@ -32,6 +32,8 @@ QString refusalText(OperatorLock::Refusal refusal, int mode) {
     case Refusal::HeadRunByBoard:
         return QStringLiteral("refused: the board runs the head in %1")
             .arg(RemoteCommand::modeName(mode));
+    case Refusal::StateUnknown:
+        return QStringLiteral("refused: the board's state could not be read");
     case Refusal::AlarmShown:
         break;
     }
@@ -155,7 +157,7 @@ std::optional<QString> SessionHead::goToNode(int node) {
 }
 
 std::optional<QString> SessionHead::setRelay(int relay, bool on) {
-    if (auto reason = refusal(OperatorLock::Action::EditSettings))
+    if (auto reason = refusal(OperatorLock::Action::SwitchRelay))
         return reason;
     // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
     if (!m_state.isAlarmClear())

@@ -83,8 +83,8 @@ public:
     // Throws away everything received until more than kDrainTime has passed and a read finds
     // nothing (at most kDrainLimit).
     void drainBeforeQuery();
-    // Waits up to kRecordWait for more than 45 bytes; returns whether they came. What arrived
-    // stays waiting either way.
+    // Waits up to kRecordWait until at least `recordBytes` are waiting; returns whether they
+    // came. What arrived (also any bytes beyond the record) stays waiting either way.
     bool waitForStateRecord(qint64 recordBytes);
 
     // The port as every reader of the link sees it: through the traffic tap.

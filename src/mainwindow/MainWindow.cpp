@@ -297,8 +297,9 @@ void MainWindow::showLocks() {
     // The node markers and the map frame, whose own enabled state the markers inherit.
     m_map->setEnabled(lock.allows(Action::MoveNode));
     const bool settings = lock.allows(Action::EditSettings);
-    m_pirGrid->setEnabled(settings);
-    m_arrows->setEnabled(lock.allows(Action::Jog));
+    m_pirGrid->setEnabled(lock.allows(Action::EditResponses));
+    m_arrows->setEnabled(lock.allows(Action::Jog) && lock.allows(Action::SwitchRelay));
+    m_topBar->setEnabled(lock.allows(Action::ChooseMode));
     m_topBar->pan()->setEnabled(settings);
     m_topBar->dwell()->setEnabled(settings);
     m_topBar->tilt()->setEnabled(settings);

@@ -33,9 +33,12 @@ public:
     void resume();
     void pause();
     bool isPolling() const;
-    // While another reader owns the port's received bytes (the board finder asking a lost
-    // board for its record, whose bytes may be "A"), a poll reads nothing and changes nothing.
-    // Unlike pause(), this outlasts whatever restarts the poll timer meanwhile.
+    // While another reader owns the port's received bytes (the board finder collecting the
+    // reply to its "Q", whose record bytes may be "A"), a poll reads nothing and changes
+    // nothing. The hold lasts at most the finder's reply wait (1 s), so a display ends at most
+    // one poll period after the probe's end; ending it at a poll that read nothing would switch
+    // the relays back and forth while a board that keeps reporting is probed. Unlike pause(),
+    // this outlasts whatever restarts the poll timer meanwhile.
     void setPortHeld(bool held) { m_portHeld = held; }
     bool isPortHeld() const { return m_portHeld; }
     // The test-alarm timer runs (a test alarm is on show, or the start's 3 s are not over).

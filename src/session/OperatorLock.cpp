@@ -14,6 +14,7 @@ OperatorLock::OperatorLock(const SessionState& state, QObject* parent)
     connect(&m_state, &SessionState::modeChanged, this, &OperatorLock::changed);
     connect(&m_state, &SessionState::reportShownChanged, this, &OperatorLock::changed);
     connect(&m_state, &SessionState::setupOpenChanged, this, &OperatorLock::changed);
+    connect(&m_state, &SessionState::boardStateReadChanged, this, &OperatorLock::changed);
 }
 
 bool OperatorLock::headFollowsWindow() const {
@@ -27,14 +28,20 @@ bool OperatorLock::allows(Action action) const {
         return false;
     switch (action) {
     case Action::Jog:
-    case Action::EditSettings:
+    case Action::SwitchRelay:
         return headFollowsWindow();
+    case Action::EditSettings:
+        return headFollowsWindow() && !m_state.isBoardStateUnknown();
+    case Action::ChooseMode:
+        return !m_state.isBoardStateUnknown();
+    case Action::EditResponses:
+        return !m_state.isBoardStateUnknown() &&
+               (headFollowsWindow() || !m_state.isModeChosenSinceRead());
     case Action::MoveNode:
     case Action::TestAlarm:
         return headFollowsWindow() && !m_state.isReportShown();
     case Action::DragLimit:
     case Action::SetNodeCount:
-    case Action::ChooseMode:
         return true;
     }
     return false;
@@ -62,5 +69,9 @@ std::optional<OperatorLock::Refusal> OperatorLock::refusesRemote(Action action) 
         return Refusal::ModeUnknown;
     if (allows(action))
         return std::nullopt;
+    const bool setting = action == Action::EditSettings || action == Action::ChooseMode ||
+                         action == Action::EditResponses;
+    if (setting && m_state.isBoardStateUnknown())
+        return Refusal::StateUnknown;
     return headFollowsWindow() ? Refusal::AlarmShown : Refusal::HeadRunByBoard;
 }

@@ -27,6 +27,7 @@ void SessionState::setMode(int mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
+    m_modeChosenSinceRead = true;
     emit modeChanged(m_mode);
 }
 
@@ -39,6 +40,14 @@ void SessionState::setConnected(bool connected) {
 
 bool SessionState::isDisconnected() const {
     return m_link.isDisconnected();
+}
+
+void SessionState::setBoardStateRead(bool read) {
+    if (m_boardStateUnknown == !read && !m_modeChosenSinceRead)
+        return;
+    m_boardStateUnknown = !read;
+    m_modeChosenSinceRead = false;
+    emit boardStateReadChanged();
 }
 
 void SessionState::setSetupOpen(bool open) {

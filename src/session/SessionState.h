@@ -46,6 +46,16 @@ public:
     void setConnected(bool connected);
     // The link's disconnected state (the DISCONNECTED flag): commands are not sent while set.
     bool isDisconnected() const;
+    // The end of a state download (`read`: whether it got the record) or the board finder's
+    // find (true). Opening the setup dialog changes neither fact below.
+    void setBoardStateRead(bool read);
+    // The board's state is unknown: the last download got no record, and none has come since.
+    // False until a download fails.
+    bool isBoardStateUnknown() const { return m_boardStateUnknown; }
+    // The mode changed (setMode: the mode list, a settings file, a remote command) since the
+    // board's state was last read. Until then, what a successful read released stays released
+    // whatever mode the record selected.
+    bool isModeChosenSinceRead() const { return m_modeChosenSinceRead; }
 
     // The setup dialog is open from the main window's menu: the window is out of use.
     bool isSetupOpen() const { return m_setupOpen; }
@@ -111,6 +121,8 @@ signals:
     void modeChanged(int mode);
     void connectedChanged(bool connected);
     void disconnectedChanged(bool disconnected);
+    // The board's state was read, or a read failed (see setBoardStateRead).
+    void boardStateReadChanged();
     void setupOpenChanged(bool open);
     void handChanged(SessionState::Hand hand);
     void reportShownChanged(bool shown);
@@ -127,6 +139,8 @@ private:
     bool m_headKnown = false;
     int m_mode = kNoMode;
     bool m_connected = false;
+    bool m_boardStateUnknown = false;
+    bool m_modeChosenSinceRead = false;
     bool m_setupOpen = false;
     bool m_dragging = false;
     bool m_jogging = false;

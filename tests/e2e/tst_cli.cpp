@@ -90,6 +90,19 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    void downloadTakesARecordEndedWithCrLf() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        QCOMPARE(simulator.control(QStringLiteral("record-crlf on")), QStringLiteral("ok"));
+        simulator.control(QStringLiteral("record-field 4 77"));
+        const QString file = m_dir.filePath(QStringLiteral("crlf.ovs"));
+        const Run run = cli({"--port", simulator.devicePath(), "download", file}, m_dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray saved = contentOf(file);
+        QCOMPARE(saved.count("\r\n"), 40);
+        QCOMPARE(saved.split('\n').value(1), QByteArray("77\r")); // line 2, the pan speed
+    }
+
     void failuresEndWithTheirCodes() {
         SimulatorProcess simulator;
         QVERIFY(simulator.start());

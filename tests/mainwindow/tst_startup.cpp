@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -139,8 +140,7 @@ private slots:
         QTest::addColumn<QByteArray>("fault");
         QTest::newRow("mode byte 7") << QByteArray("mode");
         QTest::newRow("echo of the query first") << QByteArray("echo");
-        QTest::newRow("a 47th byte") << QByteArray("extra");
-        QTest::newRow("streaming device") << QByteArray("flood");
+        QTest::newRow("a report just before the record") << QByteArray("report");
     }
 
     void replyThatCannotBeARecordFailsTheDownload() {
@@ -149,15 +149,10 @@ private slots:
         bench.board.pinRecordField(4, 99); // a pan speed the window must not take
         if (fault == "mode")
             bench.board.pinRecordField(2, 7);
-        if (fault == "flood")
+        if (fault == "echo" || fault == "report")
             bench.port.onWrite = [&](QByteArrayView bytes) {
                 if (bytes.startsWith("Q"))
-                    bench.board.setFlood(true, bench.clock.now());
-            };
-        if (fault == "echo" || fault == "extra")
-            bench.port.onWrite = [&](QByteArrayView bytes) {
-                if (bytes.startsWith("Q"))
-                    bench.port.injectReceived(fault == "echo" ? "Q\r" : "x");
+                    bench.port.injectReceived(fault == "echo" ? "Q\r" : "A3");
             };
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
@@ -168,6 +163,43 @@ private slots:
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"There is no response"));
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("127"));
         QVERIFY(!bench.wire().contains("S99"));
+    }
+
+    // The record is its first 46 bytes: what comes right after it is read with it and dropped,
+    // so neither the download nor the next poll takes it for anything.
+    void recordFollowedByMoreBytesIsTaken_data() {
+        QTest::addColumn<QByteArray>("trailer");
+        QTest::addColumn<bool>("stream");
+        QTest::newRow("CR LF") << QByteArray("\r\n") << false;
+        QTest::newRow("a report") << QByteArray("A3") << false;
+        QTest::newRow("a record's worth more") << QByteArray(60, 'A') << false;
+        QTest::newRow("a stream of noise") << QByteArray() << true;
+    }
+
+    void recordFollowedByMoreBytesIsTaken() {
+        QFETCH(QByteArray, trailer);
+        QFETCH(bool, stream);
+        SessionBench bench;
+        bench.board.pinRecordField(4, 99);
+        bench.board.setRecordTrailer(trailer);
+        if (stream)
+            bench.port.onWrite = [&](QByteArrayView bytes) {
+                if (bytes.startsWith("Q"))
+                    bench.board.setFlood(true, bench.clock.now());
+            };
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        const WindowParts parts(*window);
+        QVERIFY(bench.session.state().isConnected());
+        QVERIFY(!parts.get<QLabel>("lblDisCon").isVisibleTo(window));
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("99"));
+        QVERIFY(bench.wire().contains("S99"));
+        if (stream)
+            return; // the stream's own "A" bytes are reports to the poll
+        QSignalSpy reports(&bench.session.alarmPoll(), &AlarmPoll::alarmReported);
+        bench.session.alarmPoll().poll();
+        QCOMPARE(reports.size(), 0);
     }
 
     void setupCommittedByDoneStaysInForceWhenSetupResCannotBeWritten() {

@@ -98,40 +98,65 @@ private slots:
 
     void ruleFollowsModeReportAndSetup_data() {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("read"); // the end of a download after `mode`: -1 none, 0 failed
+        QTest::addColumn<int>("modeAfterRead"); // -1 none
         QTest::addColumn<bool>("reportShown");
         QTest::addColumn<bool>("setupOpen");
-        QTest::addColumn<QList<bool>>("allowed"); // Jog, EditSettings, MoveNode, TestAlarm,
-                                                  // DragLimit, SetNodeCount
-        QTest::newRow("no mode yet")
-            << -1 << false << false << QList<bool>{true, true, true, true, true, true};
-        QTest::newRow("Direct Control")
-            << 0 << false << false << QList<bool>{true, true, true, true, true, true};
+        // Jog, EditSettings, MoveNode, TestAlarm, DragLimit, SetNodeCount, SwitchRelay,
+        // ChooseMode, EditResponses
+        QTest::addColumn<QList<bool>>("allowed");
+        const QList<bool> all(9, true);
+        QTest::newRow("no mode yet") << -1 << -1 << -1 << false << false << all;
+        QTest::newRow("Direct Control") << 0 << -1 << -1 << false << false << all;
         QTest::newRow("Stepping Action")
-            << 1 << false << false << QList<bool>{false, false, false, false, true, true};
+            << 1 << -1 << -1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, false};
         QTest::newRow("Sweeping Motion")
-            << 2 << false << false << QList<bool>{false, false, false, false, true, true};
+            << 2 << -1 << -1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, false};
         QTest::newRow("alarm reported")
-            << 0 << true << false << QList<bool>{true, true, false, false, true, true};
-        QTest::newRow("setup open")
-            << 0 << false << true << QList<bool>{false, false, false, false, false, false};
+            << 0 << -1 << -1 << true << false
+            << QList<bool>{true, true, false, false, true, true, true, true, true};
+        QTest::newRow("setup open") << 0 << -1 << -1 << false << true << QList<bool>(9, false);
+        QTest::newRow("download failed")
+            << 0 << 0 << -1 << false << false
+            << QList<bool>{true, false, true, true, true, true, true, false, false};
+        QTest::newRow("download failed, then a mode from a file")
+            << 0 << 0 << 2 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, false, false};
+        QTest::newRow("download of a board in Stepping Action")
+            << 1 << 1 << -1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, true};
+        QTest::newRow("Stepping Action chosen after a download")
+            << 0 << 1 << 1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, false};
     }
 
     void ruleFollowsModeReportAndSetup() {
         QFETCH(int, mode);
+        QFETCH(int, read);
+        QFETCH(int, modeAfterRead);
         QFETCH(bool, reportShown);
         QFETCH(bool, setupOpen);
         QFETCH(QList<bool>, allowed);
         Bench bench;
         QSignalSpy changed(&bench.lock, &OperatorLock::changed);
         bench.state.setMode(mode);
+        if (read >= 0)
+            bench.state.setBoardStateRead(read == 1);
+        if (modeAfterRead >= 0)
+            bench.state.setMode(modeAfterRead);
         bench.state.setReportShown(reportShown);
         bench.state.setSetupOpen(setupOpen);
         using Action = OperatorLock::Action;
-        const std::array actions{Action::Jog,       Action::EditSettings, Action::MoveNode,
-                                 Action::TestAlarm, Action::DragLimit,    Action::SetNodeCount};
+        const std::array actions{Action::Jog,         Action::EditSettings, Action::MoveNode,
+                                 Action::TestAlarm,   Action::DragLimit,    Action::SetNodeCount,
+                                 Action::SwitchRelay, Action::ChooseMode,   Action::EditResponses};
         for (std::size_t i = 0; i < actions.size(); ++i)
-            QCOMPARE(bench.lock.allows(actions[i]), allowed[qsizetype(i)]);
-        QCOMPARE(changed.size(), int(mode != -1) + int(reportShown) + int(setupOpen));
+            QVERIFY2(bench.lock.allows(actions[i]) == allowed[qsizetype(i)],
+                     qPrintable(QString::number(i)));
+        QCOMPARE(changed.size(), int(mode != -1) + int(read >= 0) + int(modeAfterRead >= 0) +
+                                     int(reportShown) + int(setupOpen));
     }
 
     void remoteCommandsFollowTheRuleAndWaitForAFreeHand_data() {
