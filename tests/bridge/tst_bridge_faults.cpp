@@ -56,6 +56,7 @@ public:
         ++commands;
         return std::nullopt;
     }
+    bool isBoardAvailable() const override { return true; }
     int commands = 0;
 };
 

@@ -260,8 +260,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("after.ovs"));
         FileMenu::save(w, bench.dialogs, path);
         const SettingsFile::Reading saved = SettingsFile::read(path);
-        QCOMPARE(saved.goodLines, SettingsFile::kLines);
-        QCOMPARE(saved.configuration.nodes[node], stored);
+        const auto* configuration = std::get_if<BoardConfiguration>(&saved);
+        QVERIFY(configuration);
+        QCOMPARE(configuration->nodes[node], stored);
     }
 
     void rightPressOnAnAlarmNodeRaisesATestAlarm() {
