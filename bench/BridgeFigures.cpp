@@ -3,6 +3,7 @@
 #include "LiveSession.h"
 #include "MosquittoBroker.h"
 #include "SimulatorProcess.h"
+#include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
@@ -10,12 +11,10 @@
 #include "link/DeviceLink.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TopBar.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/AlarmPoll.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -119,10 +118,10 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     live.done();
     ControllerSession& session = live.session;
     SessionHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll());
-    QComboBox* modes = live.parts().fmeTopBar().cmbModes();
-    head.setModeSelector([modes](int mode) { modes->setCurrentIndex(mode); });
+    head.setNodeReached([&live](int node) { live.window().showHeadAtNode(node); });
     MqttBridge bridge(
-        *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head);
+        *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head,
+        BridgeClientId::forDevice(live.simulator.devicePath()));
     bridge.start();
     while (bridge.state() != MqttClient::State::Connected)
         runEventLoop(std::chrono::milliseconds(10));
@@ -171,7 +170,7 @@ void bridgeFigures() {
     HeadlessSession session(link);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;
-    MqttBridge bridge(settings, session.head());
+    MqttBridge bridge(settings, session.head(), BridgeClientId::forDevice(simulator.devicePath()));
     bridge.start();
     session.start();
     while (bridge.state() != MqttClient::State::Connected)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -21,6 +22,10 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -121,16 +126,18 @@ void pollTimePerTick() {
     figure("6c   with / without", b / a, "", "<= 1.05");
 }
 
-void fillHistory(const QString& path) {
+void fillHistory(const QString& path, int events = kEvents) {
     HistoryDatabase db(path);
     db.open(HistoryDatabase::Purpose::Recording);
     EventStore store(db.connection());
     QSqlQuery(db.connection()).exec(QStringLiteral("BEGIN"));
     QDateTime at = QDateTime::currentDateTimeUtc().addDays(-360);
     auto* random = QRandomGenerator::global();
-    for (int i = 0; i < kEvents; ++i) {
+    // About a year of events, however many.
+    const int spacing = 600 * kEvents / events;
+    for (int i = 0; i < events; ++i) {
         AlarmEvent event;
-        at = at.addSecs(1 + random->bounded(600));
+        at = at.addSecs(1 + random->bounded(spacing));
         event.started = at;
         event.ended = at.addMSecs(500 + random->bounded(20000));
         event.inputs = {1 + int(random->bounded(4))};
@@ -169,9 +176,63 @@ void windowAtHundredThousand() {
     figure("6e   its first rows painted (median)", median(firstRows), "ms", "< 200");
 }
 
+// What one run of orvane-cli took: wall time, and its peak resident memory.
+struct ChildRun {
+    double seconds = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+// orvane-cli `arguments` with the history under `dataHome` and its output thrown away. Run by
+// hand rather than by QProcess, which reaps the child itself: wait4() gives this child's own
+// peak memory.
+ChildRun runCli(const QString& dataHome, const QStringList& arguments) {
+    QList<QByteArray> words{QByteArray(ORVANE_CLI)};
+    for (const QString& argument : arguments)
+        words << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const QByteArray home = dataHome.toLocal8Bit();
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        setenv("XDG_DATA_HOME", home.constData(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child)
+        return {};
+    return {timer.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0,
+            WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+void cliAtAMillion() {
+    constexpr int kManyEvents = 1000000;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("orvane-controller"));
+    QDir().mkpath(folder);
+    fillHistory(folder + QStringLiteral("/alarm-history.sqlite"), kManyEvents);
+    const ChildRun table = runCli(dir.path(), {QStringLiteral("history")});
+    const ChildRun csv = runCli(dir.path(), {QStringLiteral("history"), QStringLiteral("--csv")});
+    if (!table.ok || !csv.ok)
+        std::printf("   orvane-cli history failed!\n");
+    figure("6f orvane-cli history, 1,000,000 events: table", table.seconds, "s", "-");
+    figure("6g   its peak memory", table.peakMiB, "MiB", "< 50 MiB");
+    figure("6h the same as CSV", csv.seconds, "s", "-");
+    figure("6i   its peak memory", csv.peakMiB, "MiB", "< 50 MiB");
+}
+
 } // namespace
 
 void historyFigures() {
     pollTimePerTick();
     windowAtHundredThousand();
+    cliAtAMillion();
 }

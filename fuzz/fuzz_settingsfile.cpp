@@ -1,5 +1,6 @@
 // Fuzz target: reading and checking a settings file, as Open and the upload do.
 
+#include "settings/ServoLimitRules.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdint>
@@ -7,12 +8,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SettingsFile::Reading reading = SettingsFile::parse(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (reading.goodLines < 0 || reading.goodLines > SettingsFile::kLines ||
-        (reading.goodLines < SettingsFile::kLines) != reading.failure.has_value())
-        __builtin_trap();
-    const BoardConfiguration& c = reading.configuration;
-    if (reading.goodLines == SettingsFile::kLines &&
-        (c.limits.panMin > c.limits.panMax || c.limits.tiltMax > 255 || c.nodes[14].y() < 0))
+    if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&reading)) {
+        if (refusal->line < 1 || refusal->line > SettingsFile::kLines)
+            __builtin_trap();
+        return 0;
+    }
+    // A file taken whole holds only what the upload can send and the setup can commit.
+    const BoardConfiguration& c = std::get<BoardConfiguration>(reading);
+    if (!BoardConfiguration::isMode(c.mode) || !ServoLimitRules::problemWith(c.limits).isEmpty() ||
+        c.nodes[14].y() < 0 || c.nodes[14].y() > 255)
         __builtin_trap();
     return 0;
 }

@@ -48,6 +48,10 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
         m_board.setShortRecord(on);
         return {QStringLiteral("ok")};
     }
+    if (verb == u"record-crlf" && switched) {
+        m_board.setRecordTrailer(on ? QByteArrayLiteral("\r\n") : QByteArray());
+        return {QStringLiteral("ok")};
+    }
     if (verb == u"echo" && switched) {
         m_board.setEcho(on);
         return {QStringLiteral("ok")};
@@ -114,7 +118,8 @@ BoardControl::Outcome BoardControl::execute(QStringView line, BoardModel::Instan
 
 QString BoardControl::usage() {
     return QStringLiteral("commands: pir N on|off, silent on|off, slow MS, short-record on|off, "
-                          "flood on|off, echo on|off, whole-replies on|off, record-field N V|off, "
+                          "record-crlf on|off, flood on|off, echo on|off, whole-replies on|off, "
+                          "record-field N V|off, "
                           "mode N, received, hangup, hangup-after MS, state, quit");
 }
 

@@ -9,6 +9,7 @@
 //   silent on|off       stop or resume sending anything
 //   slow MS             delay every reply by MS milliseconds (0 to stop)
 //   short-record on|off send the state record one byte short
+//   record-crlf on|off  end the state record with CR LF, as some boards do
 //   flood on|off        send random bytes without pause
 //   echo on|off         send every received byte straight back, as an echoing adapter does
 //   whole-replies on|off  send the "A"/"B" reply in one piece, as a USB adapter may

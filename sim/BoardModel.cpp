@@ -67,7 +67,7 @@ void BoardModel::execute(const QByteArray& line, Instant at) {
         QByteArray record = stateRecord();
         if (m_shortRecord)
             record.chop(1);
-        send(replyAt, record);
+        send(replyAt, record + m_recordTrailer);
     } else if ((letter == 'A' || letter == 'B') && !m_wholeReplies) {
         send(replyAt, QByteArrayLiteral("O"));
         send(replyAt + kReplyPartGap, QByteArrayLiteral("K\r\n"));

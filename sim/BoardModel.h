@@ -19,7 +19,7 @@
 // sends back:
 // - a short reply without the letter "A" to every command but "Q"; for "A" and "B" the reply
 //   comes in two parts kReplyPartGap apart, as a real board's reply trickles in;
-// - the 46-byte state record to "Q";
+// - the 46-byte state record to "Q" (followed by a trailer of its own when one is set);
 // - "A" and the input's digit every kPirReportInterval while a PIR input is raised.
 // Fault modes make it silent, slow, short of one record byte, or flood the line; a line that
 // echoes (as many RS-485 adapters do) sends every received byte straight back, and a USB
@@ -59,6 +59,9 @@ public:
     void setSilent(bool silent) { m_silent = silent; }
     void setReplyDelay(std::chrono::milliseconds delay) { m_replyDelay = delay; }
     void setShortRecord(bool shortRecord) { m_shortRecord = shortRecord; }
+    // Bytes sent right after the state record, in the same reply (a board that ends its record
+    // with CR LF); empty for none.
+    void setRecordTrailer(QByteArray trailer) { m_recordTrailer = std::move(trailer); }
     void setFlood(bool flood, Instant now);
     // Every received byte comes straight back at once, ahead of the board's own reply.
     void setEcho(bool echo) { m_echo = echo; }
@@ -74,6 +77,7 @@ public:
     bool isSilent() const { return m_silent; }
     std::chrono::milliseconds replyDelay() const { return m_replyDelay; }
     bool isShortRecord() const { return m_shortRecord; }
+    const QByteArray& recordTrailer() const { return m_recordTrailer; }
     bool isFlooding() const { return m_floodedUntil.has_value(); }
     bool isEchoing() const { return m_echo; }
     bool hasWholeReplies() const { return m_wholeReplies; }
@@ -98,6 +102,7 @@ private:
 
     bool m_silent = false;
     bool m_shortRecord = false;
+    QByteArray m_recordTrailer;
     bool m_echo = false;
     bool m_wholeReplies = false;
     std::chrono::milliseconds m_replyDelay{0};

@@ -49,6 +49,7 @@ Options parseCommandLine(int argc, char* argv[]) {
                        "  silent on|off         stop or resume sending anything\n"
                        "  slow MS               delay every reply by MS milliseconds (0 ends it)\n"
                        "  short-record on|off   send the state record one byte short\n"
+                       "  record-crlf on|off    end the state record with CR LF\n"
                        "  flood on|off          send random bytes without pause\n"
                        "  echo on|off           send every received byte straight back\n"
                        "  whole-replies on|off  send the reply to \"A\" and \"B\" in one piece\n"

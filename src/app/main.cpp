@@ -112,9 +112,7 @@ int main(int argc, char* argv[]) {
                      [&history](MainWindow& window) { window.attachHistory(history); });
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &app,
                      [&session, &preferences](MainWindow& window) {
-                         new WindowMqtt(
-                             window, [&window](int mode) { window.chooseMode(mode); }, session,
-                             preferences, &window);
+                         new WindowMqtt(window, session, preferences, &window);
                      });
     // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
     QObject::connect(

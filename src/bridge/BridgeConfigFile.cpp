@@ -1,12 +1,17 @@
 #include "BridgeConfigFile.h"
 
+#include "platform/FileOwner.h"
 #include "platform/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
+
+// MQTT carries the user name and the password with a 16-bit length.
+constexpr qsizetype kLongestCredential = 65535;
 
 constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr auto kOthersBits = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
@@ -55,8 +60,12 @@ QString apply(BridgeSettings& settings, const QString& key, const QString& value
             return QStringLiteral("port must be a number from 1 to 65535");
         settings.port = port;
     } else if (key == u"username") {
+        if (value.toUtf8().size() > kLongestCredential)
+            return QStringLiteral("username must be at most %1 bytes").arg(kLongestCredential);
         settings.username = value;
     } else if (key == u"password") {
+        if (value.toUtf8().size() > kLongestCredential)
+            return QStringLiteral("password must be at most %1 bytes").arg(kLongestCredential);
         settings.password = value;
     } else if (key == u"prefix") {
         if (!validPrefix(value))
@@ -94,6 +103,8 @@ namespace BridgeConfigFile {
 
 Reading parse(const QByteArray& text) {
     BridgeSettings settings;
+    // The line of each key given: a second one is a mistake, never a silent winner.
+    QHash<QString, int> keyLines;
     int lineNumber = 0;
     for (const QByteArray& rawLine : text.split('\n')) {
         ++lineNumber;
@@ -104,9 +115,15 @@ Reading parse(const QByteArray& text) {
         if (equals < 0)
             return failed(QStringLiteral("line %1: expected \"key = value\"").arg(lineNumber));
         const QString key = line.left(equals).trimmed();
+        if (const int earlier = keyLines.value(key); earlier > 0)
+            return failed(QStringLiteral("line %1: %2 is given again (first on line %3)")
+                              .arg(lineNumber)
+                              .arg(key)
+                              .arg(earlier));
         const QString error = apply(settings, key, line.mid(equals + 1).trimmed());
         if (!error.isEmpty())
             return failed(QStringLiteral("line %1: %2").arg(lineNumber).arg(error));
+        keyLines.insert(key, lineNumber);
     }
     if (settings.certFile.isEmpty() != settings.keyFile.isEmpty())
         return failed(QStringLiteral("cert_file and key_file go together"));
@@ -130,6 +147,15 @@ Reading read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    // Like ssh again: whoever owns the file may change it, so only this user or root may.
+    if (const auto stranger = FileOwner::strangerOwning(file))
+        return failed(
+            QStringLiteral("%1 is owned by %2: it holds the MQTT password, so only "
+                           "root or the user running the bridge may own it (chown it)")
+                .arg(path,
+                     stranger->name.isEmpty()
+                         ? QStringLiteral("uid %1").arg(stranger->id)
+                         : QStringLiteral("%1 (uid %2)").arg(stranger->name).arg(stranger->id)));
     Reading reading = parse(file.readAll());
     if (!reading.settings)
         reading.error = QStringLiteral("%1: %2").arg(path, reading.error);

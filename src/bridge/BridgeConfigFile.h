@@ -7,7 +7,8 @@
 
 // The bridge's configuration file, read and written by the command-line service and by the
 // window's Comms > MQTT... alike. One "key = value" a line; "#" starts a comment line; blank
-// lines are ignored; a key not listed is an error, as is a value out of range:
+// lines are ignored; a key not listed is an error, as are a key given twice and a value out of
+// range:
 //
 //   # The broker
 //   host = broker.example.net
@@ -24,8 +25,9 @@
 //   discovery_prefix = homeassistant
 //   position_interval_ms = 1000
 //
-// The file holds a password: one that other users may read or write is refused, and it is
-// always written with mode 0600.
+// The file holds a password: one that other users may read or write is refused, as is one
+// owned by a user other than root or the one running the bridge; it is always written with
+// mode 0600.
 namespace BridgeConfigFile {
 
 struct Reading {

@@ -1,5 +1,6 @@
 #include "HeadlessSession.h"
 
+#include "link/DeviceLink.h"
 #include "link/StateQuery.h"
 
 HeadlessSession::HeadlessSession(DeviceLink& link)
@@ -9,6 +10,7 @@ HeadlessSession::HeadlessSession(DeviceLink& link)
     , m_poll(link, m_state)
     , m_head(link, m_state, m_lock, m_poll)
     , m_finder(link, m_state, m_poll) {
+    m_head.setNodeReached([this](int node) { onNodeReached(node); });
     QObject::connect(&m_finder, &BoardFinder::boardFound, &m_finder,
                      [this](const StateRecord& record) { takeRecord(record); });
 }
@@ -17,6 +19,8 @@ bool HeadlessSession::start() {
     const std::optional<StateRecord> record = StateQuery::read(m_link).record;
     if (record)
         takeRecord(*record);
+    else
+        m_link.setDisconnected(true);
     // Only the poll: the window's start also takes the relays back 3 s later, which would
     // switch the board's relays off when the service starts.
     m_poll.resume();
@@ -27,8 +31,15 @@ bool HeadlessSession::start() {
 void HeadlessSession::takeRecord(const StateRecord& record) {
     m_state.setMode(record.mode);
     m_state.setAlarmResponses(record.responseMask);
-    SessionHead::StoredNodes nodes;
+    std::array<QPoint, StateRecord::kStoredNodes> nodes;
     for (std::size_t node = 0; node < nodes.size(); ++node)
         nodes[node] = record.nodes[node].mapPoint();
-    m_head.setStoredNodes(nodes);
+    m_nodes = nodes;
+}
+
+void HeadlessSession::onNodeReached(int node) {
+    if (m_nodes)
+        m_state.setHeadPosition((*m_nodes)[std::size_t(node)]);
+    else
+        m_state.forgetHeadPosition();
 }

@@ -2,6 +2,7 @@
 
 #include "BridgeTopics.h"
 #include "RemoteCommand.h"
+#include "platform/ProductInfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,27 @@ QString idPart(QString text) {
     return text.replace(other, QStringLiteral("_"));
 }
 
+// The object part of an entity id: lower-case letters, digits and single "_" between them.
+QString entitySlug(const QString& text) {
+    static const QRegularExpression other(QStringLiteral("[^a-z0-9]+"));
+    QString slug = text.toLower().replace(other, QStringLiteral("_"));
+    while (slug.startsWith(QLatin1Char('_')))
+        slug.remove(0, 1);
+    while (slug.endsWith(QLatin1Char('_')))
+        slug.chop(1);
+    return slug;
+}
+
+// The program that publishes the messages, so Home Assistant's log can name it.
+QJsonObject origin() {
+    return {
+        {QStringLiteral("name"), ProductInfo::productName()},
+        {QStringLiteral("sw_version"),
+         QStringLiteral("%1.%2").arg(ProductInfo::kMajorVersion).arg(ProductInfo::kMinorVersion)},
+        {QStringLiteral("support_url"),
+         QStringLiteral("https://%1/").arg(ProductInfo::webAddress())}};
+}
+
 class Builder {
 public:
     explicit Builder(const BridgeSettings& settings)
@@ -26,15 +48,15 @@ public:
         , m_topics(settings.prefix, settings.head)
         , m_nodeId(idPart(settings.prefix + QLatin1Char('_') + settings.head)) {}
 
-    // The keys every entity of this head shares: its id, name, availability and device.
-    QJsonObject entity(const QString& objectId, const QString& name) const {
+    // The keys every entity of this head shares: its ids, name, device and origin.
+    QJsonObject entity(const char* component, const QString& objectId, const QString& name) const {
         return {
             {QStringLiteral("unique_id"), m_nodeId + QLatin1Char('_') + objectId},
-            {QStringLiteral("object_id"), m_nodeId + QLatin1Char('_') + objectId},
+            {QStringLiteral("default_entity_id"),
+             QStringLiteral("%1.%2").arg(QLatin1StringView(component),
+                                         entitySlug(m_nodeId + QLatin1Char('_') + objectId))},
             {QStringLiteral("name"), name},
-            {QStringLiteral("availability_topic"), m_topics.availability()},
-            {QStringLiteral("payload_available"), QStringLiteral("online")},
-            {QStringLiteral("payload_not_available"), QStringLiteral("offline")},
+            {QStringLiteral("origin"), origin()},
             {QStringLiteral("device"),
              QJsonObject{
                  {QStringLiteral("identifiers"), QJsonArray{m_nodeId}},
@@ -42,6 +64,16 @@ public:
                  {QStringLiteral("manufacturer"), QStringLiteral("Orvane")},
                  {QStringLiteral("model"), QStringLiteral("Orvane Controller")}}},
         };
+    }
+
+    // An entity that is there only while the head answers.
+    QJsonObject headEntity(const char* component, const QString& objectId,
+                           const QString& name) const {
+        QJsonObject config = entity(component, objectId, name);
+        config[QStringLiteral("availability_topic")] = m_topics.availability();
+        config[QStringLiteral("payload_available")] = QStringLiteral("online");
+        config[QStringLiteral("payload_not_available")] = QStringLiteral("offline");
+        return config;
     }
 
     void add(const char* component, const QString& objectId, const QJsonObject& config) {
@@ -54,7 +86,8 @@ public:
     QList<HomeAssistantDiscovery::Message> build() {
         for (int input = 1; input <= kInputs; ++input) {
             const QString id = QStringLiteral("alarm_%1").arg(input);
-            QJsonObject config = entity(id, QStringLiteral("PIR alarm %1").arg(input));
+            QJsonObject config =
+                headEntity("binary_sensor", id, QStringLiteral("PIR alarm %1").arg(input));
             config[QStringLiteral("state_topic")] = m_topics.alarm(input);
             config[QStringLiteral("payload_on")] = QStringLiteral("ON");
             config[QStringLiteral("payload_off")] = QStringLiteral("OFF");
@@ -63,7 +96,7 @@ public:
         }
         for (int relay = 1; relay <= kRelays; ++relay) {
             const QString id = QStringLiteral("relay_%1").arg(relay);
-            QJsonObject config = entity(id, QStringLiteral("Relay %1").arg(relay));
+            QJsonObject config = headEntity("switch", id, QStringLiteral("Relay %1").arg(relay));
             config[QStringLiteral("state_topic")] = m_topics.relay(relay);
             config[QStringLiteral("command_topic")] = m_topics.relaySet(relay);
             config[QStringLiteral("payload_on")] = QStringLiteral("ON");
@@ -73,13 +106,14 @@ public:
         QJsonArray modes;
         for (int mode = 0; mode <= RemoteCommand::kLastMode; ++mode)
             modes.append(RemoteCommand::modeName(mode));
-        QJsonObject mode = entity(QStringLiteral("mode"), QStringLiteral("Mode"));
+        QJsonObject mode = headEntity("select", QStringLiteral("mode"), QStringLiteral("Mode"));
         mode[QStringLiteral("state_topic")] = m_topics.mode();
         mode[QStringLiteral("command_topic")] = m_topics.modeSet();
         mode[QStringLiteral("options")] = modes;
         add("select", QStringLiteral("mode"), mode);
 
-        QJsonObject goTo = entity(QStringLiteral("goto"), QStringLiteral("Go to node"));
+        QJsonObject goTo =
+            headEntity("number", QStringLiteral("goto"), QStringLiteral("Go to node"));
         goTo[QStringLiteral("command_topic")] = m_topics.goTo();
         // Home Assistant holds numbers as decimals: the board takes a whole node number.
         goTo[QStringLiteral("command_template")] = QStringLiteral("{{ value | int }}");
@@ -89,10 +123,26 @@ public:
         goTo[QStringLiteral("mode")] = QStringLiteral("box");
         add("number", QStringLiteral("goto"), goTo);
 
+        QJsonObject home = headEntity("button", QStringLiteral("home"), QStringLiteral("Go home"));
+        home[QStringLiteral("command_topic")] = m_topics.goTo();
+        home[QStringLiteral("payload_press")] = QStringLiteral("0");
+        add("button", QStringLiteral("home"), home);
+
+        // Whether the board answers: its state is the head's availability, so it has none of
+        // its own (it would be unavailable exactly when it has something to say).
+        QJsonObject board =
+            entity("binary_sensor", QStringLiteral("board"), QStringLiteral("Board connection"));
+        board[QStringLiteral("state_topic")] = m_topics.availability();
+        board[QStringLiteral("payload_on")] = QStringLiteral("online");
+        board[QStringLiteral("payload_off")] = QStringLiteral("offline");
+        board[QStringLiteral("device_class")] = QStringLiteral("connectivity");
+        board[QStringLiteral("entity_category")] = QStringLiteral("diagnostic");
+        add("binary_sensor", QStringLiteral("board"), board);
+
         for (const char* axis : {"pan", "tilt"}) {
             const QString id = QLatin1StringView(axis);
-            QJsonObject config =
-                entity(id, id == u"pan" ? QStringLiteral("Pan") : QStringLiteral("Tilt"));
+            QJsonObject config = headEntity(
+                "sensor", id, id == u"pan" ? QStringLiteral("Pan") : QStringLiteral("Tilt"));
             config[QStringLiteral("state_topic")] = m_topics.position();
             config[QStringLiteral("value_template")] =
                 QStringLiteral("{{ value_json.%1 }}").arg(id);

@@ -7,8 +7,9 @@
 #include <QString>
 
 // Home Assistant's MQTT discovery messages for one head, so it appears there with every input,
-// relay, the mode, a goto control and the position, grouped as one device, with no
-// configuration. Each is published retained on
+// relay, the mode, a goto control, a "Go home" button, the position and whether the board
+// answers, grouped as one device, with no configuration. Each names the entity id it suggests
+// ("domain.slug") and the program that published it. Each is published retained on
 // <discovery prefix>/<component>/<prefix>_<head>/<object>/config.
 namespace HomeAssistantDiscovery {
 

@@ -6,18 +6,28 @@
 
 namespace {
 
-QByteArray onOff(bool on) {
-    return on ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF");
+// A state that is not known: Home Assistant's word for "unknown" on a switch and a select.
+const QByteArray kUnknown = QByteArrayLiteral("None");
+
+QByteArray onOff(std::optional<bool> on) {
+    if (!on)
+        return kUnknown;
+    return *on ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF");
+}
+
+QByteArray availability(bool available) {
+    return available ? QByteArrayLiteral("online") : QByteArrayLiteral("offline");
 }
 
 } // namespace
 
-MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObject* parent)
+MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, const QString& clientId,
+                       QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.prefix, settings.head)
     , m_head(head)
-    , m_client(settings, m_topics, m_queue) {
+    , m_client(settings, m_topics, clientId, m_queue) {
     m_positionTimer.setSingleShot(true);
     connect(&m_positionTimer, &QTimer::timeout, this, &MqttBridge::publishPendingPosition);
     connect(&m_client, &MqttClient::stateChanged, this, &MqttBridge::onClientState);
@@ -26,12 +36,16 @@ MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObjec
     m_overflowReport.start(kOverflowReport);
     connect(&head, &BridgedHead::alarmChanged, this,
             [this](int input, bool on) { publishState(m_topics.alarm(input), onOff(on)); });
-    connect(&head, &BridgedHead::relayChanged, this,
-            [this](int relay, bool on) { publishState(m_topics.relay(relay), onOff(on)); });
-    connect(&head, &BridgedHead::modeChanged, this, [this](int mode) {
-        publishState(m_topics.mode(), RemoteCommand::modeName(mode).toUtf8());
+    connect(&head, &BridgedHead::relayChanged, this, [this](int relay, std::optional<bool> on) {
+        publishState(m_topics.relay(relay), onOff(on));
+    });
+    connect(&head, &BridgedHead::modeChanged, this, [this](std::optional<int> mode) {
+        publishState(m_topics.mode(), mode ? RemoteCommand::modeName(*mode).toUtf8() : kUnknown);
     });
     connect(&head, &BridgedHead::positionChanged, this, &MqttBridge::onPosition);
+    connect(&head, &BridgedHead::boardAvailable, this, [this](bool available) {
+        m_client.publish(m_topics.availability(), availability(available), true);
+    });
 }
 
 QString MqttBridge::start() {
@@ -44,7 +58,7 @@ void MqttBridge::stop() {
 
 void MqttBridge::onClientState(MqttClient::State state, const QString& detail) {
     if (state == MqttClient::State::Connected) {
-        m_client.publish(m_topics.availability(), QByteArrayLiteral("online"), true);
+        m_client.publish(m_topics.availability(), availability(m_head.isBoardAvailable()), true);
         for (const HomeAssistantDiscovery::Message& message :
              HomeAssistantDiscovery::messages(m_settings))
             m_client.publish(message.topic, message.payload, true);
@@ -93,12 +107,16 @@ void MqttBridge::refuse(const QString& reason) {
 
 void MqttBridge::reportOverflows() {
     const quint64 overflows = m_client.overflowCount();
-    if (overflows == m_overflowsReported)
-        return;
-    emit commandRefused(QStringLiteral("%1 commands: more than %2 waiting, not carried out")
-                            .arg(overflows - m_overflowsReported)
-                            .arg(kQueueCapacity));
+    if (overflows != m_overflowsReported)
+        emit commandRefused(QStringLiteral("%1 commands: more than %2 waiting, not carried out")
+                                .arg(overflows - m_overflowsReported)
+                                .arg(kQueueCapacity));
     m_overflowsReported = overflows;
+    const quint64 oversized = m_client.oversizeCount();
+    if (oversized != m_oversizedReported)
+        emit commandRefused(QStringLiteral("%1 messages longer than any command, not carried out")
+                                .arg(oversized - m_oversizedReported));
+    m_oversizedReported = oversized;
 }
 
 void MqttBridge::publishState(const QString& topic, const QByteArray& payload) {
@@ -108,8 +126,16 @@ void MqttBridge::publishState(const QString& topic, const QByteArray& payload) {
     m_client.publish(topic, payload, true);
 }
 
-void MqttBridge::onPosition(int pan, int tilt) {
-    m_pendingPosition = QStringLiteral("{\"pan\":%1,\"tilt\":%2}").arg(pan).arg(tilt).toUtf8();
+void MqttBridge::onPosition(std::optional<QPoint> position) {
+    if (!position) {
+        // At once: a known position still waiting for its turn is no longer true.
+        m_positionTimer.stop();
+        m_pendingPosition.reset();
+        publishState(m_topics.position(), QByteArrayLiteral("{\"pan\":null,\"tilt\":null}"));
+        return;
+    }
+    m_pendingPosition =
+        QStringLiteral("{\"pan\":%1,\"tilt\":%2}").arg(position->x()).arg(position->y()).toUtf8();
     const auto interval = m_settings.positionInterval;
     const std::chrono::milliseconds since(
         m_sinceLastPosition.isValid() ? m_sinceLastPosition.elapsed() : interval.count());

@@ -8,26 +8,31 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
+#include <QPoint>
 #include <QTimer>
 #include <optional>
 
 class BridgedHead;
 
 // Joins a head to the MQTT broker: publishes its states (retained, and again after every
-// reconnection, since a restarted broker may have lost them), the discovery messages and its
-// availability; carries out the commands from the broker on this (the link's) thread, one per
-// turn of the event loop so the window stays responsive, and publishes each refusal with its
-// reason.
+// reconnection, since a restarted broker may have lost them; a state the head does not know as
+// "None", a position as nulls), the discovery messages and its availability, which follows
+// the board ("online" while it answers); carries out the commands from the broker on this (the
+// link's) thread, one per turn of the event loop so the window stays responsive, and publishes each
+// refusal with its reason.
 class MqttBridge final : public QObject {
     Q_OBJECT
 
 public:
     // Commands waiting at most; more are refused until the head has caught up.
     static constexpr std::size_t kQueueCapacity = 64;
-    // Refusals of a full queue are each published, but told here at most this often.
+    // Refusals of a full queue or of an overlong payload are each published, but told here at
+    // most this often.
     static constexpr std::chrono::seconds kOverflowReport{1};
 
-    MqttBridge(const BridgeSettings& settings, BridgedHead& head, QObject* parent = nullptr);
+    // `clientId` names the bridge at the broker (see BridgeClientId).
+    MqttBridge(const BridgeSettings& settings, BridgedHead& head, const QString& clientId,
+               QObject* parent = nullptr);
 
     // See MqttClient::start.
     QString start();
@@ -49,7 +54,8 @@ private:
     void refuse(const QString& reason);
     // Remembers a retained state and publishes it when connected.
     void publishState(const QString& topic, const QByteArray& payload);
-    void onPosition(int pan, int tilt);
+    // Rate-limited to the configured interval; an unknown position goes out at once.
+    void onPosition(std::optional<QPoint> position);
     void publishPendingPosition();
     void reportOverflows();
 
@@ -65,4 +71,5 @@ private:
     QTimer m_positionTimer;
     QTimer m_overflowReport;
     quint64 m_overflowsReported = 0;
+    quint64 m_oversizedReported = 0;
 };

@@ -1,5 +1,8 @@
 #include "MqttClient.h"
 
+#include "PrintableText.h"
+#include "RemoteCommand.h"
+
 #include <QFileInfo>
 #include <mosquitto.h>
 #include <mutex>
@@ -7,6 +10,10 @@
 namespace {
 
 constexpr int kQos = 1;
+// MQTT carries the user name and the password with a 16-bit length.
+constexpr qsizetype kLongestCredential = 65535;
+// A client id is far shorter; a longer message on the owner topics is nobody's claim.
+constexpr int kLongestOwnerPayload = 256;
 
 void initialiseLibraryOnce() {
     static std::once_flag once;
@@ -29,22 +36,34 @@ QString unreadable(const char* what, const QString& path) {
 } // namespace
 
 MqttClient::MqttClient(const BridgeSettings& settings, const BridgeTopics& topics,
-                       CommandQueue& queue, QObject* parent)
+                       const QString& clientId, CommandQueue& queue, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(topics)
-    , m_queue(queue) {
+    , m_clientId(clientId)
+    , m_ownerTopic(topics.owner().toUtf8())
+    , m_ownerQueryTopic(topics.ownerQuery().toUtf8())
+    , m_queue(queue)
+    , m_claim(clientId.toUtf8()) {
     initialiseLibraryOnce();
-    m_firstConnectRetry.setSingleShot(true);
-    connect(&m_firstConnectRetry, &QTimer::timeout, this, &MqttClient::connectFirstTime);
+    for (QTimer* timer : {&m_retryTimer, &m_handshakeTimer, &m_answerTimer})
+        timer->setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &MqttClient::beginAttempt);
+    connect(&m_handshakeTimer, &QTimer::timeout, this, &MqttClient::onHandshakeTimedOut);
+    connect(&m_answerTimer, &QTimer::timeout, this,
+            [this] { onClaimStep(m_claim.onAnswerTimedOut()); });
 }
 
 MqttClient::~MqttClient() {
     stop(std::chrono::milliseconds(0));
 }
 
+QString MqttClient::address() const {
+    return QStringLiteral("%1:%2").arg(m_settings.host).arg(m_settings.port);
+}
+
 QString MqttClient::start() {
-    if (m_running)
+    if (m_client)
         return {};
     for (const auto& [what, path] : {std::pair{"CA file", m_settings.caFile},
                                      std::pair{"certificate file", m_settings.certFile},
@@ -52,28 +71,37 @@ QString MqttClient::start() {
         if (!path.isEmpty() && !QFileInfo(path).isReadable())
             return unreadable(what, path);
     }
-    // A persistent session under a name of its own: what was published to the commands while
-    // the connection was briefly gone is kept by the broker and delivered afterwards.
-    const QByteArray clientId = QStringLiteral("orvane-%1-%2")
-                                    .arg(m_settings.prefix, m_settings.head)
-                                    .replace(QLatin1Char('/'), QLatin1Char('-'))
-                                    .toUtf8();
-    m_client = mosquitto_new(clientId.constData(), false, this);
+    // A clean session: what was published while this client was away is not for now.
+    m_client = mosquitto_new(m_clientId.toUtf8().constData(), true, this);
     if (!m_client)
         return QStringLiteral("the MQTT client cannot be made");
     mosquitto_connect_callback_set(m_client, &MqttClient::onConnect);
     mosquitto_disconnect_callback_set(m_client, &MqttClient::onDisconnect);
+    mosquitto_subscribe_callback_set(m_client, &MqttClient::onSubscribe);
     mosquitto_message_callback_set(m_client, &MqttClient::onMessage);
     mosquitto_publish_callback_set(m_client, &MqttClient::onPublish);
     mosquitto_log_callback_set(m_client, &MqttClient::onLog);
-    mosquitto_reconnect_delay_set(m_client, unsigned(kFirstRetry.count()),
-                                  unsigned(kLastRetry.count()), true);
     const QByteArray will = m_topics.availability().toUtf8();
     mosquitto_will_set(m_client, will.constData(), 7, "offline", kQos, true);
+    const auto giveUp = [this](const QString& error) {
+        mosquitto_destroy(m_client);
+        m_client = nullptr;
+        return error;
+    };
     if (!m_settings.username.isEmpty()) {
-        mosquitto_username_pw_set(
-            m_client, m_settings.username.toUtf8().constData(),
-            m_settings.password.isEmpty() ? nullptr : m_settings.password.toUtf8().constData());
+        const QByteArray password = m_settings.password.toUtf8();
+        // The library would send a longer one cut to its 16-bit length: a broken handshake.
+        if (m_settings.username.toUtf8().size() > kLongestCredential ||
+            password.size() > kLongestCredential)
+            return giveUp(QStringLiteral("the user name and the password must each be at most %1 "
+                                         "bytes")
+                              .arg(kLongestCredential));
+        const int code =
+            mosquitto_username_pw_set(m_client, m_settings.username.toUtf8().constData(),
+                                      password.isEmpty() ? nullptr : password.constData());
+        if (code != MOSQ_ERR_SUCCESS)
+            return giveUp(
+                QStringLiteral("the user name or password cannot be used: %1").arg(reasonOf(code)));
     }
     if (m_settings.usesTls()) {
         const QByteArray ca = m_settings.caFile.toLocal8Bit();
@@ -83,41 +111,59 @@ QString MqttClient::start() {
         const int code = mosquitto_tls_set(
             m_client, ca.constData(), nullptr, cert.isEmpty() ? nullptr : cert.constData(),
             key.isEmpty() ? nullptr : key.constData(), &noKeyPassword);
-        if (code != MOSQ_ERR_SUCCESS) {
-            mosquitto_destroy(m_client);
-            m_client = nullptr;
-            return QStringLiteral("TLS cannot be set up: %1").arg(reasonOf(code));
-        }
+        if (code != MOSQ_ERR_SUCCESS)
+            return giveUp(QStringLiteral("TLS cannot be set up: %1").arg(reasonOf(code)));
     }
-    setState(State::Connecting,
-             QStringLiteral("connecting to %1:%2").arg(m_settings.host).arg(m_settings.port));
-    m_running = true;
+    setState(State::Connecting, QStringLiteral("connecting to %1").arg(address()));
     m_retryDelay = kFirstRetry;
-    connectFirstTime();
+    beginAttempt();
     return {};
 }
 
-void MqttClient::connectFirstTime() {
+void MqttClient::beginAttempt() {
+    m_accepted = false;
     const int code = mosquitto_connect_async(m_client, m_settings.host.toUtf8().constData(),
                                              m_settings.port, int(kKeepAlive.count()));
-    if (code == MOSQ_ERR_SUCCESS) {
-        mosquitto_loop_start(m_client);
-        m_loopStarted = true;
+    if (code != MOSQ_ERR_SUCCESS) {
+        // A broker that is not up yet is no failure: try again later.
+        setState(State::Connecting,
+                 QStringLiteral("broker not reachable (%1), trying again in %2 s")
+                     .arg(reasonOf(code))
+                     .arg(m_retryDelay.count()));
+        scheduleRetry();
         return;
     }
-    // A broker that is not up yet is no failure: try again later.
-    setState(State::Connecting, QStringLiteral("broker not reachable (%1), trying again in %2 s")
-                                    .arg(reasonOf(code))
-                                    .arg(m_retryDelay.count()));
-    m_firstConnectRetry.start(m_retryDelay);
+    mosquitto_loop_start(m_client);
+    m_loopStarted = true;
+    m_handshakeTimer.start(kHandshakeTimeout);
+}
+
+void MqttClient::scheduleRetry() {
+    m_retryTimer.start(m_retryDelay);
     m_retryDelay = std::min(m_retryDelay * 2, std::chrono::seconds(kLastRetry));
 }
 
+void MqttClient::endAttempt() {
+    m_handshakeTimer.stop();
+    m_answerTimer.stop();
+    m_holdsHead = false;
+    m_connected = false;
+    mosquitto_disconnect(m_client);
+    if (m_loopStarted)
+        mosquitto_loop_stop(m_client, false);
+    m_loopStarted = false;
+    // After the join: whatever the ended attempt's thread posted is dropped.
+    ++m_endedAttempts;
+}
+
 void MqttClient::stop(std::chrono::milliseconds wait) {
-    if (!m_running)
+    if (!m_client)
         return;
-    m_running = false;
-    if (m_connected.load()) {
+    m_retryTimer.stop();
+    if (m_connected.load() && m_holdsHead.load()) {
+        // The next bridge for this head need not wait for an answer from us.
+        const QByteArray owner = m_topics.owner().toUtf8();
+        mosquitto_publish(m_client, nullptr, owner.constData(), 0, nullptr, kQos, true);
         int messageId = 0;
         std::unique_lock lock(m_publishMutex);
         m_awaitedDone = false;
@@ -128,15 +174,12 @@ void MqttClient::stop(std::chrono::milliseconds wait) {
             m_published.wait_for(lock, wait, [this] { return m_awaitedDone; });
         }
     }
-    m_firstConnectRetry.stop();
-    mosquitto_disconnect(m_client);
-    if (m_loopStarted)
-        mosquitto_loop_stop(m_client, false);
-    m_loopStarted = false;
+    endAttempt();
     mosquitto_destroy(m_client);
     m_client = nullptr;
-    m_connected = false;
-    setState(State::Stopped, QStringLiteral("disconnected"));
+    // Why the client gave way stays to be read.
+    if (m_state != State::HeldByOther)
+        setState(State::Stopped, QStringLiteral("disconnected"));
 }
 
 bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain) {
@@ -149,53 +192,142 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool r
                              payload.constData(), kQos, retain) == MOSQ_ERR_SUCCESS;
 }
 
+template <typename Action> void MqttClient::post(Action action) {
+    const int attempt = m_endedAttempts.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, attempt, action = std::move(action)]() mutable {
+            if (attempt == m_endedAttempts.load())
+                action();
+        },
+        Qt::QueuedConnection);
+}
+
 void MqttClient::onConnect(mosquitto* client, void* self, int code) {
     auto* me = static_cast<MqttClient*>(self);
     if (code != 0) {
-        me->reportState(State::Refused,
-                        QStringLiteral("the broker refused the connection: %1")
-                            .arg(QString::fromUtf8(mosquitto_connack_string(code))));
+        const QString reason = QStringLiteral("the broker refused the connection: %1")
+                                   .arg(QString::fromUtf8(mosquitto_connack_string(code)));
+        me->post([me, reason] { me->onRefused(reason); });
         return;
     }
-    for (const QString& filter : me->m_topics.commandFilters())
-        mosquitto_subscribe(client, nullptr, filter.toUtf8().constData(), kQos);
     me->m_connected = true;
-    me->reportState(
-        State::Connected,
-        QStringLiteral("connected to %1:%2").arg(me->m_settings.host).arg(me->m_settings.port));
+    // Who holds the head: the retained owner comes with the subscription, and our own
+    // question comes back after it.
+    char* ownerTopics[] = {const_cast<char*>(me->m_ownerTopic.constData()),
+                           const_cast<char*>(me->m_ownerQueryTopic.constData())};
+    mosquitto_subscribe_multiple(client, nullptr, 2, ownerTopics, kQos, 0, nullptr);
+    const QByteArray id = me->m_clientId.toUtf8();
+    mosquitto_publish(client, nullptr, me->m_ownerQueryTopic.constData(), int(id.size()),
+                      id.constData(), kQos, false);
+    me->post([me] { me->onAccepted(); });
 }
 
-void MqttClient::onDisconnect(mosquitto*, void* self, int code) {
+void MqttClient::onDisconnect(mosquitto* client, void* self, int code) {
     auto* me = static_cast<MqttClient*>(self);
     const bool wasConnected = me->m_connected.exchange(false);
     if (code == 0)
         return; // our own disconnect
+    // The next attempt starts on the object's thread, not inside the library.
+    mosquitto_disconnect(client);
+    QString reason;
     if (wasConnected)
-        me->reportState(State::Connecting,
-                        QStringLiteral("connection lost (%1), reconnecting").arg(reasonOf(code)));
+        reason = QStringLiteral("connection lost (%1), reconnecting").arg(reasonOf(code));
+    else if (code == MOSQ_ERR_CONN_LOST)
+        reason = QStringLiteral("%1 closed the connection before accepting it (%2): a TLS port "
+                                "needs ca_file, and a broker may refuse this client")
+                     .arg(me->address(), reasonOf(code));
+    else
+        reason = QStringLiteral("cannot connect to %1 (%2)").arg(me->address(), reasonOf(code));
+    me->post([me, reason] { me->onAttemptEnded(reason); });
 }
 
-void MqttClient::onMessage(mosquitto* client, void* self, const mosquitto_message* message) {
+void MqttClient::onSubscribe(mosquitto*, void* self, int messageId, int count,
+                             const int* grantedQos) {
     auto* me = static_cast<MqttClient*>(self);
-    if (message->retain)
+    {
+        const std::lock_guard lock(me->m_subscriptionMutex);
+        if (messageId != me->m_commandSubscription)
+            return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (grantedQos[i] > 2) {
+            me->post([me] {
+                me->onRefused(QStringLiteral("the broker refused the subscription to the command "
+                                             "topics (may this user read %1/#?)")
+                                  .arg(me->m_topics.head()));
+            });
+            return;
+        }
+    }
+    me->post([me] {
+        me->m_handshakeTimer.stop();
+        me->setState(State::Connected, QStringLiteral("connected to %1").arg(me->address()));
+    });
+}
+
+void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
+    auto* me = static_cast<MqttClient*>(self);
+    const QByteArrayView topic(message->topic);
+    if (topic == me->m_ownerTopic || topic == me->m_ownerQueryTopic)
+        me->onOwnerMessage(*message);
+    else
+        me->onCommandMessage(*message);
+}
+
+void MqttClient::onOwnerMessage(const mosquitto_message& message) {
+    if (message.payloadlen > kLongestOwnerPayload)
         return;
-    CommandQueue::Message command{
-        QString::fromUtf8(message->topic),
-        QByteArray(static_cast<const char*>(message->payload), message->payloadlen)};
-    bool wasEmpty = false;
-    if (me->m_queue.tryPush(command, &wasEmpty)) {
-        if (wasEmpty)
-            QMetaObject::invokeMethod(me, &MqttClient::commandsWaiting, Qt::QueuedConnection);
+    const QByteArray payload(static_cast<const char*>(message.payload), message.payloadlen);
+    if (QByteArrayView(message.topic) == m_ownerQueryTopic) {
+        if (payload == m_clientId.toUtf8())
+            post([this] { onClaimStep(m_claim.onQuestionReturned()); });
+        else if (m_holdsHead.load())
+            mosquitto_publish(m_client, nullptr, m_ownerTopic.constData(),
+                              int(m_clientId.toUtf8().size()), m_clientId.toUtf8().constData(),
+                              kQos, true);
         return;
     }
-    ++me->m_overflows;
-    const QByteArray topic = me->m_topics.refused().toUtf8();
-    const QByteArray reason =
+    if (message.retain)
+        post([this, payload] { m_claim.onRetainedOwner(payload); });
+    else
+        post([this, payload] { onClaimStep(m_claim.onLiveOwner(payload)); });
+}
+
+void MqttClient::onCommandMessage(const mosquitto_message& message) {
+    if (message.retain)
+        return;
+    const QString local = m_topics.local(QString::fromUtf8(message.topic));
+    if (message.payloadlen > RemoteCommand::kLongestPayload) {
+        // Refused unread and uncopied: the library frees it when this returns.
+        ++m_oversized;
+        refuseOnNetworkThread(
+            QStringLiteral("%1: %2 bytes, longer than any command (%3 at most), not carried out")
+                .arg(escapedForDisplay(local.toUtf8()))
+                .arg(message.payloadlen)
+                .arg(RemoteCommand::kLongestPayload));
+        return;
+    }
+    CommandQueue::Message command{
+        QString::fromUtf8(message.topic),
+        QByteArray(static_cast<const char*>(message.payload), message.payloadlen)};
+    bool wasEmpty = false;
+    if (m_queue.tryPush(command, &wasEmpty)) {
+        if (wasEmpty)
+            QMetaObject::invokeMethod(this, &MqttClient::commandsWaiting, Qt::QueuedConnection);
+        return;
+    }
+    ++m_overflows;
+    refuseOnNetworkThread(
         QStringLiteral("%1 %2: too many commands waiting (%3), not carried out")
-            .arg(me->m_topics.local(command.topic), QString::fromUtf8(command.payload.left(32)))
-            .arg(me->m_queue.capacity())
-            .toUtf8();
-    mosquitto_publish(client, nullptr, topic.constData(), int(reason.size()), reason.constData(), 0,
+            .arg(escapedForDisplay(local.toUtf8()), escapedForDisplay(command.payload))
+            .arg(m_queue.capacity()));
+}
+
+void MqttClient::refuseOnNetworkThread(const QString& reason) {
+    const QByteArray topic = m_topics.refused().toUtf8();
+    const QByteArray text = reason.toUtf8();
+    mosquitto_publish(m_client, nullptr, topic.constData(), int(text.size()), text.constData(), 0,
                       false);
 }
 
@@ -211,19 +343,106 @@ void MqttClient::onPublish(mosquitto*, void* self, int messageId) {
 void MqttClient::onLog(mosquitto*, void* self, int level, const char* text) {
     // The library's error lines name the failing step (a certificate that does not verify, a
     // protocol mismatch); they never hold the credentials.
-    if (level == MOSQ_LOG_ERR)
-        static_cast<MqttClient*>(self)->reportState(State::Refused, QString::fromUtf8(text));
+    auto* me = static_cast<MqttClient*>(self);
+    if (level != MOSQ_LOG_ERR || me->m_connected.load())
+        return;
+    const QString reason = QString::fromUtf8(text);
+    me->post([me, reason] { me->onRefused(reason); });
 }
 
-void MqttClient::reportState(State state, const QString& detail) {
-    QMetaObject::invokeMethod(
-        this, [this, state, detail] { setState(state, detail); }, Qt::QueuedConnection);
+void MqttClient::onAccepted() {
+    m_accepted = true;
+    m_retryDelay = kFirstRetry;
+    m_claim.restart();
+    setState(State::Connecting,
+             QStringLiteral("connected to %1, making sure no other bridge holds %2")
+                 .arg(address(), m_topics.head()));
+}
+
+void MqttClient::onAttemptEnded(const QString& reason) {
+    endAttempt();
+    setState(State::Connecting, reason);
+    scheduleRetry();
+}
+
+void MqttClient::onRefused(const QString& reason) {
+    // The attempt is over whatever the library does next: its end is not news.
+    endAttempt();
+    setState(State::Refused, reason);
+    scheduleRetry();
+}
+
+void MqttClient::onHandshakeTimedOut() {
+    const QString reason =
+        m_accepted
+            ? QStringLiteral("%1 accepted the connection but did not deliver this client's own "
+                             "messages within %2 s: may this user publish and subscribe to %3/#?")
+                  .arg(address())
+                  .arg(kHandshakeTimeout.count())
+                  .arg(m_topics.head())
+            : QStringLiteral("no answer from %1 within %2 s of connecting: is it an MQTT broker "
+                             "(a TLS port needs ca_file)?")
+                  .arg(address())
+                  .arg(kHandshakeTimeout.count());
+    endAttempt();
+    setState(State::Connecting, reason);
+    scheduleRetry();
+}
+
+void MqttClient::onClaimStep(HeadClaim::Step step) {
+    switch (step) {
+    case HeadClaim::Step::None:
+        return;
+    case HeadClaim::Step::AwaitAnswer:
+        m_answerTimer.start(kOwnerAnswerWait);
+        return;
+    case HeadClaim::Step::Claim: {
+        m_answerTimer.stop();
+        m_holdsHead = true;
+        publishOwner();
+        const QStringList filters = m_topics.commandFilters();
+        QList<QByteArray> names;
+        for (const QString& filter : filters)
+            names << filter.toUtf8();
+        QList<char*> pointers;
+        for (QByteArray& name : names)
+            pointers << name.data();
+        // The answer may come before the call returns: it waits for the id to be kept.
+        const std::lock_guard lock(m_subscriptionMutex);
+        mosquitto_subscribe_multiple(m_client, &m_commandSubscription, int(pointers.size()),
+                                     pointers.data(), kQos, 0, nullptr);
+        return;
+    }
+    case HeadClaim::Step::Reassert:
+        publishOwner();
+        setState(State::Connected,
+                 QStringLiteral("connected to %1; another bridge that claimed %2 at the same "
+                                "moment gave way")
+                     .arg(address(), m_topics.head()));
+        return;
+    case HeadClaim::Step::GiveWay:
+        endAttempt();
+        m_retryTimer.stop();
+        setState(State::HeldByOther,
+                 QStringLiteral("%1 is held by another bridge, %2: not joining (each board needs a "
+                                "head name of its own)")
+                     .arg(m_topics.head(),
+                          escapedForDisplay(m_claim.otherOwner(), kLongestOwnerPayload)));
+        return;
+    }
+}
+
+void MqttClient::publishOwner() {
+    const QByteArray id = m_clientId.toUtf8();
+    mosquitto_publish(m_client, nullptr, m_ownerTopic.constData(), int(id.size()), id.constData(),
+                      kQos, true);
 }
 
 void MqttClient::setState(State state, const QString& detail) {
     // A refused attempt is repeated at every backoff step: the log says so once.
-    if (state == m_state && state == State::Refused)
+    if (state == m_state && (state == State::Refused || detail == m_detail))
         return;
     m_state = state;
+    m_detail = detail;
     emit stateChanged(state, detail);
 }

@@ -3,6 +3,7 @@
 #include "BridgeSettings.h"
 #include "BridgeTopics.h"
 #include "CommandQueue.h"
+#include "HeadClaim.h"
 
 #include <QObject>
 #include <QTimer>
@@ -15,15 +16,24 @@ struct mosquitto;
 struct mosquitto_message;
 
 // One connection to the MQTT broker through libmosquitto, whose own network thread does the
-// talking, keeps the connection alive and reconnects after a loss with a delay that doubles
-// from kFirstRetry up to kLastRetry. The last will is "offline" (retained) on the availability
-// topic.
+// talking and keeps the connection alive. Every attempt to connect is started here: after a
+// failure or a loss the next one follows a delay that doubles from kFirstRetry up to
+// kLastRetry, and a broker that accepts the connection but never answers it is given up after
+// kHandshakeTimeout, with the reason. The last will is "offline" (retained) on the
+// availability topic.
 //
-// Messages on the command topics go into `queue` from the network thread; a full queue refuses
-// them there and then (published on the refused topic), so a flood never blocks the network
-// thread nor grows memory. Retained command messages are ignored: the broker hands them out
-// again at every subscription, and carrying one out once per reconnect would double its
-// effect. Everything else, signals included, happens on the thread that made this object.
+// The session is clean: a command is for now, so nothing the broker kept for this client while
+// it was away is carried out. Once accepted, the client settles with the other bridges on the
+// broker whether it may hold the head (see HeadClaim); only then does it take commands and
+// report Connected. When another live bridge holds the head it leaves the broker without a
+// word on the head's topics and reports HeldByOther, for good.
+//
+// Messages on the command topics go into `queue` from the network thread; a full queue, or a
+// payload longer than any command, is refused there and then (published on the refused
+// topic), so a flood never blocks the network thread nor grows memory. Retained command
+// messages are ignored: the broker hands them out again at every subscription, and carrying
+// one out once per reconnect would double its effect. Everything else, signals included,
+// happens on the thread that made this object.
 class MqttClient final : public QObject {
     Q_OBJECT
 
@@ -31,17 +41,23 @@ public:
     static constexpr std::chrono::seconds kFirstRetry{1};
     static constexpr std::chrono::seconds kLastRetry{30};
     static constexpr std::chrono::seconds kKeepAlive{30};
+    // From the start of an attempt to the broker's acceptance (or refusal).
+    static constexpr std::chrono::seconds kHandshakeTimeout{10};
+    // The bridge that holds the head answers a question within this, or counts as gone.
+    static constexpr std::chrono::seconds kOwnerAnswerWait{3};
 
     enum class State {
-        Stopped,    // not started, or stopped
-        Connecting, // the first attempt, or waiting to try again after a loss
-        Connected,  // the broker accepted us and the subscriptions are made
-        Refused,    // the broker (or TLS) refused us; tried again after the backoff
+        Stopped,     // not started, or stopped
+        Connecting,  // an attempt, a wait before the next one, or settling who holds the head
+        Connected,   // the broker accepted us, the head is ours and commands are subscribed
+        Refused,     // the broker (or TLS) refused us; tried again after the backoff
+        HeldByOther, // another live bridge holds the head: this one left the broker for good
     };
     Q_ENUM(State)
 
-    MqttClient(const BridgeSettings& settings, const BridgeTopics& topics, CommandQueue& queue,
-               QObject* parent = nullptr);
+    // `clientId` names this client at the broker (see BridgeClientId).
+    MqttClient(const BridgeSettings& settings, const BridgeTopics& topics, const QString& clientId,
+               CommandQueue& queue, QObject* parent = nullptr);
     ~MqttClient() override;
     MqttClient(const MqttClient&) = delete;
     MqttClient& operator=(const MqttClient&) = delete;
@@ -49,8 +65,9 @@ public:
     // Starts connecting in the background. Returns an error text when the settings cannot be
     // used at all (a TLS file that cannot be read, for example); the password is never in it.
     QString start();
-    // Publishes "offline" (retained) and waits up to `wait` for the broker to take it, then
-    // disconnects and ends the network thread.
+    // While the head is ours: clears the owner topic, publishes "offline" (both retained) and
+    // waits up to `wait` for the broker to take them. Then disconnects and ends the network
+    // thread.
     void stop(std::chrono::milliseconds wait = std::chrono::seconds(2));
 
     // QoS 1. Returns false when not connected: the caller republishes its retained states on
@@ -58,11 +75,16 @@ public:
     bool publish(const QString& topic, const QByteArray& payload, bool retain);
 
     State state() const { return m_state; }
+    const QString& clientId() const { return m_clientId; }
     // Messages refused because the queue was full, since the start.
     quint64 overflowCount() const { return m_overflows.load(); }
+    // Messages refused because they were longer than any command, since the start.
+    quint64 oversizeCount() const { return m_oversized.load(); }
 
 signals:
     // `detail` says why (the broker's answer, the network error); never holds the password.
+    // Connected is reported again when a rival that claimed the head at the same moment gave
+    // way: every state is to be published again.
     void stateChanged(MqttClient::State state, const QString& detail);
     // The queue has gone from empty to holding a message.
     void commandsWaiting();
@@ -70,29 +92,63 @@ signals:
 private:
     static void onConnect(mosquitto* client, void* self, int code);
     static void onDisconnect(mosquitto* client, void* self, int code);
+    static void onSubscribe(mosquitto* client, void* self, int messageId, int count,
+                            const int* grantedQos);
     static void onMessage(mosquitto* client, void* self, const mosquitto_message* message);
     static void onPublish(mosquitto* client, void* self, int messageId);
     // Errors that end an attempt before the broker answers (TLS above all) come only here.
     static void onLog(mosquitto* client, void* self, int level, const char* text);
 
-    // The first connection is made here, retried with the same backoff as the network thread
-    // uses later: that thread starts only once a first attempt got under way.
-    void connectFirstTime();
-    // From the network thread: hands the change to this object's thread.
-    void reportState(State state, const QString& detail);
+    // From the network thread: runs `action` on this object's thread unless the attempt it
+    // belongs to has ended meanwhile.
+    template <typename Action> void post(Action action);
+    void onOwnerMessage(const mosquitto_message& message);
+    void onCommandMessage(const mosquitto_message& message);
+    void refuseOnNetworkThread(const QString& reason);
+
+    // Every attempt starts here and is watched for kHandshakeTimeout.
+    void beginAttempt();
+    void scheduleRetry();
+    // Ends the current attempt: disconnects and joins the network thread; events it posted
+    // are dropped.
+    void endAttempt();
+    void onAccepted();
+    void onAttemptEnded(const QString& reason);
+    void onRefused(const QString& reason);
+    void onHandshakeTimedOut();
+    void onClaimStep(HeadClaim::Step step);
+    void publishOwner();
     void setState(State state, const QString& detail);
+    QString address() const;
 
     BridgeSettings m_settings;
     BridgeTopics m_topics;
+    QString m_clientId;
+    const QByteArray m_ownerTopic;
+    const QByteArray m_ownerQueryTopic;
     CommandQueue& m_queue;
     mosquitto* m_client = nullptr;
-    bool m_running = false;
     bool m_loopStarted = false;
-    QTimer m_firstConnectRetry;
+    QTimer m_retryTimer;
+    QTimer m_handshakeTimer;
+    QTimer m_answerTimer;
     std::chrono::seconds m_retryDelay = kFirstRetry;
     State m_state = State::Stopped;
+    QString m_detail;
+    // The broker accepted this attempt's connection.
+    bool m_accepted = false;
+    HeadClaim m_claim;
+    // Counts the attempts that have ended; network-thread events carry the count they began
+    // under.
+    std::atomic<int> m_endedAttempts{0};
     std::atomic<bool> m_connected{false};
+    // Read by the network thread, which answers questions about the owner while it is true.
+    std::atomic<bool> m_holdsHead{false};
+    // The command subscription's message id, so its answer is known (taken by both threads).
+    std::mutex m_subscriptionMutex;
+    int m_commandSubscription = -1;
     std::atomic<quint64> m_overflows{0};
+    std::atomic<quint64> m_oversized{0};
 
     std::mutex m_publishMutex;
     std::condition_variable m_published;

@@ -1,5 +1,7 @@
 #include "RemoteCommand.h"
 
+#include "PrintableText.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -10,22 +12,21 @@ RemoteCommand::Refusal refuse(const QString& reason) {
     return {reason};
 }
 
-// A whole decimal number with no sign, spaces or fraction; nothing otherwise.
+// A whole decimal number with no sign, spaces, line break or fraction; nothing otherwise.
 std::optional<int> wholeNumber(const QByteArray& payload) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,6}$"));
+    // Anchored as a whole: "$" alone would also match before a final line break.
+    static const QRegularExpression digits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}")));
     const QString text = QString::fromUtf8(payload);
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     return text.toInt();
 }
 
-// Shown in a refusal: the payload as sent, cut short so a flood cannot make refusals large.
+// Shown in a refusal: the payload as sent, escaped and cut short so a flood cannot make
+// refusals large.
 QString quoted(const QByteArray& payload) {
-    constexpr qsizetype kShown = 32;
-    QString text = QString::fromUtf8(payload.left(kShown));
-    if (payload.size() > kShown)
-        text += QStringLiteral("...");
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    return quotedForDisplay(payload);
 }
 
 } // namespace
@@ -66,7 +67,8 @@ Parsed RemoteCommand::parse(const QString& localTopic, const QByteArray& payload
     if (const auto match = relaySet.match(localTopic); match.hasMatch()) {
         const QString relay = match.captured(1);
         if (relay != u"1" && relay != u"2")
-            return refuse(QStringLiteral("relay %1: the relays are 1 and 2").arg(relay));
+            return refuse(QStringLiteral("relay %1: the relays are 1 and 2")
+                              .arg(escapedForDisplay(relay.toUtf8())));
         if (payload != "ON" && payload != "OFF")
             return refuse(QStringLiteral("relay %1 %2: a relay is set ON or OFF")
                               .arg(relay, quoted(payload)));

@@ -10,6 +10,9 @@ struct RemoteCommand {
     enum class Kind { GoToNode, SetRelay, SetMode };
     static constexpr int kLastNode = 12; // home 0, step nodes 1..8, alarm nodes 9..12
     static constexpr int kLastMode = 2;
+    // No command's payload is longer ("Sweeping Motion", "Stepping Action"): anything longer
+    // is refused before it is looked at.
+    static constexpr qsizetype kLongestPayload = 15;
 
     Kind kind;
     int target = 0;  // the node, the relay (1, 2) or the mode

@@ -8,6 +8,40 @@
 #include "session/AlarmPoll.h"
 #include "session/SessionState.h"
 
+namespace {
+
+std::optional<int> knownMode(int mode) {
+    if (mode < 0 || mode > RemoteCommand::kLastMode)
+        return std::nullopt;
+    return mode;
+}
+
+QString refusalText(OperatorLock::Refusal refusal, int mode) {
+    using Refusal = OperatorLock::Refusal;
+    switch (refusal) {
+    case Refusal::SetupOpen:
+        return QStringLiteral("refused: the setup dialog is open");
+    case Refusal::OperatorDragging:
+        return QStringLiteral("refused: the operator is dragging on the map");
+    case Refusal::OperatorJogging:
+        return QStringLiteral("refused: the operator is jogging the head");
+    case Refusal::DialogOpen:
+        return QStringLiteral("refused: a dialog of the window is open");
+    case Refusal::ModeUnknown:
+        return QStringLiteral("refused: the board's mode is not known");
+    case Refusal::HeadRunByBoard:
+        return QStringLiteral("refused: the board runs the head in %1")
+            .arg(RemoteCommand::modeName(mode));
+    case Refusal::StateUnknown:
+        return QStringLiteral("refused: the board's state could not be read");
+    case Refusal::AlarmShown:
+        break;
+    }
+    return QStringLiteral("refused: an alarm is displayed");
+}
+
+} // namespace
+
 SessionHead::SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock,
                          AlarmPoll& poll, QObject* parent)
     : BridgedHead(parent)
@@ -15,10 +49,7 @@ SessionHead::SessionHead(DeviceLink& link, SessionState& state, const OperatorLo
     , m_state(state)
     , m_lock(lock)
     , m_poll(poll)
-    , m_selectMode([this](int mode) {
-        m_link.SendCommand(Command::mode(mode));
-        m_state.setMode(mode);
-    }) {
+    , m_available(isBoardAvailable()) {
     connect(&poll, &AlarmPoll::alarmRaised, this, [this](int alarm, bool) {
         if (alarm >= 1 && alarm <= AlarmReport::kInputs)
             setAlarm(alarm, true);
@@ -27,27 +58,53 @@ SessionHead::SessionHead(DeviceLink& link, SessionState& state, const OperatorLo
         for (int input = 1; input <= AlarmReport::kInputs; ++input)
             setAlarm(input, false);
     });
-    connect(&state, &SessionState::relayChanged, this, &SessionHead::relayChanged);
-    connect(&state, &SessionState::modeChanged, this, [this](int mode) {
-        if (mode >= 0 && mode <= RemoteCommand::kLastMode)
-            emit modeChanged(mode);
+    connect(&poll, &AlarmPoll::relayKnown, this, [this](int relay, std::optional<bool> on) {
+        // What a board that is away seems to do is no news of the board that comes back.
+        if (m_available)
+            noteRelay(relay, on);
     });
-    connect(&state, &SessionState::headPositionChanged, this, &SessionHead::announcePosition);
+    connect(&state, &SessionState::modeChanged, this,
+            [this](int mode) { emit modeChanged(knownMode(mode)); });
+    connect(&state, &SessionState::headPositionChanged, this, [this] {
+        if (m_available)
+            emit positionChanged(knownPosition());
+    });
+    connect(&state, &SessionState::headPositionForgotten, this,
+            [this] { emit positionChanged(std::nullopt); });
+    connect(&link, &DeviceLink::disconnectedChanged, this, &SessionHead::updateAvailability);
 }
 
-void SessionHead::announce(Position position) {
+bool SessionHead::isBoardAvailable() const {
+    return !m_link.isDisconnected() && m_link.port().isOpen();
+}
+
+void SessionHead::updateAvailability() {
+    const bool available = isBoardAvailable();
+    if (available == m_available)
+        return;
+    m_available = available;
+    if (!available) {
+        // The board may be switched off, replaced or reset: its relays and head are anywhere.
+        for (int relay = 1; relay <= SessionState::kRelays; ++relay)
+            noteRelay(relay, std::nullopt);
+    }
+    emit positionChanged(knownPosition());
+    emit boardAvailable(available);
+}
+
+void SessionHead::announce() {
     for (int input = 1; input <= AlarmReport::kInputs; ++input)
         emit alarmChanged(input, m_alarms[input - 1]);
     for (int relay = 1; relay <= SessionState::kRelays; ++relay)
-        emit relayChanged(relay, m_state.relay(relay));
-    if (const int mode = m_state.mode(); mode >= 0 && mode <= RemoteCommand::kLastMode)
-        emit modeChanged(mode);
-    if (position == Position::Known)
-        announcePosition(m_state.headPosition());
+        emit relayChanged(relay, m_relays[relay - 1]);
+    emit modeChanged(knownMode(m_state.mode()));
+    emit positionChanged(knownPosition());
 }
 
-void SessionHead::announcePosition(QPoint position) {
-    emit positionChanged(PanAxis::boardFromMap(position.x()), position.y());
+std::optional<QPoint> SessionHead::knownPosition() const {
+    if (!m_available || !m_state.isHeadPositionKnown())
+        return std::nullopt;
+    return QPoint(PanAxis::boardFromMap(m_state.headPan()), m_state.headTilt());
 }
 
 void SessionHead::setAlarm(int input, bool on) {
@@ -57,53 +114,64 @@ void SessionHead::setAlarm(int input, bool on) {
     emit alarmChanged(input, on);
 }
 
-std::optional<QString> SessionHead::lockReason(OperatorLock::Action action) const {
-    if (m_lock.allows(action))
-        return std::nullopt;
-    if (m_state.isSetupOpen())
-        return QStringLiteral("refused: the setup dialog is open");
-    if (const int mode = m_state.mode(); mode > 0)
-        return QStringLiteral("refused: the board runs the head in %1")
-            .arg(RemoteCommand::modeName(mode));
-    return QStringLiteral("refused: an alarm is displayed");
+void SessionHead::noteRelay(int relay, std::optional<bool> on) {
+    m_relays[relay - 1] = on;
+    emit relayChanged(relay, on);
 }
 
-std::optional<QString> SessionHead::answered(quint64 unansweredBefore) const {
-    if (m_link.unansweredExchanges() != unansweredBefore)
-        return QStringLiteral("the board did not answer");
+std::optional<QString> SessionHead::refusal(OperatorLock::Action action) {
+    if (!isBoardAvailable()) {
+        // A port that failed means no board, as the board finder takes it.
+        m_link.setDisconnected(true);
+        return QStringLiteral("refused: the board is disconnected");
+    }
+    if (const auto refused = m_lock.refusesRemote(action))
+        return refusalText(*refused, m_state.mode());
     return std::nullopt;
 }
 
+std::optional<QString> SessionHead::send(QByteArrayView command) {
+    if (m_link.sendAnswered(command))
+        return std::nullopt;
+    return unanswered();
+}
+
+std::optional<QString> SessionHead::unanswered() {
+    m_link.setDisconnected(true);
+    return QStringLiteral("the board did not answer");
+}
+
 std::optional<QString> SessionHead::goToNode(int node) {
-    if (auto reason = lockReason(OperatorLock::Action::MoveNode))
+    if (auto reason = refusal(OperatorLock::Action::MoveNode))
         return reason;
     const auto command = Command::goToNode(node);
     if (!command)
         return QStringLiteral("no such node");
-    const quint64 unansweredBefore = m_link.unansweredExchanges();
-    m_link.SendCommand(*command);
-    if (auto failure = answered(unansweredBefore))
+    if (auto failure = send(*command))
         return failure;
-    if (m_nodes)
-        m_state.setHeadPosition((*m_nodes)[std::size_t(node)]);
+    if (m_nodeReached)
+        m_nodeReached(node);
+    else
+        m_state.forgetHeadPosition();
     return std::nullopt;
 }
 
 std::optional<QString> SessionHead::setRelay(int relay, bool on) {
-    if (auto reason = lockReason(OperatorLock::Action::EditSettings))
+    if (auto reason = refusal(OperatorLock::Action::SwitchRelay))
         return reason;
     // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
     if (!m_state.isAlarmClear())
-        return QStringLiteral("refused: an alarm is displayed");
-    const quint64 unansweredBefore = m_link.unansweredExchanges();
-    m_poll.switchRelay(relay, on);
-    return answered(unansweredBefore);
+        return refusalText(OperatorLock::Refusal::AlarmShown, m_state.mode());
+    if (!m_poll.sendRelay(relay, on))
+        return unanswered();
+    return std::nullopt;
 }
 
 std::optional<QString> SessionHead::setMode(int mode) {
-    if (m_state.isSetupOpen())
-        return QStringLiteral("refused: the setup dialog is open");
-    const quint64 unansweredBefore = m_link.unansweredExchanges();
-    m_selectMode(mode);
-    return answered(unansweredBefore);
+    if (auto reason = refusal(OperatorLock::Action::ChooseMode))
+        return reason;
+    if (auto failure = send(Command::mode(mode)))
+        return failure;
+    m_state.setMode(mode);
+    return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #include "BridgedHead.h"
 #include "session/OperatorLock.h"
 
-#include <QPoint>
+#include <QByteArrayView>
 #include <array>
 #include <functional>
 #include <optional>
@@ -13,48 +13,57 @@ class DeviceLink;
 class SessionState;
 
 // The head as the session with the board runs it (the window's or the headless service's: the
-// same state, alarm poll and operator rule), for the MQTT bridge. A command from the broker is
-// refused whenever the operator's lock would refuse the hand; otherwise it goes the way the
-// hand's would: a relay through the alarm poll's switch (which sends nothing while a display
-// owns the relays), a goto as a click on a node marker sends it, a mode through the mode
-// selector. States come from the alarm poll and the session state.
+// same state, alarm poll and operator rule), for the MQTT bridge.
+//
+// A command from the broker is refused while the board is disconnected (its port failed, or the
+// disconnected state is shown) and whenever the operator lock refuses commands from outside the
+// window. Otherwise it goes to the board, and only a command the board answered changes the
+// session: a relay through the alarm poll (and so the window's toggle), a mode in the session
+// state (which the window's mode list follows), a goto in the head position. A command the
+// board did not answer shows the disconnected state, as the board is gone.
+//
+// It reports only what it knows: a relay once the board answered a relay command or a reported
+// alarm switched it, the head position once the program sent the head somewhere; while the
+// board is away and after it, both are unknown until set again.
 class SessionHead final : public BridgedHead {
     Q_OBJECT
 
 public:
-    static constexpr int kStoredNodes = 13;
-    // Where each stored node is, in map units, when known (from the board's state record).
-    using StoredNodes = std::array<QPoint, kStoredNodes>;
-
     SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock, AlarmPoll& poll,
                 QObject* parent = nullptr);
 
-    // How a mode is chosen. By default "M" is sent and the state told; the window sets its
-    // mode list instead, whose own handling does both.
-    void setModeSelector(std::function<void(int mode)> select) { m_selectMode = std::move(select); }
-    // Lets a goto move the session's head position to the node.
-    void setStoredNodes(const StoredNodes& nodes) { m_nodes = nodes; }
-    enum class Position { Known, Unknown };
-    // Emits every state as it is now, for a bridge that was just connected to the signals; the
-    // head position only when it is known (a headless service learns it at the first goto).
-    void announce(Position position);
+    // What a goto the board answered does to the session: the head is at stored node `node`.
+    // The headless session takes the node's place from the board's record; the window from its
+    // map, where it also puts the position marker. Without it the head position becomes
+    // unknown.
+    void setNodeReached(std::function<void(int node)> reached) {
+        m_nodeReached = std::move(reached);
+    }
+    // Emits every state as it is now, for a bridge that was just connected to the signals.
+    void announce();
 
     std::optional<QString> goToNode(int node) override;
     std::optional<QString> setRelay(int relay, bool on) override;
     std::optional<QString> setMode(int mode) override;
+    bool isBoardAvailable() const override;
 
 private:
-    std::optional<QString> lockReason(OperatorLock::Action action) const;
-    // Why the exchanges since `unansweredBefore` failed; nothing when the board answered.
-    std::optional<QString> answered(quint64 unansweredBefore) const;
+    // Why a command that does `action` may not go to the board now.
+    std::optional<QString> refusal(OperatorLock::Action action);
+    // Sends `command`; why it failed, when the board did not answer it.
+    std::optional<QString> send(QByteArrayView command);
+    std::optional<QString> unanswered();
+    void updateAvailability();
     void setAlarm(int input, bool on);
-    void announcePosition(QPoint position);
+    void noteRelay(int relay, std::optional<bool> on);
+    std::optional<QPoint> knownPosition() const;
 
     DeviceLink& m_link;
     SessionState& m_state;
     const OperatorLock& m_lock;
     AlarmPoll& m_poll;
-    std::function<void(int)> m_selectMode;
-    std::optional<StoredNodes> m_nodes;
+    std::function<void(int)> m_nodeReached;
     std::array<bool, 4> m_alarms{};
+    std::array<std::optional<bool>, 2> m_relays;
+    bool m_available = false;
 };

@@ -40,7 +40,9 @@ int BoardTool::download(const QString& path) {
     setup.panMax = SetupFile::kBuiltInLimits.panMax;
     setup.tiltMin = SetupFile::kBuiltInLimits.tiltMin;
     setup.tiltMax = SetupFile::kBuiltInLimits.tiltMax;
-    SetupFile::load(SetupFile::fileName(), setup);
+    for (const SetupFile::ReplacedLimit& limit :
+         SetupFile::load(SetupFile::fileName(), setup).replaced)
+        warnings << QStringLiteral("%1: %2.").arg(SetupFile::fileName(), limit.text());
     const auto configuration = BoardConfiguration::fromStateRecord(*reply.record, setup.limits());
     if (const auto failure = SettingsFile::save(path, configuration)) {
         message = fileFailureMessage(FileAction::Saving, *failure);
@@ -52,12 +54,13 @@ int BoardTool::download(const QString& path) {
 
 int BoardTool::upload(const QString& path) {
     const SettingsFile::Reading file = SettingsFile::read(path);
-    if (const auto failure = file.wholeFileFailure()) {
-        message = fileFailureMessage(FileAction::Opening, *failure);
+    if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&file)) {
+        message = SettingsFile::refusalMessage(*refusal, path);
         return BadFile;
     }
     BoardOnlyDisplay display(m_link);
-    const ConfigurationUpload::Result result = ConfigurationUpload::run(m_link, file, display);
+    const ConfigurationUpload::Result result =
+        ConfigurationUpload::run(m_link, std::get<BoardConfiguration>(file), display);
     if (result.boardLost) {
         message = QStringLiteral("The Orvane Module stopped answering: %1 commands were answered, "
                                  "the rest was not sent.")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DeviceLink;
 
@@ -15,8 +16,9 @@ public:
         : m_link(link) {}
 
     // Reads the state record and writes it as a settings file; the limits come from setup.res
-    // in the working directory, or the built-in 30/220 when there is none. A reply that is no
-    // state record is refused: no file is written.
+    // in the working directory, or the built-in 30/220 when there is none. A limit setup.res
+    // holds in no usable form is replaced as the window replaces it (SetupFile::load), with a
+    // warning. A reply that is no state record is refused: no file is written.
     int download(const QString& path);
     // Checks the whole file first, then sends it through the upload sequence of File > Open,
     // adding what the window's inputs would send, so the board ends as an Open leaves it. A
@@ -26,6 +28,8 @@ public:
     int selectMode(int mode);
 
     QString message;
+    // Things the operator should know that do not make the command fail.
+    QStringList warnings;
 
 private:
     // Sends `command`; false when the board left it unanswered for the whole reply wait.

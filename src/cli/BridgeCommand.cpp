@@ -1,6 +1,7 @@
 #include "BridgeCommand.h"
 
 #include "StoppablePort.h"
+#include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr int kUsage = 2;
 constexpr int kPortFailure = 4;
 constexpr int kConfigFailure = 5;
+constexpr int kHeadHeldByOther = 6;
 
 void log(const QString& text) {
     std::fprintf(stderr, "orvane-cli bridge: %s\n", qPrintable(text));
@@ -42,6 +44,8 @@ QString stateWord(MqttClient::State state) {
         return QStringLiteral("connected");
     case MqttClient::State::Refused:
         return QStringLiteral("refused");
+    case MqttClient::State::HeldByOther:
+        return QStringLiteral("held by another bridge");
     }
     return {};
 }
@@ -72,8 +76,10 @@ int run(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Joins a board to an MQTT broker: alarms, relays, mode, goto and position as topics,\n"
         "with Home Assistant discovery. Runs until SIGTERM (or Ctrl+C), then publishes\n"
-        "\"offline\" and closes the port. The configuration file (mode 0600) is described\n"
-        "in orvane-cli(1)."));
+        "\"offline\" and closes the port. The configuration file (mode 0600, owned by root\n"
+        "or the user running the bridge) is described in orvane-cli(1).\n"
+        "Exit status: 0 ended on request, 2 usage, 4 the port cannot be opened,\n"
+        "5 the configuration cannot be used, 6 another bridge holds the head."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
                                         QStringLiteral("The serial device of the board."),
@@ -113,10 +119,13 @@ int run(const QStringList& arguments) {
     });
     DeviceLink link(stoppable, clock);
     HeadlessSession session(link);
-    MqttBridge bridge(*config.settings, session.head());
+    MqttBridge bridge(*config.settings, session.head(), BridgeClientId::forDevice(device));
     QObject::connect(&bridge, &MqttBridge::stateChanged,
                      [](MqttClient::State state, const QString& detail) {
                          log(QStringLiteral("mqtt %1: %2").arg(stateWord(state), detail));
+                         // Two bridges for one head would each publish it: this one stops.
+                         if (state == MqttClient::State::HeldByOther)
+                             QCoreApplication::exit(kHeadHeldByOther);
                      });
     QObject::connect(&bridge, &MqttBridge::commandRefused,
                      [](const QString& reason) { log(QStringLiteral("refused %1").arg(reason)); });
@@ -130,18 +139,18 @@ int run(const QStringList& arguments) {
     });
     QObject::connect(&session.finder(), &BoardFinder::boardFound,
                      [] { log(QStringLiteral("board found again")); });
-    session.head().announce(SessionHead::Position::Unknown);
+    session.head().announce();
     if (const QString failure = bridge.start(); !failure.isEmpty())
         return fail(kConfigFailure, failure);
     running = &bridge;
     if (!session.start())
         log(QStringLiteral("the board sent no state record: its mode and node positions are "
                            "unknown until it answers"));
-    QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
     running = nullptr;
     bridge.stop();
     port.close();
-    return 0;
+    return status;
 }
 
 } // namespace BridgeCommand

@@ -1,14 +1,17 @@
 #include "HistoryCommand.h"
 
-#include "history/EventColumns.h"
 #include "history/EventCsv.h"
 #include "history/EventQuery.h"
+#include "history/EventTable.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryLocation.h"
+#include "platform/LocalTimeZone.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 
 namespace HistoryCommand {
 
@@ -22,18 +25,24 @@ int fail(int code, const QString& text) {
     return code;
 }
 
-// Columns padded to their widest cell, as a terminal shows them.
-void printTable(const QList<QStringList>& rows) {
-    QList<qsizetype> widths(EventColumns::Count, 0);
-    for (const QStringList& row : rows)
-        for (int column = 0; column < row.size(); ++column)
-            widths[column] = std::max(widths[column], row[column].size());
-    for (const QStringList& row : rows) {
-        QString line;
-        for (int column = 0; column < row.size(); ++column)
-            line += row[column].leftJustified(widths[column] + 2);
-        std::printf("%s\n", qPrintable(line.trimmed()));
-    }
+// Runs `write` on standard output; false with `error` set when it fails or standard output
+// does not take what it wrote (a full disk, a closed output).
+bool toStandardOutput(const std::function<bool(QIODevice&, QString*)>& write, QString* error) {
+    const auto outputFailed = [error](const QString& why) {
+        *error = QStringLiteral("standard output: %1").arg(why);
+        return false;
+    };
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return outputFailed(out.errorString());
+    if (!write(out, error))
+        return out.error() == QFileDevice::NoError ? false : outputFailed(*error);
+    // What the buffers still hold leaves only here, and a full disk says so only here.
+    if (!out.flush())
+        return outputFailed(out.errorString());
+    if (std::fflush(stdout) != 0)
+        return outputFailed(qt_error_string(errno));
+    return true;
 }
 
 } // namespace
@@ -79,33 +88,32 @@ int run(const QStringList& arguments) {
     }
 
     HistoryDatabase db(path);
+    QString error;
     if (!db.open(HistoryDatabase::Purpose::Reading)) {
         if (!db.failure().isEmpty())
             return fail(kFileFailure, db.failure());
         // No alarm was ever recorded here: an empty history.
-        if (parser.isSet(csv))
-            std::printf("%s\r\n", qPrintable(EventColumns::csvLine(EventColumns::headers())));
-        else
+        if (!parser.isSet(csv)) {
             std::fprintf(stderr, "orvane-cli history: no alarm has been recorded yet (%s).\n",
                          qPrintable(path));
-        return 0;
+            return 0;
+        }
+        return toStandardOutput(EventCsv::writeHeader, &error) ? 0 : fail(kFileFailure, error);
     }
+    // Every event's two times are turned into local time, twice for the table.
+    LocalTimeZone::readOnce();
+    // One read transaction: the table's two walks see the same events, whatever the window
+    // records meanwhile.
+    db.connection().transaction();
     EventQuery query(db.connection());
-    if (parser.isSet(csv)) {
-        QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly))
-            return fail(kFileFailure, out.errorString());
-        QString error;
-        if (!EventCsv::write(out, query, filter, &error))
-            return fail(kFileFailure, error);
-        return 0;
-    }
-    QList<QStringList> rows{EventColumns::headers()};
-    if (!query.forEach(filter,
-                       [&](const AlarmEvent& event) { rows.append(EventColumns::cells(event)); }))
-        return fail(kFileFailure, query.lastError().text());
-    printTable(rows);
-    return 0;
+    const bool written = toStandardOutput(
+        [&](QIODevice& out, QString* why) {
+            return parser.isSet(csv) ? EventCsv::write(out, query, filter, why)
+                                     : EventTable::write(out, query, filter, why);
+        },
+        &error);
+    db.connection().rollback();
+    return written ? 0 : fail(kFileFailure, error);
 }
 
 } // namespace HistoryCommand

@@ -7,7 +7,7 @@
 namespace HistoryCommand {
 
 // `arguments` follow the word "history". Returns the exit code: 0 done, 2 usage, 5 the history
-// file cannot be read.
+// file cannot be read or standard output cannot be written.
 int run(const QStringList& arguments);
 
 } // namespace HistoryCommand

@@ -117,6 +117,8 @@ int main(int argc, char* argv[]) {
                      : words[0] == u"upload" ? tool.upload(words[1])
                      : words[0] == u"goto"   ? tool.goTo(number)
                                              : tool.selectMode(number);
+    for (const QString& warning : tool.warnings)
+        std::fprintf(stderr, "orvane-cli: %s\n", qPrintable(warning));
     if (code != BoardTool::Ok)
         return fail(code, tool.message);
     if (!tool.message.isEmpty())

@@ -7,19 +7,32 @@
 
 namespace EventCsv {
 
+namespace {
+
+bool writeLine(QIODevice& out, const QStringList& fields) {
+    const QByteArray line = (EventColumns::csvLine(fields) + QStringLiteral("\r\n")).toUtf8();
+    return out.write(line) == line.size();
+}
+
+} // namespace
+
+bool writeHeader(QIODevice& out, QString* error) {
+    if (writeLine(out, EventColumns::headers()))
+        return true;
+    *error = out.errorString();
+    return false;
+}
+
 bool write(QIODevice& out, EventQuery& query, const HistoryFilter& filter, QString* error) {
-    const auto writeLine = [&out](const QStringList& fields) {
-        const QByteArray line = (EventColumns::csvLine(fields) + QStringLiteral("\r\n")).toUtf8();
-        return out.write(line) == line.size();
-    };
-    bool written = writeLine(EventColumns::headers());
-    const bool read = query.forEach(filter, [&](const AlarmEvent& event) {
-        written = written && writeLine(EventColumns::cells(event));
+    bool written = writeLine(out, EventColumns::headers());
+    const bool read = written && query.forEach(filter, [&](const AlarmEvent& event) {
+        written = writeLine(out, EventColumns::cells(event));
+        return written;
     });
-    if (!read)
-        *error = query.lastError().text();
-    else if (!written)
+    if (!written)
         *error = out.errorString();
+    else if (!read)
+        *error = query.lastError().text();
     return read && written;
 }
 

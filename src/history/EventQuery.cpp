@@ -91,7 +91,7 @@ QList<AlarmEvent> EventQuery::page(const HistoryFilter& filter, const AlarmEvent
 }
 
 bool EventQuery::forEach(const HistoryFilter& filter,
-                         const std::function<void(const AlarmEvent&)>& visit) {
+                         const std::function<bool(const AlarmEvent&)>& visit) {
     QVariantList values;
     const QString conditions = conditionsOf(filter, values);
     QSqlQuery query(m_db);
@@ -102,8 +102,10 @@ bool EventQuery::forEach(const HistoryFilter& filter,
         m_lastError = query.lastError();
         return false;
     }
-    while (query.next())
-        visit(eventAt(query));
+    while (query.next()) {
+        if (!visit(eventAt(query)))
+            break;
+    }
     return true;
 }
 

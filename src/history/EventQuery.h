@@ -22,8 +22,9 @@ public:
 
     // Up to `limit` events after `after` (from the newest when it is null).
     QList<AlarmEvent> page(const HistoryFilter& filter, const AlarmEvent* after, int limit);
-    // Every event the filter lets through, newest first, handed over one at a time.
-    bool forEach(const HistoryFilter& filter, const std::function<void(const AlarmEvent&)>& visit);
+    // Every event the filter lets through, newest first, handed over one at a time until
+    // `visit` returns false. False when the events cannot be read (see lastError()).
+    bool forEach(const HistoryFilter& filter, const std::function<bool(const AlarmEvent&)>& visit);
     // For each local day from `from` to `to` that had events: how many reported each input.
     QMap<QDate, PerInput> countsPerDay(const HistoryFilter& filter, QDate from, QDate to);
 

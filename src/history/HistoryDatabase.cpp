@@ -56,8 +56,16 @@ bool HistoryDatabase::open(Purpose purpose) {
     m_failure.clear();
     m_movedAside.clear();
     if (purpose == Purpose::Reading) {
-        if (!QFileInfo(m_path).isFile())
+        // Only a file that is not there at all means that nothing was recorded yet; anything
+        // else in its place cannot be read (and SQLite would wait on a FIFO for a writer).
+        const QFileInfo file(m_path);
+        if (file.isSymLink() && !file.exists())
+            return fail(QStringLiteral("%1 is a link to %2, which does not exist.")
+                            .arg(m_path, file.symLinkTarget()));
+        if (!file.exists())
             return false;
+        if (!file.isFile())
+            return fail(QStringLiteral("%1 is not a regular file.").arg(m_path));
         if (!openConnection())
             return false;
         QSqlError error;

@@ -19,7 +19,8 @@ public:
     HistoryDatabase& operator=(const HistoryDatabase&) = delete;
 
     // False with failure() set when the file cannot be used. For reading, a file that does
-    // not exist yet is no failure: isOpen() stays false and there is simply nothing to show.
+    // not exist yet is no failure: isOpen() stays false and there is simply nothing to show;
+    // anything else in its place (a folder, a FIFO, a link that leads nowhere) is one.
     bool open(Purpose purpose);
     bool isOpen() const { return m_db.isOpen(); }
 

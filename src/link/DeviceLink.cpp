@@ -30,6 +30,13 @@ bool DeviceLink::SendCommand(QByteArrayView text) {
     return replyArrived;
 }
 
+bool DeviceLink::sendAnswered(QByteArrayView text) {
+    const bool waited = !m_disconnected;
+    const quint64 unansweredBefore = m_unansweredExchanges;
+    SendCommand(text);
+    return waited && m_unansweredExchanges == unansweredBefore;
+}
+
 bool DeviceLink::waitForReply() {
     // "More than kReplyWait since T0": the last wait ends just past the limit.
     const Clock::Instant giveUpAt = m_clock.now() + kReplyWait + std::chrono::nanoseconds(1);

@@ -52,6 +52,11 @@ public:
     // waited for, and when it ended only on input that was already waiting before the write).
     bool SendCommand(QByteArrayView text);
 
+    // SendCommand for a caller that must know whether the board took the command: false while
+    // the disconnected state is shown (the line is written but nothing is waited for) and when
+    // the reply wait ran out.
+    bool sendAnswered(QByteArrayView text);
+
     // How many exchanges so far ran out their whole reply wait without a byte arriving.
     quint64 unansweredExchanges() const { return m_unansweredExchanges; }
 
@@ -78,8 +83,8 @@ public:
     // Throws away everything received until more than kDrainTime has passed and a read finds
     // nothing (at most kDrainLimit).
     void drainBeforeQuery();
-    // Waits up to kRecordWait for more than 45 bytes; returns whether they came. What arrived
-    // stays waiting either way.
+    // Waits up to kRecordWait until at least `recordBytes` are waiting; returns whether they
+    // came. What arrived (also any bytes beyond the record) stays waiting either way.
     bool waitForStateRecord(qint64 recordBytes);
 
     // The port as every reader of the link sees it: through the traffic tap.

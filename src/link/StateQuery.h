@@ -18,14 +18,16 @@ struct Outcome {
     bool refused = false;
 };
 
-// Drains the line, sends "Q" and waits for the record. A reply still growing right after the
-// record's bytes (a device that streams) is refused like any other that is no record. What is
-// refused has been read and is gone; a reply that did not complete in time stays waiting.
+// Drains the line, sends "Q" and waits for the record's bytes. Whatever came with them (a CR LF
+// ending the record, a report right after it) is read with the record and dropped: a board that
+// keeps reporting repeats the report, and the alarm poll reads the next one. What is refused has
+// been read and is gone; a reply that did not complete in time stays waiting.
 Outcome read(DeviceLink& link);
 
 // Checks `reply`, the bytes collected after a "Q", as a record: what arrives within the link's
-// late-byte grace is added first (blocks at most that long), so a reply still growing is
-// refused. For a caller that collects the reply without blocking (the board finder).
+// late-byte grace is taken with it first (blocks at most that long), so the tail of a record
+// still trickling in is not left for the next reader. For a caller that collects the reply
+// without blocking (the board finder).
 Outcome check(DeviceLink& link, QByteArray reply);
 
 } // namespace StateQuery

@@ -7,7 +7,7 @@ QPoint StateRecord::BoardPoint::mapPoint() const {
 }
 
 std::optional<StateRecord> StateRecord::parse(QByteArrayView bytes) {
-    if (bytes.size() != kBytes || bytes.startsWith("Q\r"))
+    if (bytes.size() < kBytes || bytes.startsWith("Q\r"))
         return std::nullopt;
     const auto field = [bytes](int number) {
         return static_cast<int>(static_cast<unsigned char>(bytes[number - 1]));

@@ -5,8 +5,9 @@
 #include <array>
 #include <optional>
 
-// The board's reply to "Q": 46 bytes, one byte a field, numbered from 1. Positions are the
-// board's values (pan reversed against the map, see PanAxis).
+// The board's reply to "Q": at least 46 bytes, one byte a field, numbered from 1; a board may
+// end it with CR LF or send a report right after it, so what follows byte 46 is no part of it.
+// Positions are the board's values (pan reversed against the map, see PanAxis).
 struct StateRecord {
     static constexpr int kBytes = 46;
     static constexpr int kStoredNodes = 13; // home, step nodes 1..8, alarm nodes 1..4
@@ -29,9 +30,11 @@ struct StateRecord {
     std::array<BoardPoint, 2> sweepEnds{};        // bytes 11..14
     std::array<BoardPoint, kStoredNodes> nodes{}; // bytes 21 + 2k, 22 + 2k
 
-    // The record in `reply`, or nothing when the reply cannot be one: not exactly kBytes long
-    // (a device that streams, or a record with noise in it), starting with the echo of the
-    // query (an adapter that echoes what it sends shifts every field), or with a mode byte
-    // the board does not have. Taking such a reply would show and store wrong values.
+    bool operator==(const StateRecord&) const = default;
+
+    // The record in the first kBytes of `reply` (later bytes are ignored), or nothing when the
+    // reply cannot be one: shorter than kBytes, starting with the echo of the query (an adapter
+    // that echoes what it sends shifts every field), or with a mode byte the board does not
+    // have. Taking such a reply would show and store wrong values.
     static std::optional<StateRecord> parse(QByteArrayView reply);
 };

@@ -51,9 +51,9 @@ ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs
                                      QObject* parent)
     : QObject(parent)
     , m_port(port)
-    , m_dialogs(dialogs)
     , m_link(port, clock)
     , m_state(new SessionState(m_link, this))
+    , m_dialogs(dialogs, *m_state)
     , m_alarmPoll(new AlarmPoll(m_link, *m_state, this))
     , m_lock(new OperatorLock(*m_state, this))
     , m_finder(new BoardFinder(m_link, *m_state, *m_alarmPoll, this)) {}
@@ -91,6 +91,15 @@ void ControllerSession::showSetupNotice() {
 }
 
 void ControllerSession::onDoneClicked() {
+    // Limits that cannot be used are never committed: the dialog stays up for the operator to
+    // correct them, and setup.res keeps what it held.
+    if (const QString problem = setupDialog().limitProblem(); !problem.isEmpty()) {
+        m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
+                              problem + QStringLiteral("\nPlease correct the servo limits, then "
+                                                       "press Done."),
+                              UserDialogs::Icon::Error);
+        return;
+    }
     if (const QString error = commitSetup(); !error.isEmpty()) {
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
                               QStringLiteral("The setup could not be saved in %1: %2")
@@ -211,7 +220,11 @@ void ControllerSession::setWorkingLimit(LimitField field, int value) {
 }
 
 QString ControllerSession::commitSetup() {
-    const QString error = setupDialog().commitSetup();
+    SetupDialog& dialog = setupDialog();
+    // Refused limits change nothing, so nothing is left unsaved either.
+    if (QString problem = dialog.limitProblem(); !problem.isEmpty())
+        return problem;
+    const QString error = dialog.commitSetup();
     m_unsavedSetup = error.isEmpty() ? std::nullopt : std::optional<SetupValues>(m_setup);
     return error;
 }

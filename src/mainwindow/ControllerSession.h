@@ -2,6 +2,7 @@
 
 #include "link/DeviceLink.h"
 #include "map/MapHost.h"
+#include "session/TrackedDialogs.h"
 #include "settings/SetupValues.h"
 
 #include <QObject>
@@ -47,7 +48,8 @@ public:
     const OperatorLock& operatorLock() const { return *m_lock; }
     const SetupValues& setup() const { return m_setup; }
 
-    // Done in the setup dialog: commitSetup, then applySetup.
+    // Done in the setup dialog: commitSetup, then applySetup; limits that cannot be used are
+    // refused with a message naming the limit, and the dialog stays up.
     void onDoneClicked();
     // Returns whether the setup took effect (the port opened).
     bool applySetup();
@@ -80,9 +82,10 @@ private:
     void showSetupNotice();
 
     SerialPort& m_port;
-    UserDialogs& m_dialogs;
     DeviceLink m_link;
     SessionState* m_state;
+    // Every dialog of the run, counted open in the session state while it is asked.
+    TrackedDialogs m_dialogs;
     AlarmPoll* m_alarmPoll;
     OperatorLock* m_lock;
     BoardFinder* m_finder;

@@ -96,11 +96,13 @@ void DirectionPad::onLockChanged() {
 void DirectionPad::press(int button) {
     m_tag = button;
     m_timer.start();
+    m_state.setJogging(true);
 }
 
 void DirectionPad::release() {
     m_heldKey = 0;
     m_timer.stop();
+    m_state.setJogging(false);
 }
 
 void DirectionPad::onRepeatTick() {

@@ -23,7 +23,8 @@ class SessionState;
 // pad lie) or on nothing: a focused control keeps its keys.
 //
 // Jogging is allowed only as the operator lock says. A repeat ends at any release of its key or
-// button, when the window loses activation, and when the lock forbids jogging.
+// button, when the window loses activation, and when the lock forbids jogging. The session
+// state knows while a button or key is held (the operator's hand is busy).
 class DirectionPad final : public QObject {
     Q_OBJECT
 

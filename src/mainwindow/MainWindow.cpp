@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QSvgRenderer>
 #include <QTimer>
 
@@ -116,6 +117,8 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     connect(&m_state, &SessionState::setupOpenChanged, this,
             [this](bool open) { setEnabled(!open); });
 
+    connect(&m_state, &SessionState::headPositionForgotten, this, [this] { showPosition(); });
+
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
 }
@@ -124,10 +127,6 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::downloadBoardState() {
     return m_download->GetData();
-}
-
-void MainWindow::chooseMode(int mode) {
-    m_topBar->cmbModes()->setCurrentIndex(mode);
 }
 
 void MainWindow::attachBoardFinder(BoardFinder& finder) {
@@ -275,8 +274,14 @@ void MainWindow::load(const std::function<void()>& reopenPort) {
                      QStringLiteral("Sweeping Motion")});
     modes->setCurrentIndex(-1);
     connect(modes, &QComboBox::currentIndexChanged, this, &MainWindow::onModeChosen);
+    // A mode the board took from outside the window is shown, not sent again.
+    connect(&m_state, &SessionState::modeChanged, modes, [modes](int mode) {
+        const QSignalBlocker quiet(modes);
+        modes->setCurrentIndex(mode);
+    });
 
-    showPosition();
+    // The start's values, as the head has not been sent anywhere yet.
+    m_status->showPosition(m_state.headPosition(), false);
 }
 
 void MainWindow::onModeChosen(int index) {
@@ -292,8 +297,9 @@ void MainWindow::showLocks() {
     // The node markers and the map frame, whose own enabled state the markers inherit.
     m_map->setEnabled(lock.allows(Action::MoveNode));
     const bool settings = lock.allows(Action::EditSettings);
-    m_pirGrid->setEnabled(settings);
-    m_arrows->setEnabled(lock.allows(Action::Jog));
+    m_pirGrid->setEnabled(lock.allows(Action::EditResponses));
+    m_arrows->setEnabled(lock.allows(Action::Jog) && lock.allows(Action::SwitchRelay));
+    m_topBar->setEnabled(lock.allows(Action::ChooseMode));
     m_topBar->pan()->setEnabled(settings);
     m_topBar->dwell()->setEnabled(settings);
     m_topBar->tilt()->setEnabled(settings);
@@ -310,7 +316,16 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::showPosition(bool dragging) {
-    m_status->showPosition(m_state.headPosition(), dragging);
+    m_status->showPosition(m_state.isHeadPositionKnown()
+                               ? std::optional<QPoint>(m_state.headPosition())
+                               : std::nullopt,
+                           dragging);
+}
+
+void MainWindow::showHeadAtNode(int node) {
+    m_state.setHeadPosition(m_map->mapPointOfNode(node));
+    m_map->placeMarkerOnNode(node);
+    showPosition();
 }
 
 void MainWindow::showLimits(const ServoLimits& working, const ServoLimits& committed) {

@@ -56,12 +56,13 @@ public:
     // The board's stored configuration read and shown (Comms, Connected does the same); returns
     // whether the download succeeded.
     bool downloadBoardState();
-    // Chooses `mode` in the mode list as the operator does: the list's own handling sends it.
-    void chooseMode(int mode);
-
-    // Status bar panels 1 and 2 from the head position; while a marker is dragged over the map
-    // the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
+    // Status bar panels 1 and 2 from the head position ("?" while it is not known); while a
+    // marker is dragged over the map the tilt panel reads " Tilt: " (with a blank after the
+    // colon), else " Tilt:".
     void showPosition(bool dragging = false);
+    // A goto from outside the window took the head to stored node `node`: the head position,
+    // the position marker and the status bar follow.
+    void showHeadAtNode(int node);
     // The limits on the map and the strips: shaded and marked at `working`, labelled with
     // `committed`.
     void showLimits(const ServoLimits& working, const ServoLimits& committed);

@@ -33,9 +33,9 @@ SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, SessionSt
     , m_dialogs(dialogs)
     , m_host(host) {}
 
-void SettingsFileCommands::report(FileAction action, FileFailure failure) {
+void SettingsFileCommands::reportSaveFailure(FileFailure failure) {
     m_dialogs.showMessage(&m_panels.window, ProductInfo::productName(),
-                          fileFailureMessage(action, failure), UserDialogs::Icon::None);
+                          fileFailureMessage(FileAction::Saving, failure), UserDialogs::Icon::None);
 }
 
 void SettingsFileCommands::onSaveChosen() {
@@ -51,11 +51,11 @@ void SettingsFileCommands::save(const QString& path) {
     // Every value is gathered and checked before the file is touched.
     const auto shown = m_configuration.shown(m_host.committedLimits());
     if (const auto* failure = std::get_if<FileFailure>(&shown)) {
-        report(FileAction::Saving, *failure);
+        reportSaveFailure(*failure);
         return;
     }
     if (const auto failure = SettingsFile::save(path, std::get<BoardConfiguration>(shown)))
-        report(FileAction::Saving, *failure);
+        reportSaveFailure(*failure);
 }
 
 void SettingsFileCommands::onOpenChosen() {
@@ -68,14 +68,18 @@ void SettingsFileCommands::onOpenChosen() {
 }
 
 void SettingsFileCommands::open(const QString& path) {
+    // The whole file is checked before anything is shown or sent.
     const SettingsFile::Reading file = SettingsFile::read(path);
-    if (file.goodLines == 0 && file.failure) {
-        report(FileAction::Opening, *file.failure);
+    if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&file)) {
+        m_dialogs.showMessage(&m_panels.window, ProductInfo::productName(),
+                              SettingsFile::refusalMessage(*refusal, path),
+                              UserDialogs::Icon::None);
         return;
     }
     WindowConfigurationDisplay display(m_panels, m_state, m_host);
     std::optional<BusyPointer> busy(std::in_place);
-    const ConfigurationUpload::Result result = ConfigurationUpload::run(m_link, file, display);
+    const ConfigurationUpload::Result result =
+        ConfigurationUpload::run(m_link, std::get<BoardConfiguration>(file), display);
     busy.reset();
     if (result.boardLost) {
         m_dialogs.showMessage(
@@ -85,8 +89,6 @@ void SettingsFileCommands::open(const QString& path) {
                            "Please check the connection, then open the file again.")
                 .arg(result.commandsAnswered),
             UserDialogs::Icon::Error);
-    } else if (result.failure) {
-        report(FileAction::Opening, *result.failure);
     }
     if (!display.commitError().isEmpty())
         m_host.reportError(QStringLiteral("The setup could not be saved in %1: %2")

@@ -15,9 +15,10 @@ class UserDialogs;
 // File, Save and File, Open: the window's whole configuration to a settings file, and back
 // into the window and onto the board through the one upload sequence (ConfigurationUpload),
 // which drives the controls' own handlers (mode, speeds, dwell, PIR boxes) as an operator would
-// and teaches all fifteen nodes. A bad line or a lost board stops it where it happens, with a
-// message; what was applied before stays. The file dialogs start in the working directory (where
-// setup.res lives) and then in the folder last used.
+// and teaches all fifteen nodes. A file with a bad line is refused whole, with a message naming
+// the line, before anything is shown or sent; a lost board stops the upload where it happens,
+// with a message, and what was applied before stays. The file dialogs start in the working
+// directory (where setup.res lives) and then in the folder last used.
 class SettingsFileCommands final : public QObject {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ public:
     void open(const QString& path);
 
 private:
-    void report(FileAction action, FileFailure failure);
+    void reportSaveFailure(FileFailure failure);
 
     WindowPanels m_panels;
     ConfigurationPanels m_configuration;

@@ -69,17 +69,13 @@ void StateDownload::showFoundBoard(const StateRecord& record) {
     m_configuration.showUnsent(configurationOf(record));
     m_state.setMode(record.mode);
     m_state.setConnected(true);
-    enableSettings(true);
-}
-
-void StateDownload::enableSettings(bool enabled) {
-    m_panels.pirGrid.setEnabled(enabled);
-    m_panels.topBar.setEnabled(enabled);
+    m_state.setBoardStateRead(true);
 }
 
 void StateDownload::finish(bool success) {
     m_state.setConnected(success);
-    enableSettings(success);
+    // The PIR grid and the top bar follow the outcome through the operator rule.
+    m_state.setBoardStateRead(success);
     m_alarmPoll.resume();
     m_link.setDisconnected(!success);
 }

@@ -31,7 +31,6 @@ public:
 private:
     BoardConfiguration configurationOf(const StateRecord& record) const;
     void finish(bool success);
-    void enableSettings(bool enabled);
 
     WindowPanels m_panels;
     ConfigurationPanels m_configuration;

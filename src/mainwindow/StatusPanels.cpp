@@ -63,10 +63,12 @@ void StatusPanels::showNodeCount(const QString& count) {
     setPanelText(3, QStringLiteral("Nodes: ") + count);
 }
 
-void StatusPanels::showPosition(QPoint head, bool dragging) {
-    setPanelText(1, QStringLiteral("Pan: %1").arg(PanAxis::boardFromMap(head.x())));
-    setPanelText(
-        2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1")).arg(head.y()));
+void StatusPanels::showPosition(std::optional<QPoint> head, bool dragging) {
+    const QString unknown = QStringLiteral("?");
+    setPanelText(1, QStringLiteral("Pan: %1").arg(
+                        head ? QString::number(PanAxis::boardFromMap(head->x())) : unknown));
+    setPanelText(2, (dragging ? QStringLiteral(" Tilt: %1") : QStringLiteral(" Tilt:%1"))
+                        .arg(head ? QString::number(head->y()) : unknown));
 }
 
 void StatusPanels::mousePressEvent(QMouseEvent* event) {

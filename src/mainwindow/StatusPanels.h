@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QLabel;
-class QPoint;
 
 // stbStatus: three panels along the bottom, "Pan:", "Tilt:" and "Nodes:". Panels 1 and 2 are
 // 1000 twips wide, panel 3 takes the rest. A left click on a panel is announced with its number.
@@ -22,9 +23,10 @@ public:
     void setNodeCountTag(const QString& count) { m_nodeCount = count; }
     // NodeCount into panel 3's tag and text.
     void showNodeCount(const QString& count);
-    // Panels 1 and 2 from the head position (map units); while a marker is dragged over the
-    // map the tilt panel reads " Tilt: " (with a blank after the colon), else " Tilt:".
-    void showPosition(QPoint head, bool dragging);
+    // Panels 1 and 2 from the head position (map units), "?" for a position not known; while a
+    // marker is dragged over the map the tilt panel reads " Tilt: " (with a blank after the
+    // colon), else " Tilt:".
+    void showPosition(std::optional<QPoint> head, bool dragging);
     // A line about the link (the board finder's), right-aligned in panel 3 after the node
     // count; empty hides it.
     void showNotice(const QString& text);

@@ -1,10 +1,10 @@
 #include "TopBar.h"
 
+#include "ModeList.h"
 #include "UpDown.h"
 #include "link/Command.h"
 #include "platform/Twips.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -39,7 +39,7 @@ TopBar::TopBar(DeviceLink& link, QWidget* parent)
     m_dwell = makeInput("txtDwell", "udDwell", {3840, 240, 756, 288}, {4560, 240, 240, 285},
                         &Command::dwell, 1, link);
 
-    m_cmbModes = new QComboBox(this);
+    m_cmbModes = new ModeList(this);
     m_cmbModes->setObjectName(QStringLiteral("cmbModes"));
     m_cmbModes->setGeometry(Twips::rect(5520, 240, 1812, 315));
 

@@ -20,8 +20,10 @@ void DragTracker::beginDrag(QWidget* source) {
 }
 
 void DragTracker::cancel() {
-    if (QWidget* source = std::exchange(m_source, nullptr))
+    if (QWidget* source = std::exchange(m_source, nullptr)) {
+        emit cancelled(source);
         emit ended(source);
+    }
 }
 
 QWidget* DragTracker::targetAt(QPoint globalPos, QPointF* localPos) const {

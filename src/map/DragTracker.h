@@ -40,6 +40,9 @@ signals:
     void pressed(QWidget* source, Qt::MouseButton button);
     void dragOver(QWidget* target, QWidget* source, QPointF position);
     void dropped(QWidget* target, QWidget* source, QPointF position);
+    // The drag of `source` ended without a release: cancelled, or its release never came (a
+    // box opened meanwhile took it). Followed by ended().
+    void cancelled(QWidget* source);
     // The drag of `source` is over: dropped (on a target or not) or cancelled.
     void ended(QWidget* source);
 

@@ -44,6 +44,7 @@ MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& til
     connect(m_tracker, &DragTracker::pressed, this, &MapDrag::onPressed);
     connect(m_tracker, &DragTracker::dragOver, this, &MapDrag::onDragOver);
     connect(m_tracker, &DragTracker::dropped, this, &MapDrag::onDropped);
+    connect(m_tracker, &DragTracker::cancelled, this, &MapDrag::onDragCancelled);
     connect(m_tracker, &DragTracker::ended, this, &MapDrag::onDragEnded);
     connect(&m_lock, &OperatorLock::changed, this, &MapDrag::onLockChanged);
 }
@@ -100,6 +101,8 @@ void MapDrag::onPressed(QWidget* source, Qt::MouseButton button) {
         onNodePressed(index, button);
     else if (isLimitMarker(source))
         onLimitMarkerPressed(static_cast<GlyphLabel*>(source));
+    if (m_tracker->source() != nullptr)
+        m_state.setDragging(true);
 }
 
 void MapDrag::onDragOver(QWidget* target, QWidget* source, QPointF pixels) {
@@ -134,7 +137,19 @@ void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF) {
     }
 }
 
+void MapDrag::onDragCancelled() {
+    if (!m_pickedUp)
+        return;
+    m_map.lblNode(m_pickedUp->index)->setTwipsTopLeft(m_pickedUp->topLeft);
+    if (NodeTable::isAlarmNode(m_pickedUp->index))
+        m_map.alignAlarmLabel(m_pickedUp->index);
+    if (m_pickedUp->index == NodeTable::kSweepEnd1 || m_pickedUp->index == NodeTable::kSweepEnd2)
+        m_map.setLine(MapWidget::Line::Sweep, m_pickedUp->sweepLine);
+}
+
 void MapDrag::onDragEnded() {
+    m_pickedUp.reset();
+    m_state.setDragging(false);
     if (const QString failure = std::exchange(m_setupFailure, QString()); !failure.isEmpty())
         m_host.reportError(failure);
 }
@@ -144,6 +159,11 @@ void MapDrag::onNodePressed(int index, Qt::MouseButton button) {
         m_host.raiseTestAlarm(index - NodeTable::kFirstAlarmNode + 1);
     } else {
         m_draggedNode = index;
+        // The position marker shows the head, which stays where a drag drives it; every other
+        // marker shows a node the board stores.
+        if (index != NodeTable::kPositionMarker)
+            m_pickedUp = PickedUpNode{index, m_map.lblNode(index)->twipsTopLeft(),
+                                      m_map.line(MapWidget::Line::Sweep)};
         m_tracker->beginDrag(m_map.lblNode(index));
         m_map.lblNode(index)->raise();
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QLineF>
 #include <QObject>
 #include <QPointF>
+#include <optional>
 
 class DeviceLink;
 class DragTracker;
@@ -19,8 +21,11 @@ class SessionState;
 // re-teaches the nodes beyond it). Positions are in twips of the control named.
 //
 // Every press, drag-over and drop asks the operator lock first; a drag whose action becomes
-// forbidden on the way (an alarm arrives) ends on the spot, without a drop. A failure to write
-// setup.res during a limit drag is reported once the drag is over, never with the button held.
+// forbidden on the way (an alarm arrives, the mode changes) ends on the spot, without a drop.
+// A node drag that ends so, or whose release never came, taught nothing: its marker goes back
+// to where the board still has the node (the head stays where the drag drove it). The session
+// state knows while a drag is on (the operator's hand is busy). A failure to write setup.res
+// during a limit drag is reported once the drag is over, never with the button held.
 class MapDrag final : public QObject {
     Q_OBJECT
 
@@ -46,6 +51,7 @@ private:
     void onPressed(QWidget* source, Qt::MouseButton button);
     void onDragOver(QWidget* target, QWidget* source, QPointF pixels);
     void onDropped(QWidget* target, QWidget* source, QPointF pixels);
+    void onDragCancelled();
     void onDragEnded();
     void onLockChanged();
     // Whether the lock lets the operator act on `source` with `button` now.
@@ -67,5 +73,13 @@ private:
     DragTracker* m_tracker;
     // The first failure to write setup.res during the current limit drag, shown at its end.
     QString m_setupFailure;
+    // The node being dragged as it stood when it was picked up, put back if the drag is
+    // cancelled; none while no stored node (0..14) is dragged.
+    struct PickedUpNode {
+        int index = 0;
+        QPointF topLeft;  // twips
+        QLineF sweepLine; // which a sweep end (13, 14) drags along
+    };
+    std::optional<PickedUpNode> m_pickedUp;
     int m_draggedNode = 0;
 };

@@ -117,6 +117,13 @@ void MapWidget::placeMarkerAtHome() {
     lblNode(NodeTable::kPositionMarker)->setTwipsTopLeft(lblNode(NodeTable::kHome)->twipsTopLeft());
 }
 
+void MapWidget::placeMarkerOnNode(int index) {
+    GlyphLabel* marker = lblNode(NodeTable::kPositionMarker);
+    marker->raise();
+    // The two markers share their top-left corner, as after a drop.
+    marker->setTwipsTopLeft(lblNode(index)->twipsTopLeft());
+}
+
 void MapWidget::joinSweepLine() {
     setLine(Line::Sweep,
             QLineF(nodeCentre(NodeTable::kSweepEnd1), nodeCentre(NodeTable::kSweepEnd2)));

@@ -58,6 +58,8 @@ public:
     void joinSweepLine();
     // The position marker onto the home node's marker: the head was sent home.
     void placeMarkerAtHome();
+    // The position marker onto node marker `index`, in front of it: the head was sent there.
+    void placeMarkerOnNode(int index);
     // The centre of node marker `index`, in twips.
     QPointF nodeCentre(int index) const;
 

@@ -52,7 +52,11 @@ void QtSerialPort::setPortNumber(int number) {
 PortOpenResult QtSerialPort::open() {
     if (isOpen())
         return PortOpenResult::Opened;
-    const QString device = serialDeviceForPort(m_number);
+    // Opened and locked by the device file, not by the name it was given: the lock file is
+    // named after what is opened, so a device reached through a symbolic link would otherwise
+    // carry a second lock, and two programs would share one board and take each other's
+    // replies.
+    const QString device = serialDeviceFile(serialDeviceForPort(m_number));
     if (device.isEmpty())
         return PortOpenResult::NotPresent;
 

@@ -1,5 +1,6 @@
 #include "SerialDeviceMap.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
 
 QString serialDeviceForPort(int number) {
@@ -14,5 +15,18 @@ QString serialDeviceForPort(int number) {
     return QStringLiteral("COM%1").arg(number);
 #else
     return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+#endif
+}
+
+QString serialDeviceFile(const QString& name) {
+#ifdef Q_OS_WIN
+    return name;
+#else
+    if (name.isEmpty())
+        return {};
+    // The serial port reads a name that is no path as one in /dev.
+    const bool path = name.startsWith(u'/') || name.startsWith(QStringLiteral("./")) ||
+                      name.startsWith(QStringLiteral("../"));
+    return QFileInfo(path ? name : QStringLiteral("/dev/") + name).canonicalFilePath();
 #endif
 }

@@ -8,5 +8,12 @@
 // and for a variable set to the empty text, which then open as "not present".
 QString serialDeviceForPort(int number);
 
+// The device file that the device name `name` stands for, every symbolic link followed: one
+// device reached through two names (/dev/serial/by-id/… and /dev/ttyUSB0) is one device, with
+// one lock. A bare name is one in /dev, as the serial port takes it. Empty when the name leads
+// to no file (a missing device, a dangling link). On Windows, where devices are names and not
+// files, `name` itself.
+QString serialDeviceFile(const QString& name);
+
 inline constexpr int kFirstPortNumber = 1;
 inline constexpr int kLastPortNumber = 4;

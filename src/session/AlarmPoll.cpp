@@ -87,8 +87,10 @@ void AlarmPoll::raise(int alarm, bool testAlarm) {
     for (int relay = 1; relay <= SessionState::kRelays; ++relay) {
         const bool on = m_state.responds(alarm, relay);
         switchRelay(relay, on);
-        if (!testAlarm)
+        if (!testAlarm) {
             emit relayIndicated(relay, on);
+            emit relayKnown(relay, on);
+        }
     }
     emit relaysApplied(m_state.relay(1), m_state.relay(2));
 }
@@ -108,6 +110,20 @@ void AlarmPoll::switchRelay(int relay, bool on) {
     m_state.setRelay(relay, on);
     if (!m_state.isAlarmClear())
         return;
-    m_link.SendCommand(Command::relay(relay, on));
+    const bool answered = m_link.sendAnswered(Command::relay(relay, on));
     emit relayIndicated(relay, on);
+    emit relayKnown(relay, answered ? std::optional<bool>(on) : std::nullopt);
+}
+
+bool AlarmPoll::sendRelay(int relay, bool on) {
+    if (!m_state.isAlarmClear())
+        return false;
+    if (!m_link.sendAnswered(Command::relay(relay, on))) {
+        emit relayKnown(relay, std::nullopt);
+        return false;
+    }
+    m_state.setRelay(relay, on);
+    emit relayIndicated(relay, on);
+    emit relayKnown(relay, on);
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <chrono>
+#include <optional>
 
 class DeviceLink;
 class QTimer;
@@ -32,9 +33,12 @@ public:
     void resume();
     void pause();
     bool isPolling() const;
-    // While another reader owns the port's received bytes (the board finder asking a lost
-    // board for its record, whose bytes may be "A"), a poll reads nothing and changes nothing.
-    // Unlike pause(), this outlasts whatever restarts the poll timer meanwhile.
+    // While another reader owns the port's received bytes (the board finder collecting the
+    // reply to its "Q", whose record bytes may be "A"), a poll reads nothing and changes
+    // nothing. The hold lasts at most the finder's reply wait (1 s), so a display ends at most
+    // one poll period after the probe's end; ending it at a poll that read nothing would switch
+    // the relays back and forth while a board that keeps reporting is probed. Unlike pause(),
+    // this outlasts whatever restarts the poll timer meanwhile.
     void setPortHeld(bool held) { m_portHeld = held; }
     bool isPortHeld() const { return m_portHeld; }
     // The test-alarm timer runs (a test alarm is on show, or the start's 3 s are not over).
@@ -50,6 +54,11 @@ public:
     // Relay 1 or 2 switched, by the operator or by the display: the command goes to the board
     // only while no display owns the relays (alarm clear).
     void switchRelay(int relay, bool on);
+    // Relay 1 or 2 switched from outside the window (the MQTT bridge), only while alarm clear:
+    // the command is sent whatever the session's relay says (nothing reads the board's relays
+    // back, so that may be stale), and only a command the board answered changes the session's
+    // relay. Returns whether it did.
+    bool sendRelay(int relay, bool on);
 
 signals:
     // What the display goes through, for the alarm history and any other observer. A poll read
@@ -70,6 +79,10 @@ signals:
     // Relay `relay` was switched by a command, or prescribed by a reported alarm: its toggle's
     // colour shows `on`.
     void relayIndicated(int relay, bool on);
+    // What is known of relay `relay` on the board: `on` after a relay command the board answered
+    // or a reported alarm (the board switches its relays itself by the PIR responses); nothing
+    // after a relay command it did not answer.
+    void relayKnown(int relay, std::optional<bool> on);
 
 private:
     void saveRelays();

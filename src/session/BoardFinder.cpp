@@ -53,7 +53,6 @@ void BoardFinder::setLooking(bool looking) {
     if (looking == m_looking)
         return;
     m_looking = looking;
-    m_alarmPoll.setPortHeld(looking);
     emit lookingChanged(looking);
 }
 
@@ -66,6 +65,7 @@ void BoardFinder::endProbe() {
     m_collectTimer->stop();
     m_probeSentAt.reset();
     m_reply.clear();
+    m_alarmPoll.setPortHeld(false);
 }
 
 void BoardFinder::probe() {
@@ -86,6 +86,7 @@ void BoardFinder::probe() {
     port.readAll();
     m_link.SendCommand(Command::query());
     m_probeSentAt = m_link.clock().now();
+    m_alarmPoll.setPortHeld(true);
     m_collectTimer->start();
 }
 
@@ -101,6 +102,8 @@ void BoardFinder::collect() {
     if (!outcome.record)
         return;
     setLooking(false);
+    // Whatever happened to the head while the board was away, nothing sent it anywhere.
+    m_state.forgetHeadPosition();
     m_link.setDisconnected(false);
     emit boardFound(*outcome.record);
 }

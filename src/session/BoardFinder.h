@@ -19,10 +19,13 @@ class SessionState;
 // nothing on the board. The reply is collected as it arrives (kCollectInterval), never waited
 // for on the window thread; it is decided at kProbeReplyWait or as soon as a record's worth of
 // bytes is there, with the same checks as the download. A whole record clears the disconnected
-// state and is handed on (boardFound); anything else waits for the next probe.
+// state and the head position (no longer known) and is handed on (boardFound); anything else
+// waits for the next probe.
 //
-// While it looks, it owns the port's received bytes: the alarm poll is held, so that no byte
-// of a reply (a record may hold 65, "A") is ever read as an alarm report.
+// While a probe's reply is being collected (from its "Q" to the decision), the reply's bytes
+// are the finder's: the alarm poll is held, so that no byte of a record (which may hold 65,
+// "A") is ever read as an alarm report. Between probes the poll reads the port as always, so
+// reports are shown and a display ends at the first poll without one.
 //
 // Probe period: a probe starts at a tick with no probe in flight, so a silent board is asked
 // at most every kProbeInterval + kProbeReplyWait (2 s), and a device that comes back is opened
@@ -41,7 +44,7 @@ public:
                 QObject* parent = nullptr);
 
     // Off by default: the program turns it on from the operator's preference. Turning it off
-    // ends a probe in flight and gives the port's bytes back to the alarm poll.
+    // ends a probe in flight, which gives the port's bytes back to the alarm poll.
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
     // Whether it is looking for the board now (between the first probe and the find, or until
@@ -64,7 +67,7 @@ private:
     bool needed() const;
     void setLooking(bool looking);
     void endProbe();
-    // Drops a probe in flight and gives the port's bytes back to the alarm poll.
+    // Drops a probe in flight.
     void stopLooking();
 
     DeviceLink& m_link;

@@ -14,6 +14,7 @@ OperatorLock::OperatorLock(const SessionState& state, QObject* parent)
     connect(&m_state, &SessionState::modeChanged, this, &OperatorLock::changed);
     connect(&m_state, &SessionState::reportShownChanged, this, &OperatorLock::changed);
     connect(&m_state, &SessionState::setupOpenChanged, this, &OperatorLock::changed);
+    connect(&m_state, &SessionState::boardStateReadChanged, this, &OperatorLock::changed);
 }
 
 bool OperatorLock::headFollowsWindow() const {
@@ -27,8 +28,15 @@ bool OperatorLock::allows(Action action) const {
         return false;
     switch (action) {
     case Action::Jog:
-    case Action::EditSettings:
+    case Action::SwitchRelay:
         return headFollowsWindow();
+    case Action::EditSettings:
+        return headFollowsWindow() && !m_state.isBoardStateUnknown();
+    case Action::ChooseMode:
+        return !m_state.isBoardStateUnknown();
+    case Action::EditResponses:
+        return !m_state.isBoardStateUnknown() &&
+               (headFollowsWindow() || !m_state.isModeChosenSinceRead());
     case Action::MoveNode:
     case Action::TestAlarm:
         return headFollowsWindow() && !m_state.isReportShown();
@@ -37,4 +45,33 @@ bool OperatorLock::allows(Action action) const {
         return true;
     }
     return false;
+}
+
+std::optional<OperatorLock::Refusal> OperatorLock::refusesRemote(Action action) const {
+    if (m_state.isSetupOpen())
+        return Refusal::SetupOpen;
+    switch (m_state.hand()) {
+    case SessionState::Hand::Dragging:
+        return Refusal::OperatorDragging;
+    case SessionState::Hand::Jogging:
+        return Refusal::OperatorJogging;
+    case SessionState::Hand::InDialog:
+        return Refusal::DialogOpen;
+    case SessionState::Hand::Free:
+        break;
+    }
+    // The window starts usable before a mode is chosen; a command from outside has no operator
+    // who sees what the board does, so it never moves a head whose mode is not known.
+    const bool movesHead =
+        action == Action::Jog || action == Action::MoveNode || action == Action::TestAlarm;
+    const int mode = m_state.mode();
+    if (movesHead && (mode < 0 || mode > kLastMode))
+        return Refusal::ModeUnknown;
+    if (allows(action))
+        return std::nullopt;
+    const bool setting = action == Action::EditSettings || action == Action::ChooseMode ||
+                         action == Action::EditResponses;
+    if (setting && m_state.isBoardStateUnknown())
+        return Refusal::StateUnknown;
+    return headFollowsWindow() ? Refusal::AlarmShown : Refusal::HeadRunByBoard;
 }

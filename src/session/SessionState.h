@@ -4,13 +4,14 @@
 #include <QObject>
 #include <QPoint>
 #include <array>
+#include <functional>
 
 class DeviceLink;
 
 // What the operator's session with the board is now, for every view of it (the main window,
 // the headless bridge): the head position, the operating mode, the alarm display, the
-// connection and whether the setup dialog is open. It keeps no widget; each change is
-// signalled, and only a real change is.
+// connection, whether the setup dialog is open and what holds the operator's hand. It keeps no
+// widget; each change is signalled, and only a real change is.
 //
 // Positions are map units 0..255, pan counted left to right as the map shows it.
 class SessionState final : public QObject {
@@ -23,11 +24,16 @@ public:
 
     explicit SessionState(DeviceLink& link, QObject* parent = nullptr);
 
-    // Where the head was last sent.
+    // Where the head was last sent (0, 0 before the program sent it anywhere).
     QPoint headPosition() const { return m_head; }
     int headPan() const { return m_head.x(); }
     int headTilt() const { return m_head.y(); }
     void setHeadPosition(QPoint position);
+    // Whether the head is where it was last sent: not before the program first moves it, nor
+    // after the board was looked for (it may have moved the head meanwhile), until the next
+    // move. Setting a position while it is unknown is a change, even to the same place.
+    bool isHeadPositionKnown() const { return m_headKnown; }
+    void forgetHeadPosition();
 
     // The mode chosen in the mode list: 0 Direct Control, 1 Stepping Action, 2 Sweeping Motion,
     // kNoMode before the first choice.
@@ -40,10 +46,44 @@ public:
     void setConnected(bool connected);
     // The link's disconnected state (the DISCONNECTED flag): commands are not sent while set.
     bool isDisconnected() const;
+    // The end of a state download (`read`: whether it got the record) or the board finder's
+    // find (true). Opening the setup dialog changes neither fact below.
+    void setBoardStateRead(bool read);
+    // The board's state is unknown: the last download got no record, and none has come since.
+    // False until a download fails.
+    bool isBoardStateUnknown() const { return m_boardStateUnknown; }
+    // The mode changed (setMode: the mode list, a settings file, a remote command) since the
+    // board's state was last read. Until then, what a successful read released stays released
+    // whatever mode the record selected.
+    bool isModeChosenSinceRead() const { return m_modeChosenSinceRead; }
 
     // The setup dialog is open from the main window's menu: the window is out of use.
     bool isSetupOpen() const { return m_setupOpen; }
     void setSetupOpen(bool open);
+
+    // What holds the operator's hand on the window now, the first that does of: a marker
+    // dragged on the map or a strip, a pad button or jog key held, a dialog of the window open.
+    // Dialogs may open over each other: every opening is matched by a closing.
+    enum class Hand { Free, Dragging, Jogging, InDialog };
+    Hand hand() const;
+    void setDragging(bool dragging);
+    void setJogging(bool jogging);
+    void dialogOpened();
+    void dialogClosed();
+    // A dialog counted open for the lifetime of this object.
+    class OpenDialog {
+    public:
+        explicit OpenDialog(SessionState& state)
+            : m_state(state) {
+            m_state.dialogOpened();
+        }
+        ~OpenDialog() { m_state.dialogClosed(); }
+        OpenDialog(const OpenDialog&) = delete;
+        OpenDialog& operator=(const OpenDialog&) = delete;
+
+    private:
+        SessionState& m_state;
+    };
 
     // The alarm display. Clear (AlarmClear) while no display owns the relays: only then does a
     // relay change reach the board.
@@ -77,10 +117,14 @@ public:
 
 signals:
     void headPositionChanged(QPoint position);
+    void headPositionForgotten();
     void modeChanged(int mode);
     void connectedChanged(bool connected);
     void disconnectedChanged(bool disconnected);
+    // The board's state was read, or a read failed (see setBoardStateRead).
+    void boardStateReadChanged();
     void setupOpenChanged(bool open);
+    void handChanged(SessionState::Hand hand);
     void reportShownChanged(bool shown);
     // Any part of the alarm display changed (clear, reported inputs, test alarm, saved relays).
     void alarmDisplayChanged();
@@ -89,10 +133,18 @@ signals:
 
 private:
     DeviceLink& m_link;
+    void changeHand(const std::function<void()>& change);
+
     QPoint m_head;
+    bool m_headKnown = false;
     int m_mode = kNoMode;
     bool m_connected = false;
+    bool m_boardStateUnknown = false;
+    bool m_modeChosenSinceRead = false;
     bool m_setupOpen = false;
+    bool m_dragging = false;
+    bool m_jogging = false;
+    int m_openDialogs = 0;
     bool m_alarmClear = true;
     bool m_reportShown = false;
     QList<int> m_reportedInputs;

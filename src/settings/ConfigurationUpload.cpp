@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kHeadLines = 6;
-constexpr int kFirstLimitLine = 37;
-
 // Sends the sequence's commands and counts the answered ones; tells when the board is lost.
 class Sender {
 public:
@@ -51,73 +48,54 @@ private:
 
 } // namespace
 
-ConfigurationUpload::Result
-ConfigurationUpload::run(DeviceLink& link, const SettingsFile::Reading& file, Display& display) {
+ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, const BoardConfiguration& c,
+                                                     Display& display) {
     Sender sender(link);
-    Result result;
-    const BoardConfiguration& c = file.configuration;
-    const auto stopped = [&](std::optional<FileFailure> failure) {
-        result.commandsAnswered = sender.answered();
-        result.boardLost = sender.lost();
-        result.failure = result.boardLost ? std::nullopt : failure;
-        return result;
-    };
-    const auto fileEndsBefore = [&file](int line) {
-        return file.goodLines < line;
+    const auto ended = [&sender] {
+        return Result{sender.answered(), sender.lost()};
     };
 
-    if (fileEndsBefore(kHeadLines))
-        return stopped(file.failure);
     if (!sender.sendWithPause(Command::panSpeed(QString::number(c.panSpeed))) ||
         !sender.sendWithPause(Command::tiltSpeed(QString::number(c.tiltSpeed))) ||
         !sender.sendWithPause(Command::dwell(QString::number(c.dwell))))
-        return stopped({});
-    if (!BoardConfiguration::isMode(c.mode))
-        return stopped(FileFailure::NoSuchMode);
+        return ended();
     if (c.mode != BoardConfiguration::kNoMode) {
         display.showMode(c.mode);
         if (!sender.sendWithPause(Command::mode(c.mode)))
-            return stopped({});
+            return ended();
     }
     display.showSpeedsAndDwell(c.panSpeed, c.dwell);
     display.showNodeCount(c.nodeCount);
     if (BoardConfiguration::isSettableCount(c.nodeCount) &&
         !sender.sendWithPause(Command::nodeCount(QString::number(c.nodeCount))))
-        return stopped({});
+        return ended();
     display.showTiltSpeed(c.tiltSpeed);
     if (!display.showResponseMask(c.responseMask) &&
         !sender.send(Command::responseMask(c.responseMask & 0xff)))
-        return stopped({});
+        return ended();
     if (sender.lost())
-        return stopped({});
+        return ended();
 
     for (int node = 0; node < BoardConfiguration::kNodes; ++node) {
-        if (fileEndsBefore(kHeadLines + 2 * node + 2))
-            return stopped(file.failure);
         const QPoint point = c.nodes[node];
         display.showNode(node, point);
         if (!sender.sendWithPause(Command::panTo(point.x())) ||
             !sender.sendWithPause(Command::tiltTo(point.y())) ||
             !sender.send(*Command::storeNode(node)))
-            return stopped({});
+            return ended();
         if (node == NodeIndex::kHome)
             display.showHeadPosition(point);
         link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
     }
 
     using Field = MapHost::LimitField;
-    const std::array<std::pair<Field, int>, 4> limits{{{Field::PanMax, c.limits.panMax},
-                                                       {Field::PanMin, c.limits.panMin},
-                                                       {Field::TiltMax, c.limits.tiltMax},
-                                                       {Field::TiltMin, c.limits.tiltMin}}};
-    for (int i = 0; i < 4; ++i) {
-        if (fileEndsBefore(kFirstLimitLine + i))
-            return stopped(file.failure);
-        display.showLimit(limits[i].first, limits[i].second);
-    }
+    display.showLimit(Field::PanMax, c.limits.panMax);
+    display.showLimit(Field::PanMin, c.limits.panMin);
+    display.showLimit(Field::TiltMax, c.limits.tiltMax);
+    display.showLimit(Field::TiltMin, c.limits.tiltMin);
     display.limitsComplete();
     if (!sender.send(*Command::goToNode(NodeIndex::kHome)))
-        return stopped({});
+        return ended();
     display.headSentHome();
-    return stopped({});
+    return ended();
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "SettingsFile.h"
+#include "BoardConfiguration.h"
 #include "map/MapHost.h"
 
 #include <QPoint>
-#include <optional>
 
 class DeviceLink;
 
@@ -16,9 +15,10 @@ class DeviceLink;
 // The display shows each value as the sequence reaches it; in the window that is the control,
 // whose own handling sends commands of its own between the sequence's.
 //
-// The sequence stops at the first bad line of the file, before sending anything for it. A board
-// that leaves a command unanswered for the whole reply wait is taken for lost: the
-// disconnected state is shown at once and nothing more is sent. Started in the disconnected
+// It takes only a whole configuration that passed the settings file's checks (SettingsFile::read),
+// so a bad file never leaves the board or the window half changed. A board that leaves a
+// command unanswered for the whole reply wait is taken for lost: the disconnected state is
+// shown at once and nothing more is sent. Started in the disconnected
 // state, it writes every command without waiting and without pauses.
 class ConfigurationUpload {
 public:
@@ -36,7 +36,7 @@ public:
         // After the home node is stored: the head stands there.
         virtual void showHeadPosition(QPoint point) = 0;
         virtual void showLimit(MapHost::LimitField field, int value) = 0;
-        // All four limits shown (not called when the file ends before them).
+        // All four limits shown.
         virtual void limitsComplete() = 0;
         // After the last command, G0.
         virtual void headSentHome() = 0;
@@ -46,9 +46,7 @@ public:
         int commandsAnswered = 0;
         // The board stopped answering; the sequence ended there.
         bool boardLost = false;
-        // The file's failure at which the sequence ended.
-        std::optional<FileFailure> failure;
     };
 
-    static Result run(DeviceLink& link, const SettingsFile::Reading& file, Display& display);
+    static Result run(DeviceLink& link, const BoardConfiguration& configuration, Display& display);
 };

@@ -60,7 +60,7 @@ SettingsFile::Values SettingsFile::valuesOf(const BoardConfiguration& c) {
 SettingsFile::Reading SettingsFile::read(const QString& path) {
     Reader reader;
     if (const auto failure = reader.open(path))
-        return {{}, 0, failure};
+        return Refusal{*failure, 0};
     return take(reader);
 }
 
@@ -70,29 +70,28 @@ SettingsFile::Reading SettingsFile::parse(const QByteArray& content) {
     return take(reader);
 }
 
+std::optional<FileFailure> SettingsFile::lineFailure(int line, int value, const Values& earlier) {
+    if (line == kModeLine && !BoardConfiguration::isMode(value))
+        return FileFailure::NoSuchMode;
+    if (line >= kFirstNodeLine && !BoardConfiguration::isPosition(value))
+        return FileFailure::OutOfRange;
+    // Each axis has its maximum on the line before its minimum.
+    if ((line == kPanMinLine || line == kTiltMinLine) && value > earlier[line - 2])
+        return FileFailure::LimitsReversed;
+    return std::nullopt;
+}
+
 SettingsFile::Reading SettingsFile::take(Reader& reader) {
-    Reading reading;
     Values values{};
-    for (int& value : values) {
+    for (int line = 1; line <= kLines; ++line) {
         const auto next = reader.next();
-        if (const auto* failure = std::get_if<FileFailure>(&next)) {
-            reading.failure = *failure;
-            break;
-        }
-        value = std::get<int>(next);
-        const int line = reading.goodLines + 1;
-        if (line >= kFirstNodeLine && !BoardConfiguration::isPosition(value)) {
-            reading.failure = FileFailure::OutOfRange;
-            break;
-        }
-        // Each axis has its maximum on the line before its minimum.
-        if ((line == kPanMinLine || line == kTiltMinLine) && value > values[line - 2]) {
-            reading.failure = FileFailure::LimitsReversed;
-            break;
-        }
-        ++reading.goodLines;
+        if (const auto* failure = std::get_if<FileFailure>(&next))
+            return Refusal{*failure, line};
+        values[line - 1] = std::get<int>(next);
+        if (const auto failure = lineFailure(line, values[line - 1], values))
+            return Refusal{*failure, line};
     }
-    BoardConfiguration& c = reading.configuration;
+    BoardConfiguration c;
     c.mode = values[0];
     c.panSpeed = values[1];
     c.dwell = values[2];
@@ -102,13 +101,15 @@ SettingsFile::Reading SettingsFile::take(Reader& reader) {
     for (int node = 0; node < kNodes; ++node)
         c.nodes[node] = {values[kFirstNodeLine - 1 + 2 * node], values[kFirstNodeLine + 2 * node]};
     c.limits = {values[37], values[36], values[39], values[38]};
-    return reading;
+    return c;
 }
 
-std::optional<FileFailure> SettingsFile::Reading::wholeFileFailure() const {
-    if (goodLines >= 1 && !BoardConfiguration::isMode(configuration.mode))
-        return FileFailure::NoSuchMode;
-    return failure;
+QString SettingsFile::refusalMessage(const Refusal& refusal, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    const QString where =
+        refusal.line == 0 ? name : QStringLiteral("line %1 of %2").arg(refusal.line).arg(name);
+    return QStringLiteral("%1 (%2)").arg(fileFailureMessage(FileAction::Opening, refusal.failure),
+                                         where);
 }
 
 std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {

@@ -24,23 +24,24 @@ public:
     using Values = std::array<int, kLines>;
     static Values valuesOf(const BoardConfiguration& configuration);
 
-    // A whole file read and checked line by line.
-    struct Reading {
-        // The values of the good lines; the others keep their defaults.
-        BoardConfiguration configuration;
-        // How many lines, from the first, were read and passed their checks.
-        int goodLines = 0;
-        // Why line goodLines + 1 was not taken (the file could not be opened when goodLines
-        // is 0); empty when all 40 lines are good.
-        std::optional<FileFailure> failure;
-
-        // The first failure anywhere in the file, a mode the list does not have included.
-        std::optional<FileFailure> wholeFileFailure() const;
+    // Why a file is refused: the first failure and the line (1..40) it was found on; line 0
+    // when the file could not be opened at all.
+    struct Refusal {
+        FileFailure failure;
+        int line = 0;
+        bool operator==(const Refusal&) const = default;
     };
-    // Each line must be a 16-bit integer (see DecimalField); a node coordinate or a limit
-    // must also be 0..255, and a minimum limit not above its maximum.
+    using Reading = std::variant<BoardConfiguration, Refusal>;
+
+    // The whole file, checked before anything is taken from it, so that a bad line never
+    // leaves a configuration half applied: each line a 16-bit integer (see DecimalField), the
+    // mode -1..2, node coordinates and limits 0..255, each minimum limit not above its maximum.
+    // Lines after the 40th are not read.
     static Reading read(const QString& path);
     static Reading parse(const QByteArray& content);
+    // The operator's words for a refused file, naming the file (not its folder) and the line:
+    // "Error 62 in opening file: Input past end of file (line 40 of backup.ovs)".
+    static QString refusalMessage(const Refusal& refusal, const QString& path);
 
     // Replaces the file whole (see SafeFileWriter): on any failure the file that was there
     // before is left as it was.
@@ -64,8 +65,10 @@ public:
     };
 
 private:
+    static constexpr int kModeLine = 1;
     static constexpr int kFirstNodeLine = 7;
     static constexpr int kPanMinLine = 38;
     static constexpr int kTiltMinLine = 40;
     static Reading take(Reader& reader);
+    static std::optional<FileFailure> lineFailure(int line, int value, const Values& earlier);
 };

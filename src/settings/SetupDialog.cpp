@@ -1,6 +1,7 @@
 #include "SetupDialog.h"
 
 #include "DecimalField.h"
+#include "ServoLimitRules.h"
 #include "SetupFile.h"
 #include "platform/Twips.h"
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int kLowestLimit = 0;
-constexpr int kHighestLimit = 255;
+constexpr int kLowestLimit = ServoLimitRules::kLowest;
+constexpr int kHighestLimit = ServoLimitRules::kHighest;
 
 // The box's text as a limit: a 16-bit integer as it stands, a longer number as the nearest
 // end of the limit range; nothing for text that is no number.
@@ -99,17 +100,19 @@ QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int
 }
 
 void SetupDialog::LoadSetupFile() {
-    // A file that ends early leaves its missing limits at the built-in values, so that every
-    // box holds an integer; limits that cannot be used are replaced whole, with a word why.
+    // Every box ends up holding a usable limit: one the file does not hold in a usable form
+    // takes its built-in value, and the notice says which and why.
     const SetupFile::LoadOutcome load = SetupFile::load(SetupFile::fileName(), m_shared);
     if (!load.found)
         return;
-    if (load.limitsReplaced)
-        m_loadNotice =
-            QStringLiteral(
-                "The servo limits in %1 were outside 0..255 or had a minimum above its maximum. "
-                "The built-in limits are shown instead: check them and press Done.")
-                .arg(SetupFile::fileName());
+    if (!load.replaced.isEmpty()) {
+        QStringList lines;
+        for (const SetupFile::ReplacedLimit& limit : load.replaced)
+            lines << limit.text() + u'.';
+        m_loadNotice = QStringLiteral("Some servo limits in %1 cannot be used:\n%2\n"
+                                      "Check the limits and press Done.")
+                           .arg(SetupFile::fileName(), lines.join(u'\n'));
+    }
     showShared();
 }
 
@@ -127,7 +130,13 @@ void SetupDialog::showShared() {
     setWorkingLimits({m_shared.panMin, m_shared.panMax, m_shared.tiltMin, m_shared.tiltMax});
 }
 
+QString SetupDialog::limitProblem() const {
+    return ServoLimitRules::problemWith(workingLimits());
+}
+
 QString SetupDialog::commitSetup() {
+    if (QString problem = limitProblem(); !problem.isEmpty())
+        return problem;
     if (const int port = selectedPort(); port != 0)
         m_shared.comPortNo = port;
     const ServoLimits limits = workingLimits();

@@ -33,11 +33,15 @@ public:
     void LoadSetupFile();
     // Shows the shared values in the port buttons and the limit boxes.
     void showShared();
-    // Why the limits shown are not those of setup.res; empty when they are. Taken once.
+    // Which limits shown are not those of setup.res, and why; empty when all are. Taken once.
     QString takeLoadNotice() { return std::exchange(m_loadNotice, QString()); }
+    // Why the limit boxes cannot be committed (see ServoLimitRules), naming the limit at fault;
+    // empty when they can.
+    QString limitProblem() const;
     // Takes the port choice and the boxes into the shared values, then rewrites setup.res.
-    // Returns an error text when the file could not be written (the values are taken all the
-    // same), empty on success.
+    // Limits that break ServoLimitRules are refused: nothing is taken nor written, and the
+    // reason is returned. Returns an error text also when the file could not be written (the
+    // values are taken all the same); empty on success.
     QString commitSetup();
 
     // The limit boxes read as integers. Every box holds an integer except while it is edited.

@@ -3,7 +3,10 @@
 #include "SetupValues.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <array>
+#include <optional>
 
 // setup.res: one line of five comma-separated decimal integers (port, pan minimum, pan
 // maximum, tilt minimum, tilt maximum) ended by CR LF. Read and written in the working
@@ -14,25 +17,41 @@ public:
     static constexpr ServoLimits kBuiltInLimits{30, 220, 30, 220};
     static QString fileName() { return QStringLiteral("setup.res"); }
 
-    struct ReadOutcome {
+    // The file's fields as they stand, blanks round them removed; a field ends at a comma or a
+    // line end. A field the file does not have is absent; `found` is false when there is no
+    // file.
+    struct Fields {
         bool found = false;
-        int fieldsRead = 0; // 0..5: reading stops at the first field that is not a 16-bit integer
+        std::array<std::optional<QByteArray>, kFields> texts{};
     };
+    static Fields read(const QString& path);
+    static Fields parse(const QByteArray& content);
 
-    // Reads the fields in order into `values`; the fields not read keep what they held.
-    static ReadOutcome read(const QString& path, SetupValues& values);
-
+    // A limit of the file that could not be used; its built-in value took its place.
+    struct ReplacedLimit {
+        QString name;   // "pan maximum"
+        QString reason; // "300 is outside 0..255", "missing", "200 is below the pan minimum 250"
+        int builtIn = 0;
+        // For the operator: "pan maximum: 300 is outside 0..255; the built-in 220 is used
+        // instead".
+        QString text() const;
+        bool operator==(const ReplacedLimit&) const = default;
+    };
     struct LoadOutcome {
         bool found = false;
-        // The file's limits could not be used (outside 0..255, or a minimum above its
-        // maximum): all four are the built-in ones now.
-        bool limitsReplaced = false;
+        QList<ReplacedLimit> replaced; // in file order
     };
-    // Reads the file as the program takes it into use: limits the file does not hold are the
-    // built-in ones, and so are all four when those it holds cannot be used. A missing file
-    // changes nothing.
+    // Reads the file as the program takes it into use. A missing file changes nothing.
+    //
+    // The port is taken as read (any 16-bit integer); one that cannot be read keeps its value.
+    // A limit is unusable when the file does not have it, when it is not a 16-bit integer, or
+    // when it lies outside 0..255: that limit alone takes its built-in value (30 for a minimum,
+    // 220 for a maximum), the others keep theirs. When an axis's minimum then stands above its
+    // maximum, nothing tells which of the two is wrong: both take their built-in values, so
+    // the axis falls back to the range the program starts with rather than to one of a guess.
     static LoadOutcome load(const QString& path, SetupValues& values);
-    static ReadOutcome parse(const QByteArray& content, SetupValues& values);
+    // The same for fields already read.
+    static LoadOutcome take(const Fields& fields, SetupValues& values);
 
     static QByteArray format(const SetupValues& values);
     // Replaces the file whole (see SafeFileWriter): a crash or a full disk never leaves a

@@ -12,13 +12,5 @@ struct SetupValues {
     int tiltMax = 0;
 
     ServoLimits limits() const { return {panMin, panMax, tiltMin, tiltMax}; }
-    // Every limit 0..255 and each minimum not above its maximum.
-    bool hasUsableLimits() const {
-        const auto inRange = [](int v) {
-            return v >= 0 && v <= 255;
-        };
-        return inRange(panMin) && inRange(panMax) && inRange(tiltMin) && inRange(tiltMax) &&
-               panMin <= panMax && tiltMin <= tiltMax;
-    }
     bool operator==(const SetupValues&) const = default;
 };

@@ -1,9 +1,13 @@
 #include "WindowMqtt.h"
 
+#include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/SerialDeviceMap.h"
+#include "session/SessionState.h"
 
 #include <QDir>
 #include <QLabel>
@@ -26,6 +30,8 @@ QString stateText(MqttClient::State state, const QString& detail) {
         return QStringLiteral("MQTT: %1").arg(detail);
     case MqttClient::State::Refused:
         return QStringLiteral("MQTT refused: %1").arg(detail);
+    case MqttClient::State::HeldByOther:
+        return QStringLiteral("MQTT stopped: %1").arg(detail);
     case MqttClient::State::Stopped:
         break;
     }
@@ -34,13 +40,15 @@ QString stateText(MqttClient::State state, const QString& detail) {
 
 } // namespace
 
-WindowMqtt::WindowMqtt(QMainWindow& window, std::function<void(int mode)> chooseMode,
-                       ControllerSession& session, QSettings& preferences, QObject* parent)
+WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+                       QObject* parent)
     : QObject(parent)
     , m_window(window)
+    , m_sessionState(session.state())
     , m_preferences(preferences)
+    , m_port(session.link().port())
     , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll()) {
-    m_head.setModeSelector(std::move(chooseMode));
+    m_head.setNodeReached([&window](int node) { window.showHeadAtNode(node); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
     m_action = comms->addAction(QStringLiteral("&MQTT..."));
     m_action->setObjectName(QStringLiteral("mnuCMqtt"));
@@ -83,12 +91,15 @@ void WindowMqtt::startBridge() {
         showState(QStringLiteral("MQTT not started: %1").arg(config.error));
         return;
     }
-    m_bridge = std::make_unique<MqttBridge>(*config.settings, m_head);
+    // Named after the board's device, as the service for that board would be.
+    m_bridge = std::make_unique<MqttBridge>(
+        *config.settings, m_head,
+        BridgeClientId::forDevice(serialDeviceForPort(m_port.portNumber())));
     connect(m_bridge.get(), &MqttBridge::stateChanged, this,
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));
             });
-    m_head.announce(SessionHead::Position::Known);
+    m_head.announce();
     if (const QString failure = m_bridge->start(); !failure.isEmpty()) {
         showState(QStringLiteral("MQTT not started: %1").arg(failure));
         m_bridge.reset();
@@ -99,6 +110,8 @@ void WindowMqtt::openSetup() {
     BridgeSettings settings;
     if (const auto reading = BridgeConfigFile::read(configPath()); reading.settings)
         settings = *reading.settings;
+    // Commands from the broker wait while the operator is in a dialog of the window.
+    const SessionState::OpenDialog open(m_sessionState);
     BridgeSetupDialog dialog(settings, m_preferences.value(kEnabledKey, false).toBool(), &m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;

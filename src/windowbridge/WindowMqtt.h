@@ -4,29 +4,31 @@
 #include "bridge/SessionHead.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 class ControllerSession;
+class MainWindow;
 class MqttBridge;
 class QAction;
 class QLabel;
-class QMainWindow;
 class QSettings;
+class SerialPort;
+class SessionState;
 
 // The window's side of the MQTT bridge: Comms > MQTT... edits the bridge's configuration file
 // (the very format orvane-cli bridge reads, through the same reader and writer), kept as
 // mqtt-bridge.conf in the user's data folder, mode 0600. Off by default; whether it is on is a
 // preference. While it is on, a line under the window shows the connection's state. The head
-// it offers the broker is the session's (its state, alarm poll and operator rule); a mode from
-// the broker is chosen in the window's mode list, as the operator chooses one.
+// it offers the broker is the session's (its state, alarm poll and operator rule): the mode
+// list, the relay toggles, the position marker and the status bar show what a command from the
+// broker did, and nothing for a command the board did not answer. When another
+// bridge holds the head, the line says which and this bridge stays stopped.
 class WindowMqtt final : public QObject {
     Q_OBJECT
 
 public:
-    // `chooseMode` chooses a mode from the broker in the window's mode list.
-    WindowMqtt(QMainWindow& window, std::function<void(int mode)> chooseMode,
-               ControllerSession& session, QSettings& preferences, QObject* parent = nullptr);
+    WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+               QObject* parent = nullptr);
     ~WindowMqtt() override;
 
     static QString configPath();
@@ -38,8 +40,10 @@ private:
     void startBridge();
     void showState(const QString& text);
 
-    QMainWindow& m_window;
+    MainWindow& m_window;
+    SessionState& m_sessionState;
     QSettings& m_preferences;
+    SerialPort& m_port;
     SessionHead m_head;
     std::unique_ptr<MqttBridge> m_bridge;
     QAction* m_action = nullptr;

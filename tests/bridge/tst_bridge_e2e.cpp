@@ -1,11 +1,13 @@
 // The MQTT bridge end to end: Debian's mosquitto on a loopback port, orvane-board-sim on a
 // pseudo-terminal and `orvane-cli bridge` between them; alarms, commands, the operator's locks,
-// refusals, a broker restart, a flood of commands, a wrong password and SIGTERM.
+// refusals, a broker restart, a flood of commands, a wrong password, a second service for the
+// same head, mistakes that end the service (with their exit codes) and SIGTERM.
 
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
 #include "SerialLockFile.h"
 #include "SimulatorProcess.h"
+#include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
@@ -18,6 +20,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -119,8 +124,12 @@ private slots:
         QVERIFY(live.waitFor(QStringLiteral("0 %1alarm/2 ON").arg(kBase), kArrivalMs));
         QCOMPARE(retained(QStringLiteral("alarm/2")), QStringLiteral("ON"));
         QCOMPARE(retained(QStringLiteral("alarm/1")), QStringLiteral("OFF"));
+        // Only what comes after the ON: the first poll's OFF may have come after the
+        // subscription too.
+        MqttWatcher afterwards;
+        QVERIFY(afterwards.start(m_broker.port(), kBase + QStringLiteral("alarm/2")));
         m_simulator.control(QStringLiteral("pir 2 off"));
-        QVERIFY(live.waitFor(QStringLiteral("0 %1alarm/2 OFF").arg(kBase), kArrivalMs));
+        QVERIFY(afterwards.waitFor(QStringLiteral("0 %1alarm/2 OFF").arg(kBase), kArrivalMs));
     }
 
     void gotoMovesTheSimulatorsHeadAndPublishesItsPosition() {
@@ -158,6 +167,9 @@ private slots:
         QTest::newRow("mode 3") << "mode/set" << QByteArray("3")
                                 << "mode \"3\": the modes are 0 (Direct Control), 1 (Stepping "
                                    "Action) and 2 (Sweeping Motion)";
+        QTest::newRow("node and a line break")
+            << "goto" << QByteArray("3\n")
+            << "goto \"3\\n\": a stored node is a whole number from 0 to 12";
     }
 
     void valuesOutOfRangeAreRefusedNotClipped() {
@@ -259,7 +271,7 @@ private slots:
                         QString::number(m_broker.port()), QStringLiteral("-u"),
                         QLatin1StringView(MosquittoBroker::kUser), QStringLiteral("-P"),
                         QLatin1StringView(MosquittoBroker::kPassword), QStringLiteral("-i"),
-                        QStringLiteral("orvane-orvane-porch"), QStringLiteral("-t"),
+                        BridgeClientId::forDevice(m_simulator.devicePath()), QStringLiteral("-t"),
                         QStringLiteral("elsewhere"), QStringLiteral("-m"), QStringLiteral("x")});
         QVERIFY(intruder.waitForFinished(kArrivalMs));
         QVERIFY(waitForLog(QStringLiteral("mqtt connected"), connections + 1, 15000));
@@ -314,7 +326,8 @@ private slots:
             m_broker.bridgeConfig(QStringLiteral("garden"), QStringLiteral("not-the-password"));
         const BridgeConfigFile::Reading reading = BridgeConfigFile::parse(config);
         QVERIFY(reading.settings);
-        MqttBridge bridge(*reading.settings, session.head());
+        MqttBridge bridge(*reading.settings, session.head(),
+                          BridgeClientId::forDevice(simulator.devicePath()));
         QSignalSpy states(&bridge, &MqttBridge::stateChanged);
         QCOMPARE(bridge.start(), QString());
         QVERIFY(states.wait(kArrivalMs));
@@ -345,6 +358,9 @@ private slots:
         QTest::newRow("no such device")
             << "/dev/nonexistent-board" << good << ownerOnly << 4 << "is not present or not usable";
         QTest::newRow("no configuration") << "sim" << QByteArray() << 0 << 2 << "usage:";
+        QTest::newRow("password given twice")
+            << "sim" << QByteArray("password = hunter2\npassword = hunter3\n") << ownerOnly << 5
+            << "line 2: password is given again (first on line 1)";
     }
 
     void serviceMistakesEndItWithTheirReason() {
@@ -369,6 +385,61 @@ private slots:
         const QString errors = QString::fromUtf8(service.readAllStandardError());
         QVERIFY2(errors.contains(message), qPrintable(errors));
         QVERIFY(!errors.contains(u"hunter2"));
+    }
+
+    void configurationOwnedByAnotherUserEndsTheService() {
+#ifdef Q_OS_UNIX
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user takes root");
+        const QString path = m_dir.filePath(QStringLiteral("theirs.conf"));
+        QVERIFY(writeConfig(path, m_broker.bridgeConfig(QStringLiteral("theirs"))));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+        QProcess service;
+        service.start(QStringLiteral(ORVANE_CLI),
+                      {QStringLiteral("bridge"), QStringLiteral("--port"), m_simulator.devicePath(),
+                       QStringLiteral("--config"), path});
+        QVERIFY(service.waitForFinished(kArrivalMs));
+        QCOMPARE(service.exitCode(), 5);
+        const QString errors = QString::fromUtf8(service.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("%1 is owned by uid 4242").arg(path)),
+                 qPrintable(errors));
+        QVERIFY(!errors.contains(QLatin1StringView(MosquittoBroker::kPassword)));
+#else
+        QSKIP("files carry no owner ids here");
+#endif
+    }
+
+    void secondServiceForTheSameHeadSaysSoAndEnds() {
+        const int connections = int(m_log.count(QStringLiteral("mqtt connected")));
+        const int losses = int(m_log.count(QStringLiteral("connection lost")));
+        SimulatorProcess other;
+        QVERIFY(other.start());
+        const QString config = m_dir.filePath(QStringLiteral("same-head.conf"));
+        QVERIFY(writeConfig(config, m_broker.bridgeConfig(kHead)));
+        QProcess second;
+        second.start(QStringLiteral(ORVANE_CLI),
+                     {QStringLiteral("bridge"), QStringLiteral("--port"), other.devicePath(),
+                      QStringLiteral("--config"), config});
+        const auto bound = std::chrono::milliseconds(MqttClient::kOwnerAnswerWait).count();
+        QVERIFY(second.waitForFinished(kArrivalMs + int(bound)));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 6);
+        const QString errors = QString::fromUtf8(second.readAllStandardError());
+        const QString firstId = BridgeClientId::forDevice(m_simulator.devicePath());
+        QVERIFY2(errors.contains(QStringLiteral("mqtt held by another bridge: orvane/porch is held "
+                                                "by another bridge, %1")
+                                     .arg(firstId)),
+                 qPrintable(errors));
+        QVERIFY(!errors.contains(u"mqtt connected"));
+        // The first went on undisturbed, and the head's states are still its own.
+        QTest::qWait(1000);
+        m_log += QString::fromUtf8(m_bridge.readAllStandardError());
+        QCOMPARE(int(m_log.count(QStringLiteral("mqtt connected"))), connections);
+        QCOMPARE(int(m_log.count(QStringLiteral("connection lost"))), losses);
+        QCOMPARE(retained(QStringLiteral("owner")), firstId);
+        QCOMPARE(retained(QStringLiteral("availability")), QStringLiteral("online"));
+        QVERIFY(publish(QStringLiteral("goto"), "2"));
+        QVERIFY(waitForSimulator(m_simulator, QStringLiteral("head"), QStringLiteral("176,80")));
     }
 
     void lostBoardIsFoundAgainWithQueryOnlyAndThePollGoesOn() {

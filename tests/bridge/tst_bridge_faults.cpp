@@ -1,9 +1,12 @@
-// The bridge's connection faults against a real broker: a broker that is down at the start, and
-// TLS, where only a broker whose certificate the configured authority signed is joined.
+// The bridge's connection and its holds against a real broker: a broker that is down at the
+// start, one that accepts and never answers, plain MQTT sent to a TLS port, and TLS, where only
+// a broker whose certificate the configured authority signed is joined; commands kept for the
+// bridge while it was away, payloads larger than any command, and two bridges given one head.
 
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
 #include "bridge/BridgeConfigFile.h"
+#include "bridge/BridgedHead.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
 #include "link/DeviceLink.h"
@@ -11,6 +14,7 @@
 #include "platform/SteadyClock.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,10 +24,11 @@ constexpr int kArrivalMs = 5000;
 
 // A bridge whose head has no board: the connection is all these tests look at.
 struct BridgeWithoutBoard {
-    explicit BridgeWithoutBoard(const BridgeSettings& settings)
+    explicit BridgeWithoutBoard(const BridgeSettings& settings,
+                                const QString& clientId = QStringLiteral("orvane-test-ttyS9"))
         : link(port, clock)
         , session(link)
-        , bridge(settings, session.head()) {}
+        , bridge(settings, session.head(), clientId) {}
 
     QtSerialPort port;
     SteadyClock clock;
@@ -34,6 +39,51 @@ struct BridgeWithoutBoard {
 
 BridgeSettings settingsFor(const MosquittoBroker& broker, const QString& head) {
     return *BridgeConfigFile::parse(broker.bridgeConfig(head)).settings;
+}
+
+// A head that obeys every command and counts them.
+class CountingHead final : public BridgedHead {
+public:
+    std::optional<QString> goToNode(int) override {
+        ++commands;
+        return std::nullopt;
+    }
+    std::optional<QString> setRelay(int, bool) override {
+        ++commands;
+        return std::nullopt;
+    }
+    std::optional<QString> setMode(int) override {
+        ++commands;
+        return std::nullopt;
+    }
+    int commands = 0;
+};
+
+// A bridge for a counting head under a client id of its own.
+struct CountingBridge {
+    CountingBridge(const BridgeSettings& settings, const QString& clientId)
+        : bridge(settings, head, clientId)
+        , states(&bridge, &MqttBridge::stateChanged) {}
+
+    bool joins() {
+        return bridge.start().isEmpty() &&
+               QTest::qWaitFor(
+                   [this] { return bridge.state() == MqttClient::State::Connected; },
+                   kArrivalMs +
+                       int(std::chrono::milliseconds(MqttClient::kOwnerAnswerWait).count()));
+    }
+
+    CountingHead head;
+    MqttBridge bridge;
+    QSignalSpy states;
+};
+
+// The retained message on `topic`, as a new subscriber sees it; empty when there is none.
+QString retainedOn(const MosquittoBroker& broker, const QString& topic) {
+    MqttWatcher watcher;
+    if (!watcher.start(broker.port(), topic))
+        return {};
+    return watcher.waitForStart(QStringLiteral("1 "), 1000).section(QLatin1Char(' '), 2);
 }
 
 } // namespace
@@ -53,10 +103,11 @@ private slots:
         QVERIFY(broker.restart());
         QTRY_COMPARE_WITH_TIMEOUT(running.bridge.state(), MqttClient::State::Connected,
                                   int(std::chrono::milliseconds(MqttClient::kLastRetry).count()));
+        // Joined: the availability it published says the board, which is not there.
         MqttWatcher availability;
         QVERIFY(availability.start(broker.port(), QStringLiteral("orvane/shed/availability")));
         QVERIFY(
-            availability.waitFor(QStringLiteral("1 orvane/shed/availability online"), kArrivalMs));
+            availability.waitFor(QStringLiteral("1 orvane/shed/availability offline"), kArrivalMs));
         running.bridge.stop();
     }
 
@@ -95,13 +146,209 @@ private slots:
         running.bridge.stop();
     }
 
-    void unreadableTlsFilesAreReportedBeforeConnecting() {
-        MosquittoBroker broker;
+    void aBrokerThatNeverAnswersIsGivenUpWithTheReason() {
+        // The kernel completes the connection; nobody ever reads from it.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
         BridgeSettings settings;
-        settings.caFile = QStringLiteral("/nonexistent/ca.pem");
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = silent.serverPort();
         BridgeWithoutBoard running(settings);
-        QCOMPARE(running.bridge.start(),
-                 QStringLiteral("the CA file /nonexistent/ca.pem cannot be read"));
+        QSignalSpy states(&running.bridge, &MqttBridge::stateChanged);
+        QCOMPARE(running.bridge.start(), QString());
+        const QString reason = QStringLiteral("no answer from 127.0.0.1:%1 within 10 s of "
+                                              "connecting")
+                                   .arg(silent.serverPort());
+        const auto said = [&states, &reason] {
+            for (const QList<QVariant>& state : std::as_const(states))
+                if (state.at(1).toString().startsWith(reason))
+                    return true;
+            return false;
+        };
+        const auto bound = std::chrono::milliseconds(MqttClient::kHandshakeTimeout).count();
+        QTRY_VERIFY_WITH_TIMEOUT(said(), int(bound) + kArrivalMs);
+        QCOMPARE(running.bridge.state(), MqttClient::State::Connecting);
+        running.bridge.stop();
+    }
+
+    void plainMqttToATlsPortSaysWhyItIsNotJoined() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start(MosquittoBroker::Transport::Tls));
+        BridgeSettings settings = settingsFor(broker, QStringLiteral("gate"));
+        BridgeWithoutBoard running(settings);
+        QSignalSpy states(&running.bridge, &MqttBridge::stateChanged);
+        QCOMPARE(running.bridge.start(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(states.size() >= 2, kArrivalMs);
+        const QString detail = states.at(1).at(1).toString();
+        QVERIFY2(detail.contains(QStringLiteral("closed the connection before accepting it")) &&
+                     detail.contains(u"ca_file"),
+                 qPrintable(detail));
+        QVERIFY(running.bridge.state() != MqttClient::State::Connected);
+        running.bridge.stop();
+    }
+
+    void commandsKeptWhileTheBridgeWasAwayAreNotCarriedOut() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        const BridgeSettings settings = settingsFor(broker, QStringLiteral("hall"));
+        const QString id = QStringLiteral("orvane-test-ttyUSB0");
+        {
+            // Its session is known to the broker: commands for it could be kept.
+            CountingBridge first(settings, id);
+            QVERIFY(first.joins());
+            first.bridge.stop();
+        }
+        QByteArray gotos;
+        for (int i = 0; i < 200; ++i)
+            gotos += QByteArray::number(i % 13) + '\n';
+        QVERIFY(broker.publish(QStringLiteral("orvane/hall/goto"), gotos,
+                               MosquittoBroker::Publish::PerLine, 1));
+        CountingBridge next(settings, id);
+        QVERIFY(next.joins());
+        QTest::qWait(1000);
+        QCOMPARE(next.head.commands, 0);
+        // What is sent now is carried out.
+        QVERIFY(broker.publish(QStringLiteral("orvane/hall/goto"), "4",
+                               MosquittoBroker::Publish::Once, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(next.head.commands, 1, kArrivalMs);
+        next.bridge.stop();
+    }
+
+    void payloadsLargerThanAnyCommandAreRefusedBeforeTheyAreQueued() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        const BridgeSettings settings = settingsFor(broker, QStringLiteral("loft"));
+        // The client alone: nothing takes from its queue, so whatever it queued stays there.
+        const BridgeTopics topics(settings.prefix, settings.head);
+        CommandQueue queue(64);
+        MqttClient client(settings, topics, QStringLiteral("orvane-test-ttyS1"), queue);
+        QCOMPARE(client.start(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            client.state(), MqttClient::State::Connected,
+            kArrivalMs + int(std::chrono::milliseconds(MqttClient::kOwnerAnswerWait).count()));
+        MqttWatcher refused;
+        QVERIFY(refused.start(broker.port(), topics.refused()));
+        const QByteArray large(1024 * 1024, '7');
+        for (const char* topic : {"goto", "mode/set", "relay/1/set"})
+            QVERIFY(broker.publish(topics.head() + u'/' + QLatin1StringView(topic), large));
+        QVERIFY(broker.publish(topics.goTo(), QByteArray("Sweeping Motion!")));
+        QVERIFY(broker.publish(topics.goTo(), QByteArray("Sweeping Motion")));
+        for (const char* topic : {"goto", "mode/set", "relay/1/set"})
+            QVERIFY2(refused.waitFor(QStringLiteral("0 %1 %2: 1048576 bytes, longer than any "
+                                                    "command (15 at most), not carried out")
+                                         .arg(topics.refused(), QLatin1StringView(topic)),
+                                     kArrivalMs),
+                     qPrintable(refused.lines().join(u'\n')));
+        QVERIFY(refused.waitFor(QStringLiteral("0 %1 goto: 16 bytes, longer than any command (15 "
+                                               "at most), not carried out")
+                                    .arg(topics.refused()),
+                                kArrivalMs));
+        // Only the payload of a command's length was queued (and refused later, by the head).
+        QCOMPARE(queue.size(), 1u);
+        QCOMPARE(queue.pop()->payload, QByteArray("Sweeping Motion"));
+        QCOMPARE(client.oversizeCount(), 4u);
+        client.stop();
+    }
+
+    void aSecondBridgeForAHeldHeadGivesWayAndTheFirstKeepsIt() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        const BridgeSettings settings = settingsFor(broker, QStringLiteral("porch"));
+        CountingBridge first(settings, QStringLiteral("orvane-hostb-ttyUSB0"));
+        QVERIFY(first.joins());
+        const qsizetype firstStates = first.states.size();
+        // Another computer, the same head name; its id is the smaller one, which does not
+        // matter: the head is held.
+        CountingBridge second(settings, QStringLiteral("orvane-hosta-ttyUSB0"));
+        QCOMPARE(second.bridge.start(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(second.bridge.state(), MqttClient::State::HeldByOther,
+                                  kArrivalMs);
+        QCOMPARE(second.states.last().at(1).toString(),
+                 QStringLiteral("orvane/porch is held by another bridge, orvane-hostb-ttyUSB0: "
+                                "not joining (each board needs a head name of its own)"));
+        // No fight: the first stays joined and alone, and takes the commands.
+        QTest::qWait(2000);
+        QCOMPARE(second.bridge.state(), MqttClient::State::HeldByOther);
+        QCOMPARE(first.bridge.state(), MqttClient::State::Connected);
+        QCOMPARE(first.states.size(), firstStates);
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/porch/owner")),
+                 QStringLiteral("orvane-hostb-ttyUSB0"));
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/porch/availability")),
+                 QStringLiteral("online"));
+        QVERIFY(broker.publish(QStringLiteral("orvane/porch/goto"), "1"));
+        QTRY_COMPARE_WITH_TIMEOUT(first.head.commands, 1, kArrivalMs);
+        QCOMPARE(second.head.commands, 0);
+        // Giving way said nothing on the head's topics: the first's "online" stays.
+        second.bridge.stop();
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/porch/availability")),
+                 QStringLiteral("online"));
+        first.bridge.stop();
+    }
+
+    void aCrashedOwnerIsTakenOverAndAStoppedOneLeavesTheHeadFree() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        const BridgeSettings settings = settingsFor(broker, QStringLiteral("yard"));
+        // What a bridge killed without a word leaves behind (its will said "offline").
+        QVERIFY(broker.publish(QStringLiteral("orvane/yard/owner"), "orvane-gone-ttyUSB0",
+                               MosquittoBroker::Publish::Retained));
+        CountingBridge successor(settings, QStringLiteral("orvane-next-ttyUSB0"));
+        QVERIFY(successor.joins());
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/yard/owner")),
+                 QStringLiteral("orvane-next-ttyUSB0"));
+        successor.bridge.stop();
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/yard/owner")), QString());
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/yard/availability")),
+                 QStringLiteral("offline"));
+    }
+
+    void twoBridgesStartingTogetherLeaveOneHolder() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        const BridgeSettings settings = settingsFor(broker, QStringLiteral("gate"));
+        CountingBridge one(settings, QStringLiteral("orvane-one-ttyUSB0"));
+        CountingBridge two(settings, QStringLiteral("orvane-two-ttyUSB0"));
+        QCOMPARE(one.bridge.start(), QString());
+        QCOMPARE(two.bridge.start(), QString());
+        const auto settled = [&] {
+            const auto a = one.bridge.state();
+            const auto b = two.bridge.state();
+            return (a == MqttClient::State::Connected && b == MqttClient::State::HeldByOther) ||
+                   (b == MqttClient::State::Connected && a == MqttClient::State::HeldByOther);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), kArrivalMs * 2);
+        QTest::qWait(1000);
+        QVERIFY(settled());
+        CountingBridge& holder = one.bridge.state() == MqttClient::State::Connected ? one : two;
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/gate/owner")),
+                 holder.bridge.client().clientId());
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/gate/availability")),
+                 QStringLiteral("online"));
+        one.bridge.stop();
+        two.bridge.stop();
+    }
+
+    void settingsThatCannotBeUsedAreReportedBeforeConnecting_data() {
+        QTest::addColumn<QString>("caFile");
+        QTest::addColumn<int>("passwordBytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unreadable CA file")
+            << "/nonexistent/ca.pem" << 8 << "the CA file /nonexistent/ca.pem cannot be read";
+        // The library would cut it to its 16-bit length and break the handshake.
+        QTest::newRow("password longer than MQTT carries")
+            << "" << 70 * 1024 << "the user name and the password must each be at most 65535 bytes";
+    }
+
+    void settingsThatCannotBeUsedAreReportedBeforeConnecting() {
+        QFETCH(QString, caFile);
+        QFETCH(int, passwordBytes);
+        QFETCH(QString, error);
+        BridgeSettings settings;
+        settings.caFile = caFile;
+        settings.username = QStringLiteral("porch");
+        settings.password = QString(passwordBytes, u'p');
+        BridgeWithoutBoard running(settings);
+        QCOMPARE(running.bridge.start(), error);
         QCOMPARE(running.bridge.state(), MqttClient::State::Stopped);
     }
 };

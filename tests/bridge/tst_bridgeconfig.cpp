@@ -1,11 +1,15 @@
-// The bridge's configuration file: its keys and their ranges, the refusal of a file other
-// users may read, and the owner-only file written for the window and the service alike.
+// The bridge's configuration file: its keys and their ranges, a key given twice, the refusal
+// of a file other users may read or own, and the owner-only file written for the window and
+// the service alike.
 
 #include "bridge/BridgeConfigFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -71,6 +75,18 @@ private slots:
         QTest::newRow("client certificate without TLS")
             << QByteArray("cert_file = /c\nkey_file = /k\n")
             << "a client certificate needs TLS: name the ca_file too";
+        QTest::newRow("second password")
+            << QByteArray("password = first\nhost = a\npassword = second\n")
+            << "line 3: password is given again (first on line 1)";
+        QTest::newRow("second host after a comment")
+            << QByteArray("host = a\n# the other one\nhost = b\n")
+            << "line 3: host is given again (first on line 1)";
+        QTest::newRow("password longer than MQTT carries")
+            << QByteArray("password = " + QByteArray(70 * 1024, 'p') + "\n")
+            << "line 1: password must be at most 65535 bytes";
+        QTest::newRow("user name longer than MQTT carries")
+            << QByteArray("username = " + QByteArray(65536, 'u') + "\n")
+            << "line 1: username must be at most 65535 bytes";
     }
 
     void mistakesAreRefusedWithTheirLine() {
@@ -107,6 +123,32 @@ private slots:
         // The same file, owner-only, is taken.
         QVERIFY(QFile::setPermissions(path, kOwnerOnly));
         QCOMPARE(BridgeConfigFile::read(path).settings->password, QStringLiteral("hunter2"));
+    }
+
+    void aFileOwnedByAnotherUserIsRefused() {
+#ifdef Q_OS_UNIX
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user takes root");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bridge.conf"));
+        QVERIFY(writeFile(path, "password = hunter2\n", kOwnerOnly));
+        constexpr uid_t kStranger = 4242;
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), kStranger, kStranger), 0);
+        const auto reading = BridgeConfigFile::read(path);
+        QVERIFY(!reading.settings);
+        QVERIFY2(reading.error.startsWith(QStringLiteral("%1 is owned by uid 4242").arg(path)),
+                 qPrintable(reading.error));
+        QVERIFY(reading.error.contains(u"chown"));
+        QVERIFY(!reading.error.contains(u"hunter2"));
+        // A user with a name is named.
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        QVERIFY(BridgeConfigFile::read(path).error.contains(u"is owned by nobody (uid 65534)"));
+        // Root's own file is taken.
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 0, 0), 0);
+        QCOMPARE(BridgeConfigFile::read(path).settings->password, QStringLiteral("hunter2"));
+#else
+        QSKIP("files carry no owner ids here");
+#endif
     }
 
     void writingMakesTheFileOwnerOnlyAlsoWhenItWasOpen() {

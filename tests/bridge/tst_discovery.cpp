@@ -1,6 +1,7 @@
 // Home Assistant discovery: every entity kind the head offers carries the keys Home Assistant's
-// MQTT integration documents as required for that kind, plus the ones that tie it to one device
-// and to the head's availability; and the topics named in them are the bridge's own.
+// MQTT integration documents as required for that kind, plus the ones that tie it to one device,
+// to the head's availability and to the program that published it; the entity ids it suggests
+// are of the form Home Assistant takes; and the topics named in them are the bridge's own.
 
 #include "bridge/BridgeTopics.h"
 #include "bridge/HomeAssistantDiscovery.h"
@@ -22,11 +23,12 @@ private:
         return settings;
     }
 
-    // The discovery messages of one component, as JSON objects.
-    static QList<QJsonObject> configsOf(const QString& component) {
+    // The discovery messages of one component (and object, when named), as JSON objects.
+    static QList<QJsonObject> configsOf(const QString& component, const QString& object = {}) {
         QList<QJsonObject> configs;
         for (const auto& message : HomeAssistantDiscovery::messages(settings())) {
-            if (message.topic.section(u'/', 1, 1) != component)
+            if (message.topic.section(u'/', 1, 1) != component ||
+                (!object.isEmpty() && message.topic.section(u'/', 3, 3) != object))
                 continue;
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(message.payload, &error);
@@ -42,10 +44,12 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QStringList>("required");
         // Required by Home Assistant's MQTT integration for each platform.
-        QTest::newRow("alarm inputs") << "binary_sensor" << 4 << QStringList{"state_topic"};
+        QTest::newRow("alarm inputs and the board")
+            << "binary_sensor" << 5 << QStringList{"state_topic"};
         QTest::newRow("relays") << "switch" << 2 << QStringList{"command_topic"};
         QTest::newRow("mode") << "select" << 1 << QStringList{"command_topic", "options"};
         QTest::newRow("goto") << "number" << 1 << QStringList{"command_topic"};
+        QTest::newRow("go home") << "button" << 1 << QStringList{"command_topic"};
         QTest::newRow("position") << "sensor" << 2 << QStringList{"state_topic"};
     }
 
@@ -56,19 +60,81 @@ private slots:
         const QList<QJsonObject> configs = configsOf(component);
         QCOMPARE(configs.size(), count);
         const BridgeTopics topics(settings().prefix, settings().head);
+        // The entity id Home Assistant is asked for: "<platform>.<object>", lower case, single
+        // underscores between words.
+        const QRegularExpression entityId(
+            QStringLiteral("^%1\\.[a-z0-9]+(_[a-z0-9]+)*$").arg(component));
         for (const QJsonObject& config : configs) {
-            for (const QString& key :
-                 required + QStringList{"unique_id", "name", "device", "availability_topic"})
+            for (const QString& key : required + QStringList{"unique_id", "default_entity_id",
+                                                             "name", "device", "origin"})
                 QVERIFY2(config.contains(key), qPrintable(component + u' ' + key));
+            // Ignored since 2026.4, and a deprecation warning before.
+            QVERIFY(!config.contains(u"object_id"));
+            const QString suggested = config[QStringLiteral("default_entity_id")].toString();
+            QVERIFY2(entityId.match(suggested).hasMatch(), qPrintable(suggested));
             QVERIFY(!config[QStringLiteral("device")][QStringLiteral("identifiers")]
                          .toArray()
                          .isEmpty());
-            QCOMPARE(config[QStringLiteral("availability_topic")].toString(),
-                     topics.availability());
+            // Everything but the board's connection is there only while the board answers.
+            const bool boardConnection =
+                config[QStringLiteral("device_class")].toString() == u"connectivity";
+            QCOMPARE(config.contains(u"availability_topic"), !boardConnection);
+            if (!boardConnection)
+                QCOMPARE(config[QStringLiteral("availability_topic")].toString(),
+                         topics.availability());
             for (const char* key : {"state_topic", "command_topic"}) {
                 const QString topic = config[QLatin1StringView(key)].toString();
                 QVERIFY(topic.isEmpty() || !topics.local(topic).isEmpty());
             }
+        }
+    }
+
+    void theOriginNamesThisProgram() {
+        for (const auto& message : HomeAssistantDiscovery::messages(settings())) {
+            const QJsonObject origin =
+                QJsonDocument::fromJson(message.payload)[QStringLiteral("origin")].toObject();
+            QCOMPARE(origin[QStringLiteral("name")].toString(),
+                     QStringLiteral("Orvane Controller"));
+            QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+$"))
+                        .match(origin[QStringLiteral("sw_version")].toString())
+                        .hasMatch());
+            // Home Assistant checks it as a web address.
+            QVERIFY(origin[QStringLiteral("support_url")].toString().startsWith(u"https://"));
+        }
+    }
+
+    void goHomeSendsNodeZeroToTheGotoTopic() {
+        const QJsonObject home = configsOf(QStringLiteral("button")).value(0);
+        const BridgeTopics topics(settings().prefix, settings().head);
+        QCOMPARE(home[QStringLiteral("command_topic")].toString(), topics.goTo());
+        QCOMPARE(home[QStringLiteral("payload_press")].toString(), QStringLiteral("0"));
+        QCOMPARE(home[QStringLiteral("name")].toString(), QStringLiteral("Go home"));
+    }
+
+    void theBoardConnectionIsTheHeadsAvailability() {
+        const QList<QJsonObject> boards =
+            configsOf(QStringLiteral("binary_sensor"), QStringLiteral("board"));
+        QCOMPARE(boards.size(), 1);
+        const QJsonObject& board = boards.first();
+        const BridgeTopics topics(settings().prefix, settings().head);
+        QCOMPARE(board[QStringLiteral("state_topic")].toString(), topics.availability());
+        QCOMPARE(board[QStringLiteral("payload_on")].toString(), QStringLiteral("online"));
+        QCOMPARE(board[QStringLiteral("payload_off")].toString(), QStringLiteral("offline"));
+        QCOMPARE(board[QStringLiteral("device_class")].toString(), QStringLiteral("connectivity"));
+        QCOMPARE(board[QStringLiteral("entity_category")].toString(), QStringLiteral("diagnostic"));
+        QVERIFY(!board.contains(u"availability"));
+    }
+
+    void suggestedEntityIdsAreLowerCaseWordsOfTheHead() {
+        BridgeSettings named = settings();
+        named.prefix = QStringLiteral("Site-A/orvane");
+        named.head = QStringLiteral("Front--Porch_");
+        for (const auto& message : HomeAssistantDiscovery::messages(named)) {
+            const QString suggested =
+                QJsonDocument::fromJson(message.payload)[QStringLiteral("default_entity_id")]
+                    .toString();
+            QVERIFY2(suggested.section(u'.', 1).startsWith(u"site_a_orvane_front_porch_"),
+                     qPrintable(suggested));
         }
     }
 

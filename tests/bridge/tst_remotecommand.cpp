@@ -1,7 +1,9 @@
 // Commands from the broker: which messages are commands and what they ask, the topics that are
-// none, and the bounded queue that carries them from the network thread.
+// none, refusals that show what was sent without letting it through raw, and the bounded queue
+// that carries them from the network thread.
 
 #include "bridge/CommandQueue.h"
+#include "bridge/PrintableText.h"
 #include "bridge/RemoteCommand.h"
 
 #include <QtTest>
@@ -41,6 +43,58 @@ private slots:
         QCOMPARE(std::get<RemoteCommand>(parsed), command);
     }
 
+    void nearMissesAreRefusedWithWhatWasSentEscaped_data() {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("reason");
+        const QString node = QStringLiteral(": a stored node is a whole number from 0 to 12");
+        const QString modes = QStringLiteral(": the modes are 0 (Direct Control), 1 (Stepping "
+                                             "Action) and 2 (Sweeping Motion)");
+        QTest::newRow("line break after the node")
+            << "goto" << QByteArray("3\n") << "goto \"3\\n\"" + node;
+        QTest::newRow("carriage return after the node")
+            << "goto" << QByteArray("3\r\n") << "goto \"3\\r\\n\"" + node;
+        QTest::newRow("space before the node")
+            << "goto" << QByteArray(" 3") << "goto \" 3\"" + node;
+        QTest::newRow("line break after the mode number")
+            << "mode/set" << QByteArray("1\n") << "mode \"1\\n\"" + modes;
+        QTest::newRow("line break after the mode name")
+            << "mode/set" << QByteArray("Sweeping Motion\n")
+            << "mode \"Sweeping Motion\\n\"" + modes;
+        QTest::newRow("terminal control sequence")
+            << "goto" << QByteArray("\x1b[2J\x07") << "goto \"\\x1b[2J\\x07\"" + node;
+        QTest::newRow("bytes that are not UTF-8")
+            << "goto" << QByteArray("\xff\xc3") << "goto \"\\xff\\xc3\"" + node;
+        QTest::newRow("quote and backslash")
+            << "goto" << QByteArray("\"\\") << "goto \"\\\"\\\\\"" + node;
+        QTest::newRow("letters of another script stay")
+            << "goto" << QByteArray("drei \xc3\xa9")
+            << QString::fromUtf8("goto \"drei \xc3\xa9\"") + node;
+        QTest::newRow("invisible direction override")
+            << "goto" << QByteArray("\xe2\x80\xae") << "goto \"\\xe2\\x80\\xae\"" + node;
+        QTest::newRow("control byte in the relay's level")
+            << "relay/\x07/set" << QByteArray("ON") << "relay \\x07: the relays are 1 and 2";
+    }
+
+    void nearMissesAreRefusedWithWhatWasSentEscaped() {
+        QFETCH(QString, topic);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, reason);
+        const auto parsed = RemoteCommand::parse(topic, payload);
+        const auto* refusal = std::get_if<RemoteCommand::Refusal>(&parsed);
+        QVERIFY(refusal);
+        QCOMPARE(refusal->reason, reason);
+    }
+
+    void everyCommandFitsTheLongestPayload() {
+        qsizetype longest = 0;
+        for (int mode = 0; mode <= RemoteCommand::kLastMode; ++mode)
+            longest = std::max(longest, RemoteCommand::modeName(mode).toUtf8().size());
+        QCOMPARE(longest, RemoteCommand::kLongestPayload);
+        QVERIFY(std::holds_alternative<RemoteCommand>(
+            RemoteCommand::parse(QStringLiteral("mode/set"), RemoteCommand::modeName(2).toUtf8())));
+    }
+
     void statesAndUnknownTopicsAreNoCommands() {
         for (const char* topic : {"relay/1", "mode", "alarm/2", "availability", "refused", "x"})
             QVERIFY(std::holds_alternative<std::monostate>(
@@ -52,6 +106,8 @@ private slots:
         const auto* refusal = std::get_if<RemoteCommand::Refusal>(&parsed);
         QVERIFY(refusal);
         QVERIFY(refusal->reason.size() < 120);
+        // Escaped bytes count as the bytes they stand for: the cut stays as short.
+        QCOMPARE(escapedForDisplay(QByteArray(5000, '\n')).size(), 32 * 2 + 3);
     }
 
     void aFullQueueRefusesAtOnceAndTellsWhenItWasEmpty() {

@@ -24,9 +24,9 @@ private slots:
             writer.waitForFinished();
 
             SetupValues setup;
-            const auto read = SetupFile::read(dir.filePath(QStringLiteral("setup.res")), setup);
+            const auto read = SetupFile::load(dir.filePath(QStringLiteral("setup.res")), setup);
             if (read.found) {
-                QCOMPARE(read.fieldsRead, 5);
+                QVERIFY2(read.replaced.isEmpty(), "setup.res was left short");
                 QCOMPARE(setup.panMax, 220);
             }
             SettingsFile::Reader settings;

@@ -90,6 +90,19 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    void downloadTakesARecordEndedWithCrLf() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        QCOMPARE(simulator.control(QStringLiteral("record-crlf on")), QStringLiteral("ok"));
+        simulator.control(QStringLiteral("record-field 4 77"));
+        const QString file = m_dir.filePath(QStringLiteral("crlf.ovs"));
+        const Run run = cli({"--port", simulator.devicePath(), "download", file}, m_dir.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QByteArray saved = contentOf(file);
+        QCOMPARE(saved.count("\r\n"), 40);
+        QCOMPARE(saved.split('\n').value(1), QByteArray("77\r")); // line 2, the pan speed
+    }
+
     void failuresEndWithTheirCodes() {
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
@@ -107,7 +120,10 @@ private slots:
         file.close();
         const Run badFile = cli({"--port", port, "upload", bad}, m_dir.path());
         QCOMPARE(badFile.exitCode, 5);
-        QVERIFY(badFile.err.contains(QStringLiteral("Error 13 in opening file")));
+        QVERIFY2(badFile.err.contains(QStringLiteral(
+                     "Error 13 in opening file: Type mismatch: a value is not a whole number "
+                     "(line 3 of bad.ovs)")),
+                 qPrintable(badFile.err));
         // A FIFO would wait for a writer for ever: it is not a file to read.
         const QString fifo = m_dir.filePath(QStringLiteral("fifo.ovs"));
         QCOMPARE(::mkfifo(qPrintable(fifo), 0600), 0);
@@ -120,6 +136,16 @@ private slots:
         holder.setPortNumber(1);
         QCOMPARE(holder.open(), PortOpenResult::Opened);
         QCOMPARE(cli({"--port", port, "mode", "0"}, m_dir.path()).exitCode, 4);
+        // The same device under another name (as /dev/serial/by-id names an adapter) is held
+        // all the same.
+        const QString link = m_dir.filePath(QStringLiteral("usb-board"));
+        QVERIFY(QFile::link(port, link));
+        simulator.control(QStringLiteral("received")); // forgets what came before
+        const Run throughLink = cli({"--port", link, "mode", "0"}, m_dir.path());
+        QCOMPARE(throughLink.exitCode, 4);
+        QVERIFY2(throughLink.err.contains(QStringLiteral("in use by another program")),
+                 qPrintable(throughLink.err));
+        QCOMPARE(simulator.control(QStringLiteral("received")), QStringLiteral("received:"));
         holder.close();
 
         QCOMPARE(cli({"--port", "/dev/orvane-no-such-device", "mode", "0"}, m_dir.path()).exitCode,
@@ -130,6 +156,24 @@ private slots:
             {"--port", port, "download", m_dir.filePath(QStringLiteral("x.ovs"))}, m_dir.path());
         QCOMPARE(silent.exitCode, 3);
         QVERIFY(silent.err.contains(QStringLiteral("no response")));
+    }
+
+    // One unusable limit in setup.res is replaced alone, and said so; the download succeeds.
+    void downloadReplacesAnUnusableLimitAloneAndSaysSo() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        QTemporaryDir work;
+        QFile setup(work.filePath(QStringLiteral("setup.res")));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write("1,10,300,40,180\r\n");
+        setup.close();
+        const QString file = work.filePath(QStringLiteral("limits.ovs"));
+        const Run run = cli({"--port", simulator.devicePath(), "download", file}, work.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QStringLiteral("orvane-cli: setup.res: pan maximum: 300 is outside "
+                                         "0..255; the built-in 220 is used instead.\n"));
+        const QList<QByteArray> lines = contentOf(file).split('\n');
+        QCOMPARE(lines.mid(36, 4), (QList<QByteArray>{"220\r", "10\r", "180\r", "40\r"}));
     }
 
     void downloadToAFullDiskFailsAndKeepsTheEarlierBackup() {

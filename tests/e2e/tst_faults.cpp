@@ -15,6 +15,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/SessionState.h"
+#include "settings/SettingsFile.h"
 #include "settings/SetupDialog.h"
 
 #include <QApplication>
@@ -202,13 +203,12 @@ private slots:
         QVERIFY(p.startSimulator());
         p.done();
         QVERIFY(p.session.state().isConnected());
-        // The first six lines only: Open would send S, U, W, M and N, then stop at the missing
-        // node; the lost board ends it at the first unanswered command instead.
-        const QString path = p.workDir.filePath(QStringLiteral("short.ovs"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("0\r\n20\r\n5\r\n0\r\n4\r\n20\r\n");
-        file.close();
+        // A whole file: Open would send 60 commands and more; the lost board ends it at the
+        // first unanswered one.
+        SettingsFile::Values values{0, 20, 5, 0, 4, 20};
+        std::fill(values.begin() + 6, values.end(), 100);
+        const QString path = p.workDir.filePath(QStringLiteral("whole.ovs"));
+        QVERIFY(!SettingsFile::save(path, values));
 
         QCOMPARE(p.simulator.control(fault), QStringLiteral("ok"));
         QElapsedTimer timer;
@@ -223,11 +223,22 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    // The window's COM1 is the simulator's link; the other program holds the board under that
+    // name or under the device's own.
+    void portHeldByAnotherProgramAtDone_data() {
+        QTest::addColumn<bool>("throughDevice");
+        QTest::newRow("same name") << false;
+        QTest::newRow("the device behind the link") << true;
+    }
+
     void portHeldByAnotherProgramAtDone() {
+        QFETCH(bool, throughDevice);
         LiveSession p;
         QVERIFY(p.startSimulator());
+        if (throughDevice)
+            qputenv("ORVANE_COM2", p.simulator.devicePath().toLocal8Bit());
         QtSerialPort other;
-        other.setPortNumber(1);
+        other.setPortNumber(throughDevice ? 2 : 1);
         QCOMPARE(other.open(), PortOpenResult::Opened);
         p.done();
         QVERIFY(!p.session.mainWindow());

@@ -11,6 +11,9 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -106,6 +109,54 @@ private slots:
         first.close();
         second.setPortNumber(1);
         QCOMPARE(second.open(), PortOpenResult::Opened);
+    }
+
+    // One device has one lock, whichever of its names opens it: a symbolic link (as under
+    // /dev/serial/by-id) and the device itself.
+    void deviceHeldUnderOneNameIsHeldUnderEvery_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("link, then device") << "link"
+                                           << "device";
+        QTest::newRow("device, then link") << "device"
+                                           << "link";
+        QTest::newRow("link, then link to it") << "link"
+                                               << "second link";
+    }
+
+    void deviceHeldUnderOneNameIsHeldUnderEvery() {
+        QFETCH(QString, holder);
+        QFETCH(QString, other);
+        QTemporaryDir dir;
+        const QMap<QString, QString> names{
+            {QStringLiteral("device"), m_simulator.devicePath()},
+            {QStringLiteral("link"), dir.filePath(QStringLiteral("usb-board"))},
+            {QStringLiteral("second link"), dir.filePath(QStringLiteral("board"))}};
+        QVERIFY(QFile::link(names["device"], names["link"]));
+        QVERIFY(QFile::link(names["link"], names["second link"]));
+        qputenv("ORVANE_COM1", names[holder].toLocal8Bit());
+        qputenv("ORVANE_COM2", names[other].toLocal8Bit());
+
+        QtSerialPort first;
+        first.setPortNumber(1);
+        QCOMPARE(first.open(), PortOpenResult::Opened);
+        QtSerialPort second;
+        second.setPortNumber(2);
+        QCOMPARE(second.open(), PortOpenResult::HeldByOther);
+        first.close();
+        QCOMPARE(second.open(), PortOpenResult::Opened);
+    }
+
+    // A link whose device is gone (an adapter unplugged, its by-id link left) names no port.
+    void danglingLinkIsNotPresent() {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("usb-board"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("ttyUSB9")), link));
+        qputenv("ORVANE_COM2", link.toLocal8Bit());
+        QtSerialPort port;
+        port.setPortNumber(2);
+        QCOMPARE(port.open(), PortOpenResult::NotPresent);
+        QVERIFY(!port.isOpen());
     }
 
     void vanishedDeviceClosesThePort() {

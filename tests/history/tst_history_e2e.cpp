@@ -47,7 +47,10 @@ QList<AlarmEvent> eventsIn(const QString& path) {
     HistoryDatabase db(path);
     QList<AlarmEvent> events;
     if (db.open(HistoryDatabase::Purpose::Reading))
-        EventQuery(db.connection()).forEach({}, [&](const AlarmEvent& e) { events.append(e); });
+        EventQuery(db.connection()).forEach({}, [&](const AlarmEvent& e) {
+            events.append(e);
+            return true;
+        });
     return events;
 }
 

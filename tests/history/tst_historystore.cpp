@@ -30,7 +30,10 @@ QList<AlarmEvent> readAll(const QString& path, const HistoryFilter& filter = {})
     if (!db.open(HistoryDatabase::Purpose::Reading))
         return {};
     QList<AlarmEvent> events;
-    EventQuery(db.connection()).forEach(filter, [&](const AlarmEvent& e) { events.append(e); });
+    EventQuery(db.connection()).forEach(filter, [&](const AlarmEvent& e) {
+        events.append(e);
+        return true;
+    });
     return events;
 }
 

@@ -5,17 +5,23 @@
 #include "FileMenu.h"
 #include "MenuClick.h"
 #include "SessionBench.h"
+#include "TimerTick.h"
 #include "WindowParts.h"
 #include "link/TrafficTap.h"
+#include "mainwindow/AlarmLamps.h"
+#include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
 #include "session/BoardFinder.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -25,6 +31,10 @@ namespace {
 
 const QString kLooking = QStringLiteral("Looking for the board\u2026");
 const QString kFound = QStringLiteral("Board found again");
+
+QColor lampColour(const WindowParts& parts, int alarm) {
+    return parts.fmeAlarms().lblALARM(alarm)->palette().color(QPalette::WindowText);
+}
 
 // The session after a good start, the board then switched to Sweeping Motion with the head
 // away from home by the operator's own commands; the finder off until a test turns it on.
@@ -135,6 +145,10 @@ private slots:
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
         QCOMPARE(parts.fmeTopBar().dwell()->box()->text(), QStringLiteral("9"));
         QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
+        // The board may have moved the head meanwhile: where it is, is not known.
+        QCOMPARE(parts.stbStatus().panelText(1), QStringLiteral("Pan: ?"));
+        QCOMPARE(parts.stbStatus().panelText(2), QStringLiteral(" Tilt:?"));
+        QVERIFY(!bench.session.state().isHeadPositionKnown());
         QCOMPARE(parts.stbStatus().notice(), kFound);
         QVERIFY(bench.session.state().isConnected());
         QVERIFY(bench.session.alarmPoll().isPolling());
@@ -240,6 +254,96 @@ private slots:
         bench.board.clearReceivedLines();
         bench.run(5s);
         QVERIFY(bench.wire().isEmpty());
+    }
+
+    // A display ends at the first poll that reads no report, whatever the finder is doing: the
+    // board lost in the middle of a reported alarm (its device cannot be opened, so no probe
+    // holds the poll), or a test alarm raised while DISCONNECTED (the finder probes the silent
+    // board, and a poll that falls while a reply is collected reads nothing, so the end comes
+    // at most one poll period after that probe).
+    void displayEndsAtTheFirstPollThatReadsNoReport_data() {
+        QTest::addColumn<bool>("testAlarm");
+        QTest::addColumn<Clock::Duration>("within");
+        QTest::newRow("board lost during a reported alarm")
+            << false << Clock::Duration(AlarmPoll::kPollInterval);
+        QTest::newRow("test alarm while DISCONNECTED")
+            << true << Clock::Duration(BoardFinder::kProbeReplyWait + AlarmPoll::kPollInterval);
+    }
+    void displayEndsAtTheFirstPollThatReadsNoReport() {
+        QFETCH(bool, testAlarm);
+        QFETCH(Clock::Duration, within);
+        FinderBench bench;
+        bench.turnFinderOn();
+        const WindowParts parts(bench.window());
+        if (testAlarm) {
+            bench.loseBoardToSilence();
+            bench.run(3s);
+            GlyphLabel* bell = parts.fmeNodes().lblNode(9);
+            QTest::mousePress(bell, Qt::RightButton, {}, bell->rect().center());
+            QTest::mouseRelease(bell, Qt::RightButton, {}, bell->rect().center());
+            QVERIFY(bench.session.alarmPoll().isTestAlarmTiming());
+            // Its 3 s are over.
+            tick(*bench.session.alarmPoll().findChild<QTimer*>(QStringLiteral("testAlarmTimer")));
+        } else {
+            bench.board.setPirInput(1, true, bench.clock.now());
+            bench.run(AlarmPoll::kPollInterval);
+            QVERIFY(!parts.fmeNodes().isEnabled());
+            bench.port.setOpenResult(1, PortOpenResult::NotPresent);
+            bench.port.hangUp();
+            bench.finder().probe(); // its timer's tick: the device is gone
+        }
+        QCOMPARE(lampColour(parts, 1), QColor(255, 0, 0));
+        QVERIFY(bench.finder().isLooking());
+
+        QSignalSpy ended(&bench.session.alarmPoll(), &AlarmPoll::displayEnded);
+        const Clock::Instant from = bench.clock.now();
+        while (ended.isEmpty() && bench.clock.now() - from <= 10s)
+            bench.run(BoardFinder::kCollectInterval);
+        QVERIFY(!ended.isEmpty());
+        QVERIFY2(bench.clock.now() - from <= within,
+                 qPrintable(QString::number((bench.clock.now() - from).count())));
+        QVERIFY(bench.finder().isLooking());
+        QCOMPARE(lampColour(parts, 1), QColor(Qt::black));
+        QVERIFY(parts.fmeNodes().isEnabled());
+        // The relay toggles are the operator's again: a click switches the relay.
+        bench.port.clearWire();
+        QTest::mouseClick(parts.fmeArrows().chkRelayStatus(2), Qt::LeftButton);
+        QCOMPARE(bench.port.attempted(), QByteArray("D1\r"));
+    }
+
+    // Between probes the poll reads the port as always: a board that keeps reporting while its
+    // reply to "Q" is no record (a mode byte of 7) has its alarm shown, and kept, as it is
+    // looked for.
+    void reportsBetweenProbesAreShownAndKept() {
+        FinderBench bench;
+        bench.turnFinderOn();
+        bench.board.pinRecordField(2, 7);
+        bench.loseBoardToSilence();
+        bench.board.setSilent(false);
+        QSignalSpy reports(&bench.session.alarmPoll(), &AlarmPoll::alarmReported);
+        QSignalSpy ended(&bench.session.alarmPoll(), &AlarmPoll::displayEnded);
+        bench.board.setPirInput(3, true, bench.clock.now());
+
+        bench.run(5s);
+        QVERIFY(bench.finder().isLooking());
+        QVERIFY(bench.board.receivedLines().count("Q") >= 2);
+        QVERIFY(reports.size() >= 4);
+        for (const QList<QVariant>& report : reports)
+            QCOMPARE(report.at(0).toInt(), 3);
+        QVERIFY(ended.isEmpty());
+        QCOMPARE(lampColour(bench.parts(), 3), QColor(255, 0, 0));
+    }
+
+    // A board that ends its record with CR LF is found: the record is its first 46 bytes.
+    void boardEndingItsRecordWithCrLfIsFound() {
+        FinderBench bench;
+        bench.turnFinderOn();
+        bench.board.setRecordTrailer("\r\n");
+        bench.loseBoardToSilence();
+        bench.board.setSilent(false);
+        QVERIFY(bench.runUntilFound(BoardFinder::kProbeInterval + BoardFinder::kProbeReplyWait));
+        QCOMPARE(bench.parts().fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
+        QCOMPARE(bench.parts().stbStatus().notice(), kFound);
     }
 
     // The program keeps the operator's choice as a preference and restores it at start: only

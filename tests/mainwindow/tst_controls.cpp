@@ -1,5 +1,5 @@
-// Operating the board from the main window: the mode list, the speed and dwell inputs, the
-// Nodes panel, the PIR grid and the relay toggles.
+// Operating the board from the main window: the mode list (by click and by wheel), the speed and
+// dwell inputs, the Nodes panel, the PIR grid and the relay toggles.
 
 #include "WindowBench.h"
 #include "mainwindow/ArrowsPanel.h"
@@ -12,6 +12,7 @@
 #include "map/MapWidget.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -99,6 +100,15 @@ private slots:
             << "pan" << QStringList{"12.5"} << false << "12.5" << QByteArrayList{"S12.5"};
         QTest::newRow("disconnected still sends")
             << "pan" << QStringList{"300"} << true << "255" << QByteArrayList{"S255", "S255"};
+        // Digits are a number however many there are, past the range of a double too.
+        QTest::newRow("100 digits go to 255") << "pan" << QStringList{QString(100, u'9')} << false
+                                              << "255" << QByteArrayList{"S255", "S255"};
+        QTest::newRow("minus 400 digits go to 0")
+            << "tilt" << QStringList{u'-' + QString(400, u'7')} << false << "0"
+            << QByteArrayList{"U0", "U0"};
+        QTest::newRow("a fraction of 400 places goes to 1 without passing 0")
+            << "dwell" << QStringList{QStringLiteral("0.") + QString(400, u'0') + u'1'} << false
+            << "1" << QByteArrayList{"W1", "W1"};
     }
 
     void speedInputsCheckAndSendWhatIsTyped() {
@@ -124,6 +134,52 @@ private slots:
             disconnected ? Clock::Duration(0)
                          : Clock::Duration(sent.size() * DeviceLink::kCommandPause);
         QVERIFY(spent >= pauses && spent < pauses + 50ms);
+    }
+
+    void longRunOfDigitsPastedIntoPanSpeedSends255() {
+        WindowBench bench;
+        show(bench);
+        QLineEdit* box = bench.parts.fmeTopBar().pan()->box();
+        QGuiApplication::clipboard()->setText(QString(70, u'4'));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("255"));
+        QCOMPARE(bench.wire(), (QList<QByteArray>{"S255", "S255"}));
+    }
+
+    // A wheel notch goes to the widget under the pointer through Qt's event routing, which
+    // also hands the focus to a widget that takes it by the wheel.
+    void wheelOverTheModeListChangesTheModeOnlyWithTheFocus() {
+        WindowBench bench;
+        show(bench);
+        bench.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+        QComboBox* modes = bench.parts.fmeTopBar().cmbModes();
+        modes->setCurrentIndex(0);
+        bench.settle();
+        QLineEdit* pan = bench.parts.fmeTopBar().pan()->box();
+        QTest::mouseClick(pan, Qt::LeftButton);
+        QVERIFY(pan->hasFocus());
+        const auto notchDown = [modes] {
+            const QPointF at = QRectF(modes->rect()).center();
+            QWheelEvent wheel(at, modes->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(modes, &wheel);
+        };
+
+        notchDown();
+        QCOMPARE(modes->currentIndex(), 0);
+        QVERIFY(bench.wire().isEmpty());
+        QVERIFY(pan->hasFocus());
+
+        // Tabbed to, as the operator reaches it from the keyboard.
+        for (int step = 0; step < 10 && !modes->hasFocus(); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(modes->hasFocus());
+        notchDown();
+        QCOMPARE(modes->currentIndex(), 1);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
     }
 
     void spinnerStepsWithinTheBounds() {
@@ -176,6 +232,10 @@ private slots:
         QTest::newRow("8.5 rounds to even 8")
             << std::optional<QString>("8.5") << "8.5" << QByteArrayList{"N8.5"};
         QTest::newRow("8.6") << std::optional<QString>("8.6") << "8" << QByteArrayList{"N8"};
+        QTest::newRow("80 digits")
+            << std::optional<QString>(QString(80, u'3')) << "8" << QByteArrayList{"N8"};
+        QTest::newRow("minus 400 digits")
+            << std::optional<QString>(u'-' + QString(400, u'1')) << "1" << QByteArrayList{"N1"};
         QTest::newRow("not a number") << std::optional<QString>("many") << "5" << QByteArrayList{};
         QTest::newRow("Cancel") << std::optional<QString>() << "5" << QByteArrayList{};
     }

@@ -177,12 +177,92 @@ private slots:
         QVERIFY(after == before);
     }
 
+    // After a failed download the PIR grid, the speeds and the mode list stay locked, look and
+    // input, until a download succeeds: an alarm shown and ended meanwhile changes only the
+    // map's lock.
+    void failedDownloadLocksTheBoardsSettingsUntilOneSucceeds() {
+        SessionBench bench;
+        bench.board.setShortRecord(true); // it answers every command, but no record is whole
+        bench.done(1);
+        MainWindow& w = *bench.session.mainWindow();
+        const WindowParts parts(w);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(parts.get<QLabel>("lblDisCon").isVisibleTo(&w));
+        bench.session.alarmPoll().pause();
+        bench.port.readAll();
+        bench.port.injectReceived("A1");
+        bench.session.alarmPoll().poll();
+        QVERIFY(!parts.fmeNodes().isEnabled());
+        bench.session.alarmPoll().poll();
+        QVERIFY(parts.fmeNodes().isEnabled());
+
+        bench.board.clearReceivedLines();
+        QCheckBox* box = parts.fmePIRs().chkPIRResponse(7);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(parts.fmeTopBar().pan()->spinner()->findChild<QToolButton*>(),
+                          Qt::LeftButton);
+        QComboBox* modes = parts.fmeTopBar().cmbModes();
+        QTest::keyClick(modes, Qt::Key_Down);
+        QCOMPARE(bench.wire(), QList<QByteArray>{});
+        QVERIFY(!box->isChecked());
+        QVERIFY(!parts.fmePIRs().isEnabled());
+        QVERIFY(!parts.fmeTopBar().isEnabled());
+
+        bench.board.setShortRecord(false);
+        FileMenu::setup(w);
+        bench.done(1);
+        QVERIFY(!parts.get<QLabel>("lblDisCon").isVisibleTo(&w));
+        QVERIFY(parts.fmePIRs().isEnabled());
+        QVERIFY(parts.fmeTopBar().isEnabled());
+        bench.board.clearReceivedLines();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"R128"});
+    }
+
+    // A download whose record selects Stepping Action leaves the PIR grid open (the download
+    // opens it after the mode's own handling locked it) while the speeds follow the mode. An
+    // alarm shown and ended changes only the map's lock; the next choice of a mode puts the grid
+    // under the mode again.
+    void downloadInSteppingActionLeavesThePirGridOpenUntilTheNextModeChoice() {
+        SessionBench bench;
+        bench.board.pinRecordField(2, 1); // the download's own "M0" goes first
+        bench.done(1);
+        MainWindow& w = *bench.session.mainWindow();
+        const WindowParts parts(w);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QComboBox* modes = parts.fmeTopBar().cmbModes();
+        QCOMPARE(modes->currentIndex(), 1);
+        QVERIFY(!parts.fmeTopBar().pan()->box()->isEnabled());
+        QVERIFY(!parts.fmeArrows().isEnabled());
+        bench.session.alarmPoll().pause();
+        bench.port.readAll();
+        bench.port.injectReceived("A2");
+        bench.session.alarmPoll().poll();
+        bench.session.alarmPoll().poll();
+
+        bench.board.clearReceivedLines();
+        QCheckBox* box = parts.fmePIRs().chkPIRResponse(7);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"R128"});
+
+        modes->setFocus();
+        QTest::keyClick(modes, Qt::Key_Down); // Sweeping Motion
+        QCOMPARE(modes->currentIndex(), 2);
+        bench.board.clearReceivedLines();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(bench.wire(), QList<QByteArray>{});
+        QVERIFY(!parts.fmePIRs().isEnabled());
+    }
+
+    // The drag ends on the spot, without its drop: nothing more is sent, and the marker, which
+    // taught nothing, is back where it was picked up.
     void alarmDuringADragEndsItOnTheSpot() {
         WindowBench bench;
         bench.host.working = {0, 255, 0, 255};
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         GlyphLabel* marker = bench.parts.fmeNodes().lblNode(3);
+        const QPointF pickedUpAt = marker->twipsTopLeft();
         const QPoint centre = marker->rect().center();
         QTest::mousePress(marker, Qt::LeftButton, {}, centre);
         QTest::mouseMove(marker, centre + QPoint(20, 0));
@@ -190,11 +270,10 @@ private slots:
         bench.port.injectReceived("A2");
         bench.poll.poll();
         bench.board.clearReceivedLines();
-        const QPointF stoppedAt = marker->twipsTopLeft();
         QTest::mouseMove(marker, centre + QPoint(40, 0));
         QTest::mouseRelease(marker, Qt::LeftButton, {}, centre + QPoint(40, 0));
         QCOMPARE(bench.wire(), QList<QByteArray>{});
-        QCOMPARE(marker->twipsTopLeft(), stoppedAt);
+        QCOMPARE(marker->twipsTopLeft(), pickedUpAt);
     }
 
     void arrowKeysJogFromTheStartAndOnlyWhereExpected() {

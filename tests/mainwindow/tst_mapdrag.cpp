@@ -1,12 +1,19 @@
 // Moving and teaching the head from the window: node markers dragged over the map, the test
 // alarm, limit markers dragged on their strips, and the direction pad.
 
+#include "FileMenu.h"
+#include "SessionBench.h"
 #include "TimerTick.h"
 #include "WindowBench.h"
+#include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
+#include "settings/SettingsFile.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,7 +55,17 @@ void showWithLimits(WindowBench& bench, const ServoLimits& limits) {
     show(bench);
 }
 
+// Where the board stores node `node` (0..14), as a map point.
+QPoint storedOnBoard(const BoardModel& board, int node) {
+    const BoardPosition stored = node < BoardState::kStoredNodes
+                                     ? board.state().nodes[node]
+                                     : board.state().sweepEnds[node - BoardState::kStoredNodes];
+    return {255 - stored.pan, stored.tilt};
+}
+
 } // namespace
+
+using namespace std::chrono_literals;
 
 class TestMapDrag : public QObject {
     Q_OBJECT
@@ -178,6 +195,73 @@ private slots:
         const QPoint dropped = map.mapPointOfNode(3);
         QTest::mouseMove(marker, onMarker(marker, pixelsOf({2000, 2000})));
         QCOMPARE(map.mapPointOfNode(3), dropped);
+    }
+
+    // A drag that the lock cuts short never reaches its drop, so it taught nothing: the marker
+    // goes back onto the node as the board stores it (an alarm node's number and the sweep line
+    // with it), and Save writes that node.
+    void dragCutShortShowsTheStoredNode_data() {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<bool>("byAlarm"); // else by the mode list, from the keyboard
+        QTest::newRow("step node, alarm reported") << 3 << true;
+        QTest::newRow("alarm node, alarm reported") << 10 << true;
+        QTest::newRow("sweep end, mode changed") << 13 << false;
+        QTest::newRow("home node, mode changed") << 0 << false;
+    }
+
+    void dragCutShortShowsTheStoredNode() {
+        QFETCH(int, node);
+        QFETCH(bool, byAlarm);
+        SessionBench bench;
+        bench.done(1);
+        MainWindow& w = *bench.session.mainWindow();
+        const WindowParts parts(w);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        MapWidget& map = parts.fmeNodes();
+        const QPoint stored = storedOnBoard(bench.board, node);
+        QCOMPARE(map.mapPointOfNode(node), stored);
+        GlyphLabel* marker = map.lblNode(node);
+        const QPointF pickedUpAt = marker->twipsTopLeft();
+        const QLineF sweep = map.line(MapWidget::Line::Sweep);
+        auto* pollTimer = bench.session.findChild<QTimer*>(QStringLiteral("alarmPollTimer"));
+        QVERIFY(pollTimer != nullptr);
+
+        const QPoint centre = marker->rect().center();
+        QTest::mousePress(marker, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(marker, centre + QPoint(30, 20));
+        QVERIFY(map.mapPointOfNode(node) != stored); // it follows the pointer
+        if (byAlarm) {
+            bench.board.setPirInput(2, true, bench.clock.now());
+            bench.clock.advance(1ms);
+            tick(*pollTimer);
+        } else {
+            QComboBox* modes = parts.fmeTopBar().cmbModes();
+            modes->setFocus();
+            QTest::keyClick(modes, Qt::Key_Down);
+            QCOMPARE(bench.board.state().mode, 1);
+        }
+        QTest::mouseMove(marker, centre + QPoint(40, 30));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, centre + QPoint(40, 30));
+
+        QCOMPARE(marker->twipsTopLeft(), pickedUpAt);
+        QCOMPARE(map.mapPointOfNode(node), stored);
+        QCOMPARE(storedOnBoard(bench.board, node), stored);
+        if (NodeTable::isAlarmNode(node))
+            QCOMPARE(map.lblAlarmNo(node)->twipsTopLeft(), pickedUpAt);
+        QCOMPARE(map.line(MapWidget::Line::Sweep), sweep);
+
+        if (byAlarm) { // the display ends at the first quiet poll
+            bench.board.setPirInput(2, false, bench.clock.now());
+            bench.clock.advance(AlarmPoll::kPollInterval);
+            tick(*pollTimer);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("after.ovs"));
+        FileMenu::save(w, bench.dialogs, path);
+        const SettingsFile::Reading saved = SettingsFile::read(path);
+        QCOMPARE(saved.goodLines, SettingsFile::kLines);
+        QCOMPARE(saved.configuration.nodes[node], stored);
     }
 
     void rightPressOnAnAlarmNodeRaisesATestAlarm() {
@@ -401,6 +485,27 @@ private slots:
         QTest::mouseMove(tiltMax, tiltMax->rect().center() - QPoint(0, 30));
         QTest::mouseRelease(tiltMax, Qt::LeftButton, {}, tiltMax->rect().center() - QPoint(0, 30));
         QVERIFY(bench.host.working.tiltMax < tiltBefore);
+    }
+
+    // A node drag whose release never came (a box took it) taught nothing: the next press puts
+    // its marker back where it was picked up.
+    void nodeDragThatLostItsReleaseTaughtNothing() {
+        WindowBench bench;
+        showWithLimits(bench, {0, 255, 0, 255});
+        if (QTest::currentTestFailed())
+            return;
+        MapWidget& map = bench.parts.fmeNodes();
+        GlyphLabel* marker = map.lblNode(3);
+        const QPointF pickedUpAt = marker->twipsTopLeft();
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QTest::mouseMove(marker, marker->rect().center() + QPoint(30, 20));
+        QVERIFY(marker->twipsTopLeft() != pickedUpAt);
+        QTestPrivate::qtestMouseButtons = Qt::NoButton; // the release went to a box
+        GlyphLabel* other = map.lblNode(5);
+        QTest::mousePress(other, Qt::LeftButton, {}, other->rect().center());
+        QTest::mouseRelease(other, Qt::LeftButton, {}, other->rect().center());
+        QCOMPARE(marker->twipsTopLeft(), pickedUpAt);
+        QVERIFY(!bench.wire().contains("P3"));
     }
 
     // Captions and value labels take no drop: nothing is taught or pulled there.

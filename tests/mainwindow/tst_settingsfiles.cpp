@@ -1,8 +1,9 @@
-// Settings files: Save's 40 lines, Open's upload to the board, their failures, and a round
-// trip through both.
+// Settings files: Save's 40 lines, Open's upload to the board, its refusal of a bad file before
+// anything changes, the failures of both, and a round trip through both.
 
 #include "FileMenu.h"
 #include "MenuClick.h"
+#include "SessionBench.h"
 #include "WindowBench.h"
 #include "link/Command.h"
 #include "mainwindow/PirGrid.h"
@@ -13,6 +14,7 @@
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
 #include "settings/SettingsFile.h"
+#include "settings/SetupFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -190,57 +192,96 @@ private slots:
         QCOMPARE(bench.parts.fmeTopBar().pan()->box()->text(), QStringLiteral("255"));
     }
 
-    void openStopsAtTheFirstFailure_data() {
+    void openRefusesABadFileBeforeChangingOrSendingAnything_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<QByteArray>("lastSent");
-        const QByteArray whole = settingsText(0, 40, 7, 0, 6, 50);
+        const QByteArray whole = settingsText(2, 40, 7, 5, 6, 50);
+        const QString outOfRange = "Error 6 in opening file: Overflow: a value is out of range";
         QTest::newRow("last line missing")
             << whole.left(whole.lastIndexOf("40\r\n"))
-            << "Error 62 in opening file: Input past end of file" << QByteArray("L1");
+            << "Error 62 in opening file: Input past end of file (line 40 of broken.ovs)";
         QTest::newRow("mode 3")
             << settingsText(3, 40, 7, 0, 6, 50)
-            << "Error 380 in opening file: Invalid property value: there is no such mode"
-            << QByteArray("W7");
-        QTest::newRow("letters")
-            << QByteArray("0\r\n40\r\nfast\r\n")
-            << "Error 13 in opening file: Type mismatch: a value is not a whole number"
-            << QByteArray();
+            << "Error 380 in opening file: Invalid property value: there is no such mode "
+               "(line 1 of broken.ovs)";
+        QTest::newRow("letters") << QByteArray("0\r\n40\r\nfast\r\n")
+                                 << "Error 13 in opening file: Type mismatch: a value is not a "
+                                    "whole number (line 3 of broken.ovs)";
         QTest::newRow("beyond 16 bits")
-            << QByteArray("0\r\n70000\r\n")
-            << "Error 6 in opening file: Overflow: a value is out of range" << QByteArray();
-        QTest::newRow("beyond 64 bits")
-            << QByteArray("0\r\n99999999999999999999999\r\n")
-            << "Error 6 in opening file: Overflow: a value is out of range" << QByteArray();
-        const QString outOfRange = "Error 6 in opening file: Overflow: a value is out of range";
+            << QByteArray("0\r\n70000\r\n") << outOfRange + " (line 2 of broken.ovs)";
+        QTest::newRow("beyond 64 bits") << QByteArray("0\r\n99999999999999999999999\r\n")
+                                        << outOfRange + " (line 2 of broken.ovs)";
         QByteArray homePan = whole;
         homePan.replace("\r\n10\r\n20\r\n", "\r\n-45\r\n20\r\n"); // node 0's pan
-        QTest::newRow("node pan -45") << homePan << outOfRange << QByteArray("R0");
+        QTest::newRow("node pan -45") << homePan << outOfRange + " (line 7 of broken.ovs)";
         QByteArray stepTilt = whole;
         stepTilt.replace("\r\n20\r\n21\r\n", "\r\n20\r\n300\r\n"); // node 1's tilt
-        QTest::newRow("node tilt 300") << stepTilt << outOfRange << QByteArray("E");
+        QTest::newRow("node tilt 300 on line 10")
+            << stepTilt << outOfRange + " (line 10 of broken.ovs)";
         QTest::newRow("limit 5000") << settingsText(0, 40, 7, 0, 6, 50, {5000, 30, 210, 40})
-                                    << outOfRange << QByteArray("L1");
-        QTest::newRow("pan min above pan max")
+                                    << outOfRange + " (line 37 of broken.ovs)";
+        QTest::newRow("pan min above pan max on line 38")
             << settingsText(0, 40, 7, 0, 6, 50, {20, 240, 210, 40})
             << "Error 380 in opening file: Invalid property value: a minimum limit is above its "
-               "maximum"
-            << QByteArray("L1");
+               "maximum (line 38 of broken.ovs)";
         QTest::newRow("tilt limit -1") << settingsText(0, 40, 7, 0, 6, 50, {220, 30, 210, -1})
-                                       << outOfRange << QByteArray("L1");
+                                       << outOfRange + " (line 40 of broken.ovs)";
     }
 
-    void openStopsAtTheFirstFailure() {
+    // The whole file is checked first: a bad line anywhere leaves the board and every control,
+    // the limit boxes included, as they were.
+    void openRefusesABadFileBeforeChangingOrSendingAnything() {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        QFETCH(QByteArray, lastSent);
         WindowBench bench;
+        const WindowParts& parts = bench.parts;
         writeFile(path("broken.ovs"), content);
+        const auto shown = [&] {
+            QStringList texts{QString::number(parts.fmeTopBar().cmbModes()->currentIndex()),
+                              parts.fmeTopBar().pan()->box()->text(),
+                              parts.fmeTopBar().tilt()->box()->text(),
+                              parts.fmeTopBar().dwell()->box()->text(),
+                              QString::number(parts.fmePIRs().responseMask()),
+                              parts.stbStatus().panelText(3)};
+            for (int n = 0; n < SettingsFile::kNodes; ++n) {
+                const QPoint point = parts.fmeNodes().mapPointOfNode(n);
+                texts << QStringLiteral("%1,%2").arg(point.x()).arg(point.y());
+            }
+            return texts;
+        };
+        const QStringList before = shown();
+        const QLineF tiltMax = parts.fmeNodes().line(MapWidget::Line::LimitTiltMax);
+
         FileMenu::open(bench.window, bench.dialogs, path("broken.ovs"));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].text, message);
-        QCOMPARE(bench.wire().value(bench.wire().size() - 1), lastSent);
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::None);
+        QCOMPARE(bench.wire(), QList<QByteArray>{});
+        QCOMPARE(shown(), before);
+        QCOMPARE(bench.host.working, (ServoLimits{30, 220, 30, 220}));
+        QCOMPARE(bench.host.commits, 0);
+        QCOMPARE(parts.fmeNodes().line(MapWidget::Line::LimitTiltMax), tiltMax);
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // A refused file leaves no reversed limits behind for Done to commit or Save to write.
+    void refusedOpenLeavesNothingReversedForDoneOrSave() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow& window = *bench.session.mainWindow();
+        writeFile(path("reversed.ovs"), settingsText(0, 40, 7, 0, 6, 50, {20, 30, 210, 40}));
+        FileMenu::open(window, bench.dialogs, path("reversed.ovs"));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QVERIFY(bench.dialogs.messages[0].text.endsWith(u"(line 38 of reversed.ovs)"));
+
+        FileMenu::setup(window);
+        bench.done(1);
+        QCOMPARE(readAll(SetupFile::fileName()), QByteArray("1,30,220,30,220\r\n"));
+        FileMenu::save(window, bench.dialogs, path("after.ovs"));
+        const SettingsFile::Reading saved = SettingsFile::read(path("after.ovs"));
+        QVERIFY(std::holds_alternative<BoardConfiguration>(saved));
+        QCOMPARE(std::get<BoardConfiguration>(saved).limits, (ServoLimits{30, 220, 30, 220}));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
     }
 
     void openSendsOnlyAModeAndACountTheWindowCouldSet_data() {
@@ -337,22 +378,11 @@ private slots:
         QCOMPARE(bench.dialogs.folders, (QStringList{QDir::currentPath(), m_dir.path()}));
     }
 
-    void missingLastLineKeepsTheLimitsReadButDrawsNone() {
-        WindowBench bench;
-        const QByteArray whole = settingsText(0, 40, 7, 0, 6, 50, {200, 10, 190, 20});
-        writeFile(path("short.ovs"), whole.left(whole.lastIndexOf("20\r\n")));
-        const QLineF tiltMax = bench.parts.fmeNodes().line(MapWidget::Line::LimitTiltMax);
-        FileMenu::open(bench.window, bench.dialogs, path("short.ovs"));
-        QCOMPARE(bench.host.working, (ServoLimits{10, 200, 30, 190}));
-        QCOMPARE(bench.parts.fmeNodes().line(MapWidget::Line::LimitTiltMax), tiltMax);
-        QCOMPARE(bench.host.commits, 0);
-    }
-
     void missingFileIsReported() {
         WindowBench bench;
         FileMenu::open(bench.window, bench.dialogs, path("nothing-here.ovs"));
         QCOMPARE(bench.dialogs.messages.value(0).text,
-                 QStringLiteral("Error 53 in opening file: File not found"));
+                 QStringLiteral("Error 53 in opening file: File not found (nothing-here.ovs)"));
         QVERIFY(bench.wire().isEmpty());
     }
 

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -139,8 +140,7 @@ private slots:
         QTest::addColumn<QByteArray>("fault");
         QTest::newRow("mode byte 7") << QByteArray("mode");
         QTest::newRow("echo of the query first") << QByteArray("echo");
-        QTest::newRow("a 47th byte") << QByteArray("extra");
-        QTest::newRow("streaming device") << QByteArray("flood");
+        QTest::newRow("a report just before the record") << QByteArray("report");
     }
 
     void replyThatCannotBeARecordFailsTheDownload() {
@@ -149,15 +149,10 @@ private slots:
         bench.board.pinRecordField(4, 99); // a pan speed the window must not take
         if (fault == "mode")
             bench.board.pinRecordField(2, 7);
-        if (fault == "flood")
+        if (fault == "echo" || fault == "report")
             bench.port.onWrite = [&](QByteArrayView bytes) {
                 if (bytes.startsWith("Q"))
-                    bench.board.setFlood(true, bench.clock.now());
-            };
-        if (fault == "echo" || fault == "extra")
-            bench.port.onWrite = [&](QByteArrayView bytes) {
-                if (bytes.startsWith("Q"))
-                    bench.port.injectReceived(fault == "echo" ? "Q\r" : "x");
+                    bench.port.injectReceived(fault == "echo" ? "Q\r" : "A3");
             };
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
@@ -168,6 +163,43 @@ private slots:
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"There is no response"));
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("127"));
         QVERIFY(!bench.wire().contains("S99"));
+    }
+
+    // The record is its first 46 bytes: what comes right after it is read with it and dropped,
+    // so neither the download nor the next poll takes it for anything.
+    void recordFollowedByMoreBytesIsTaken_data() {
+        QTest::addColumn<QByteArray>("trailer");
+        QTest::addColumn<bool>("stream");
+        QTest::newRow("CR LF") << QByteArray("\r\n") << false;
+        QTest::newRow("a report") << QByteArray("A3") << false;
+        QTest::newRow("a record's worth more") << QByteArray(60, 'A') << false;
+        QTest::newRow("a stream of noise") << QByteArray() << true;
+    }
+
+    void recordFollowedByMoreBytesIsTaken() {
+        QFETCH(QByteArray, trailer);
+        QFETCH(bool, stream);
+        SessionBench bench;
+        bench.board.pinRecordField(4, 99);
+        bench.board.setRecordTrailer(trailer);
+        if (stream)
+            bench.port.onWrite = [&](QByteArrayView bytes) {
+                if (bytes.startsWith("Q"))
+                    bench.board.setFlood(true, bench.clock.now());
+            };
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        const WindowParts parts(*window);
+        QVERIFY(bench.session.state().isConnected());
+        QVERIFY(!parts.get<QLabel>("lblDisCon").isVisibleTo(window));
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("99"));
+        QVERIFY(bench.wire().contains("S99"));
+        if (stream)
+            return; // the stream's own "A" bytes are reports to the poll
+        QSignalSpy reports(&bench.session.alarmPoll(), &AlarmPoll::alarmReported);
+        bench.session.alarmPoll().poll();
+        QCOMPARE(reports.size(), 0);
     }
 
     void setupCommittedByDoneStaysInForceWhenSetupResCannotBeWritten() {
@@ -191,19 +223,56 @@ private slots:
         QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
     }
 
-    void unusableLimitsInSetupResAreReplacedWithAWordWhy() {
+    void unusableLimitInSetupResIsReplacedAloneWithAWordWhy() {
         SessionBench bench;
         QFile file(SetupFile::fileName());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("2,240,20,-1000,5000\r\n");
+        file.write("2,10,300,40,180\r\n");
         file.close();
         bench.session.start();
-        QCOMPARE(bench.session.setupDialog().workingLimits(), SetupDialog::kBuiltInLimits);
+        QCOMPARE(bench.session.setupDialog().workingLimits(), (ServoLimits{10, 220, 40, 180}));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
-        QVERIFY(bench.dialogs.messages[0].text.contains(u"The built-in limits are shown"));
+        QVERIFY2(bench.dialogs.messages[0].text.contains(
+                     u"\npan maximum: 300 is outside 0..255; the built-in 220 is used instead.\n"),
+                 qPrintable(bench.dialogs.messages[0].text));
+        QCOMPARE(bench.dialogs.messages[0].text.count(u"is used instead"), 1);
         bench.done(0);
-        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("2,30,220,30,220\r\n"));
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("2,10,220,40,180\r\n"));
+    }
+
+    // Limits put into the boxes by the program (as a settings file puts them) are checked once
+    // more by Done: a pair the box tests never saw reversed is refused, and nothing is applied.
+    void doneRefusesLimitsThatCannotBeUsedAndStaysUp() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        FileMenu::setup(*window);
+        bench.session.setWorkingLimit(MapHost::LimitField::PanMax, 100);
+        bench.session.setWorkingLimit(MapHost::LimitField::PanMin, 200);
+        bench.board.clearReceivedLines();
+
+        bench.done(0);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral("The pan minimum 200 is above the pan maximum 100.\n"
+                                "Please correct the servo limits, then press Done."));
+        QVERIFY(bench.session.hasSetupDialog());
+        QVERIFY(bench.session.setupDialog().isVisible());
+        QVERIFY(!window->isEnabled());
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,30,220,30,220\r\n"));
+        QCOMPARE(bench.session.committedLimits(), (ServoLimits{30, 220, 30, 220}));
+        QVERIFY(bench.wire().isEmpty());
+
+        // Corrected as the operator does it: the box typed over, then Done.
+        QLineEdit* panMax = bench.session.setupDialog().txtPanMax();
+        QTest::mouseClick(panMax, Qt::LeftButton);
+        panMax->selectAll();
+        QTest::keyClicks(panMax, QStringLiteral("250"));
+        bench.done(0);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,200,250,30,220\r\n"));
+        QVERIFY(window->isEnabled());
     }
 
     void nodeCountOfTheRecordIsShownUnchanged() {

@@ -98,40 +98,204 @@ private slots:
 
     void ruleFollowsModeReportAndSetup_data() {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("read"); // the end of a download after `mode`: -1 none, 0 failed
+        QTest::addColumn<int>("modeAfterRead"); // -1 none
         QTest::addColumn<bool>("reportShown");
         QTest::addColumn<bool>("setupOpen");
-        QTest::addColumn<QList<bool>>("allowed"); // Jog, EditSettings, MoveNode, TestAlarm,
-                                                  // DragLimit, SetNodeCount
-        QTest::newRow("no mode yet")
-            << -1 << false << false << QList<bool>{true, true, true, true, true, true};
-        QTest::newRow("Direct Control")
-            << 0 << false << false << QList<bool>{true, true, true, true, true, true};
+        // Jog, EditSettings, MoveNode, TestAlarm, DragLimit, SetNodeCount, SwitchRelay,
+        // ChooseMode, EditResponses
+        QTest::addColumn<QList<bool>>("allowed");
+        const QList<bool> all(9, true);
+        QTest::newRow("no mode yet") << -1 << -1 << -1 << false << false << all;
+        QTest::newRow("Direct Control") << 0 << -1 << -1 << false << false << all;
         QTest::newRow("Stepping Action")
-            << 1 << false << false << QList<bool>{false, false, false, false, true, true};
+            << 1 << -1 << -1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, false};
         QTest::newRow("Sweeping Motion")
-            << 2 << false << false << QList<bool>{false, false, false, false, true, true};
+            << 2 << -1 << -1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, false};
         QTest::newRow("alarm reported")
-            << 0 << true << false << QList<bool>{true, true, false, false, true, true};
-        QTest::newRow("setup open")
-            << 0 << false << true << QList<bool>{false, false, false, false, false, false};
+            << 0 << -1 << -1 << true << false
+            << QList<bool>{true, true, false, false, true, true, true, true, true};
+        QTest::newRow("setup open") << 0 << -1 << -1 << false << true << QList<bool>(9, false);
+        QTest::newRow("download failed")
+            << 0 << 0 << -1 << false << false
+            << QList<bool>{true, false, true, true, true, true, true, false, false};
+        QTest::newRow("download failed, then a mode from a file")
+            << 0 << 0 << 2 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, false, false};
+        QTest::newRow("download of a board in Stepping Action")
+            << 1 << 1 << -1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, true};
+        QTest::newRow("Stepping Action chosen after a download")
+            << 0 << 1 << 1 << false << false
+            << QList<bool>{false, false, false, false, true, true, false, true, false};
     }
 
     void ruleFollowsModeReportAndSetup() {
         QFETCH(int, mode);
+        QFETCH(int, read);
+        QFETCH(int, modeAfterRead);
         QFETCH(bool, reportShown);
         QFETCH(bool, setupOpen);
         QFETCH(QList<bool>, allowed);
         Bench bench;
         QSignalSpy changed(&bench.lock, &OperatorLock::changed);
         bench.state.setMode(mode);
+        if (read >= 0)
+            bench.state.setBoardStateRead(read == 1);
+        if (modeAfterRead >= 0)
+            bench.state.setMode(modeAfterRead);
         bench.state.setReportShown(reportShown);
         bench.state.setSetupOpen(setupOpen);
         using Action = OperatorLock::Action;
-        const std::array actions{Action::Jog,       Action::EditSettings, Action::MoveNode,
-                                 Action::TestAlarm, Action::DragLimit,    Action::SetNodeCount};
+        const std::array actions{Action::Jog,         Action::EditSettings, Action::MoveNode,
+                                 Action::TestAlarm,   Action::DragLimit,    Action::SetNodeCount,
+                                 Action::SwitchRelay, Action::ChooseMode,   Action::EditResponses};
         for (std::size_t i = 0; i < actions.size(); ++i)
-            QCOMPARE(bench.lock.allows(actions[i]), allowed[qsizetype(i)]);
-        QCOMPARE(changed.size(), int(mode != -1) + int(reportShown) + int(setupOpen));
+            QVERIFY2(bench.lock.allows(actions[i]) == allowed[qsizetype(i)],
+                     qPrintable(QString::number(i)));
+        QCOMPARE(changed.size(), int(mode != -1) + int(read >= 0) + int(modeAfterRead >= 0) +
+                                     int(reportShown) + int(setupOpen));
+    }
+
+    void remoteCommandsFollowTheRuleAndWaitForAFreeHand_data() {
+        using Action = OperatorLock::Action;
+        using Refusal = OperatorLock::Refusal;
+        using Hand = SessionState::Hand;
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("reportShown");
+        QTest::addColumn<bool>("setupOpen");
+        QTest::addColumn<int>("hand");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("refusal"); // -1: none
+        QTest::newRow("goto in Direct Control")
+            << 0 << false << false << int(Hand::Free) << int(Action::MoveNode) << -1;
+        QTest::newRow("goto, mode not known") << -1 << false << false << int(Hand::Free)
+                                              << int(Action::MoveNode) << int(Refusal::ModeUnknown);
+        QTest::newRow("relay, mode not known")
+            << -1 << false << false << int(Hand::Free) << int(Action::EditSettings) << -1;
+        QTest::newRow("goto in Sweeping Motion")
+            << 2 << false << false << int(Hand::Free) << int(Action::MoveNode)
+            << int(Refusal::HeadRunByBoard);
+        QTest::newRow("relay in Stepping Action")
+            << 1 << false << false << int(Hand::Free) << int(Action::EditSettings)
+            << int(Refusal::HeadRunByBoard);
+        QTest::newRow("mode in Sweeping Motion")
+            << 2 << false << false << int(Hand::Free) << int(Action::ChooseMode) << -1;
+        QTest::newRow("goto while an alarm shows")
+            << 0 << true << false << int(Hand::Free) << int(Action::MoveNode)
+            << int(Refusal::AlarmShown);
+        QTest::newRow("mode while setup is open")
+            << 0 << false << true << int(Hand::Free) << int(Action::ChooseMode)
+            << int(Refusal::SetupOpen);
+        QTest::newRow("mode during a drag")
+            << 0 << false << false << int(Hand::Dragging) << int(Action::ChooseMode)
+            << int(Refusal::OperatorDragging);
+        QTest::newRow("relay during a jog")
+            << 0 << false << false << int(Hand::Jogging) << int(Action::EditSettings)
+            << int(Refusal::OperatorJogging);
+        QTest::newRow("goto, mode not known, dialog open")
+            << -1 << false << false << int(Hand::InDialog) << int(Action::MoveNode)
+            << int(Refusal::DialogOpen);
+    }
+
+    void remoteCommandsFollowTheRuleAndWaitForAFreeHand() {
+        QFETCH(int, mode);
+        QFETCH(bool, reportShown);
+        QFETCH(bool, setupOpen);
+        QFETCH(int, hand);
+        QFETCH(int, action);
+        QFETCH(int, refusal);
+        Bench bench;
+        bench.state.setMode(mode);
+        bench.state.setReportShown(reportShown);
+        bench.state.setSetupOpen(setupOpen);
+        const auto doing = OperatorLock::Action(action);
+        const auto holding = SessionState::Hand(hand);
+        const bool allowedToTheOperator = bench.lock.allows(doing);
+        bench.state.setDragging(holding == SessionState::Hand::Dragging);
+        bench.state.setJogging(holding == SessionState::Hand::Jogging);
+        if (holding == SessionState::Hand::InDialog)
+            bench.state.dialogOpened();
+        QCOMPARE(bench.state.hand(), holding);
+        const auto refused = bench.lock.refusesRemote(doing);
+        QCOMPARE(refused.has_value(), refusal >= 0);
+        if (refused)
+            QCOMPARE(int(*refused), refusal);
+        // The operator's own hand is not locked by what it holds.
+        QCOMPARE(bench.lock.allows(doing), allowedToTheOperator);
+    }
+
+    void handIsFreeOnlyOnceEveryHolderLetGo() {
+        Bench bench;
+        using Hand = SessionState::Hand;
+        QSignalSpy changed(&bench.state, &SessionState::handChanged);
+        bench.state.dialogOpened();
+        bench.state.dialogOpened(); // a message box over a file dialog
+        bench.state.setDragging(true);
+        QCOMPARE(bench.state.hand(), Hand::Dragging);
+        bench.state.setDragging(false);
+        bench.state.dialogClosed();
+        QCOMPARE(bench.state.hand(), Hand::InDialog);
+        {
+            const SessionState::OpenDialog another(bench.state);
+            QCOMPARE(bench.state.hand(), Hand::InDialog);
+        }
+        bench.state.dialogClosed();
+        QCOMPARE(bench.state.hand(), Hand::Free);
+        QCOMPARE(changed.size(), 4); // in dialog, dragging, in dialog, free
+    }
+
+    void headPositionIsKnownOnlyOnceTheProgramSentTheHead() {
+        Bench bench;
+        QSignalSpy moved(&bench.state, &SessionState::headPositionChanged);
+        QSignalSpy forgotten(&bench.state, &SessionState::headPositionForgotten);
+        QVERIFY(!bench.state.isHeadPositionKnown());
+        // Sent to the place the start holds: now it is known, and that is news.
+        bench.state.setHeadPosition({0, 0});
+        QVERIFY(bench.state.isHeadPositionKnown());
+        bench.state.setHeadPosition({0, 0});
+        QCOMPARE(moved.size(), 1);
+        bench.state.forgetHeadPosition();
+        bench.state.forgetHeadPosition();
+        QVERIFY(!bench.state.isHeadPositionKnown());
+        QCOMPARE(forgotten.size(), 1);
+        bench.state.setHeadPosition({0, 0});
+        QCOMPARE(moved.size(), 2);
+    }
+
+    void relayFromOutsideIsAlwaysSentAndTakenOnlyWhenAnswered() {
+        Bench bench;
+        QSignalSpy known(&bench.poll, &AlarmPoll::relayKnown);
+        QSignalSpy relays(&bench.state, &SessionState::relayChanged);
+        // The session says off, the board may say otherwise: the command goes all the same.
+        QVERIFY(bench.poll.sendRelay(1, false));
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"C0"});
+        QCOMPARE(known.size(), 1);
+        QVERIFY(known.takeFirst().at(1).value<std::optional<bool>>() == false);
+
+        bench.board.clearReceivedLines();
+        bench.board.setSilent(true);
+        QVERIFY(!bench.poll.sendRelay(2, true));
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
+        QVERIFY(!bench.state.relay(2));
+        QVERIFY(relays.isEmpty());
+        QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
+        // The operator's toggle still changes the session's relay, as the window shows it, but
+        // what the board has is no longer known.
+        bench.poll.switchRelay(2, true);
+        QVERIFY(bench.state.relay(2));
+        QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
+
+        // While a display owns the relays nothing is sent from outside.
+        bench.board.setSilent(false);
+        bench.clock.advance(std::chrono::milliseconds(10));
+        bench.port.readAll();
+        bench.board.clearReceivedLines();
+        bench.state.setAlarmClear(false);
+        QVERIFY(!bench.poll.sendRelay(1, true));
+        QVERIFY(bench.board.receivedLines().isEmpty());
     }
 
     void changesAreSignalledOnlyWhenTheyHappen() {

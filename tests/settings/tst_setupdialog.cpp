@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(ServoLimits)
+
 namespace {
 
 void writeSetup(const QByteArray& line) {
@@ -64,12 +66,14 @@ private slots:
             << QByteArray("0,30,220,30,220\r\n") << 0 << QStringList{"30", "220", "30", "220"};
         QTest::newRow("port 7 selects none")
             << QByteArray("7,1,2,3,4\r\n") << 0 << QStringList{"1", "2", "3", "4"};
-        QTest::newRow("300 replaced by the built-ins")
-            << QByteArray("1,30,300,30,220\r\n") << 1 << QStringList{"30", "220", "30", "220"};
-        QTest::newRow("pan min above pan max replaced by the built-ins")
-            << QByteArray("1,240,20,40,50\r\n") << 1 << QStringList{"30", "220", "30", "220"};
-        QTest::newRow("negative replaced by the built-ins")
-            << QByteArray("1,-1000,5000,40,50\r\n") << 1 << QStringList{"30", "220", "30", "220"};
+        QTest::newRow("300 alone replaced by its built-in")
+            << QByteArray("1,10,300,40,180\r\n") << 1 << QStringList{"10", "220", "40", "180"};
+        QTest::newRow("pan min above pan max: the pan pair replaced")
+            << QByteArray("1,240,20,40,50\r\n") << 1 << QStringList{"30", "220", "40", "50"};
+        QTest::newRow("out of range pan limits replaced, tilt kept")
+            << QByteArray("1,-1000,5000,40,50\r\n") << 1 << QStringList{"30", "220", "40", "50"};
+        QTest::newRow("letters replaced alone")
+            << QByteArray("1,10,x,40,50\r\n") << 1 << QStringList{"10", "220", "40", "50"};
         QTest::newRow("lone CR and a plus sign read")
             << QByteArray("+2\r10,200\r40,180") << 2 << QStringList{"10", "200", "40", "180"};
         QTest::newRow("short file, built-ins for the rest")
@@ -157,11 +161,15 @@ private slots:
     }
 
     void unusableLimitsInTheFileAreExplained() {
-        writeSetup("1,30,300,30,220\r\n");
+        writeSetup("1,10,300,40,180\r\n");
         SetupValues shared;
         SetupDialog dialog(shared);
-        QCOMPARE(shared.limits(), SetupDialog::kBuiltInLimits);
-        QVERIFY(dialog.takeLoadNotice().contains(u"outside 0..255"));
+        QCOMPARE(shared.limits(), (ServoLimits{10, 220, 40, 180}));
+        QCOMPARE(dialog.takeLoadNotice(),
+                 QStringLiteral("Some servo limits in setup.res cannot be used:\n"
+                                "pan maximum: 300 is outside 0..255; the built-in 220 is used "
+                                "instead.\n"
+                                "Check the limits and press Done."));
         QVERIFY(dialog.takeLoadNotice().isEmpty());
         writeSetup("1,30,200,30,220\r\n");
         SetupDialog good(shared);
@@ -195,6 +203,35 @@ private slots:
         QFile file(SetupFile::fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("3,0,255,0,255\r\n"));
+    }
+
+    void commitRefusesLimitsThatCannotBeUsed_data() {
+        QTest::addColumn<ServoLimits>("limits");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("pan pair reversed") << ServoLimits{200, 100, 30, 220}
+                                           << "The pan minimum 200 is above the pan maximum 100.";
+        QTest::newRow("tilt pair reversed")
+            << ServoLimits{30, 220, 31, 30} << "The tilt minimum 31 is above the tilt maximum 30.";
+        QTest::newRow("tilt maximum 300")
+            << ServoLimits{30, 220, 30, 300} << "The tilt maximum 300 is outside 0..255.";
+        QTest::newRow("pan minimum -1")
+            << ServoLimits{-1, 220, 30, 220} << "The pan minimum -1 is outside 0..255.";
+    }
+
+    void commitRefusesLimitsThatCannotBeUsed() {
+        QFETCH(ServoLimits, limits);
+        QFETCH(QString, problem);
+        writeSetup("2,10,200,40,180\r\n");
+        SetupValues shared;
+        SetupDialog dialog(shared);
+        dialog.optCOMPort(2)->setChecked(true);
+        dialog.setWorkingLimits(limits);
+        QCOMPARE(dialog.limitProblem(), problem);
+        QCOMPARE(dialog.commitSetup(), problem);
+        QCOMPARE(shared, (SetupValues{2, 10, 200, 40, 180}));
+        QFile file(SetupFile::fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("2,10,200,40,180\r\n"));
     }
 
     void commitWithoutAButtonKeepsThePortNumber() {

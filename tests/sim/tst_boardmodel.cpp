@@ -148,6 +148,10 @@ private slots:
         QTest::newRow("slow negative") << "slow -1" << false << int(BoardControl::Action::None);
         QTest::newRow("short record")
             << "short-record on" << true << int(BoardControl::Action::None);
+        QTest::newRow("record ending")
+            << "record-crlf on" << true << int(BoardControl::Action::None);
+        QTest::newRow("record ending without state")
+            << "record-crlf" << false << int(BoardControl::Action::None);
         QTest::newRow("flood") << "  flood   off " << true << int(BoardControl::Action::None);
         QTest::newRow("echo") << "echo on" << true << int(BoardControl::Action::None);
         QTest::newRow("whole replies")
@@ -191,6 +195,16 @@ private slots:
         QVERIFY(board.isPirActive(3));
         QCOMPARE(board.replyDelay(), 3500ms);
         QVERIFY(control.execute(u"state", Instant(0)).reply.contains(u"pir raised [3]"));
+
+        // The record's CR LF comes in the same reply, right after the 46 bytes.
+        control.execute(u"pir 3 off", Instant(0));
+        control.execute(u"slow 0", Instant(0));
+        control.execute(u"record-crlf on", Instant(0));
+        board.receive("Q\r", Instant(0));
+        QCOMPARE(board.takeOutput(Instant(1s)), board.stateRecord() + "\r\n");
+        control.execute(u"record-crlf off", Instant(1s));
+        board.receive("Q\r", Instant(1s));
+        QCOMPARE(board.takeOutput(Instant(2s)), board.stateRecord());
     }
 
     void receivedListsTheLinesSinceLastAskedAndModeSendsNothing() {

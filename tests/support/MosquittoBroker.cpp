@@ -149,24 +149,32 @@ QByteArray MosquittoBroker::bridgeConfig(const QString& head, const QString& pas
         .toUtf8();
 }
 
-bool MosquittoBroker::publish(const QString& topic, const QByteArray& payload, Publish how) const {
+bool MosquittoBroker::publish(const QString& topic, const QByteArray& payload, Publish how,
+                              int qos) const {
     const bool perLine = how == Publish::PerLine;
+    // A command line holds no more than about 128 kB an argument: larger payloads go through
+    // standard input.
+    constexpr qsizetype kLongestArgument = 32 * 1024;
+    const bool fromInput = perLine || payload.size() > kLongestArgument;
     QProcess client;
     QStringList arguments{QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
                           QStringLiteral("-p"), QString::number(m_port),
                           QStringLiteral("-u"), QLatin1StringView(kUser),
                           QStringLiteral("-P"), QLatin1StringView(kPassword),
-                          QStringLiteral("-t"), topic};
+                          QStringLiteral("-t"), topic,
+                          QStringLiteral("-q"), QString::number(qos)};
     if (how == Publish::Retained)
         arguments << QStringLiteral("-r");
     if (perLine)
         arguments << QStringLiteral("-l");
     else if (payload.isEmpty())
         arguments << QStringLiteral("-n");
+    else if (fromInput)
+        arguments << QStringLiteral("-s");
     else
         arguments << QStringLiteral("-m") << QString::fromUtf8(payload);
     client.start(QStringLiteral("mosquitto_pub"), arguments);
-    if (perLine) {
+    if (fromInput) {
         client.write(payload);
         client.closeWriteChannel();
     }

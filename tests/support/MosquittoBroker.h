@@ -42,9 +42,9 @@ public:
         Retained, // one retained message (an empty one clears what the broker holds)
         PerLine,  // each line of the payload a message of its own
     };
-    // Publishes with mosquitto_pub; true when it succeeded.
-    bool publish(const QString& topic, const QByteArray& payload,
-                 Publish how = Publish::Once) const;
+    // Publishes with mosquitto_pub at QoS `qos`; true when it succeeded.
+    bool publish(const QString& topic, const QByteArray& payload, Publish how = Publish::Once,
+                 int qos = 0) const;
 
 private:
     bool launch();

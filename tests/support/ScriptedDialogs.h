@@ -4,9 +4,11 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // The dialogs of the tests: every message shown is recorded; input boxes and file dialogs
-// take their answers from queues the test fills (Cancel when a queue is empty).
+// take their answers from queues the test fills (Cancel when a queue is empty). `whileOpen`,
+// when set, runs inside every dialog, for what a test does while one is open.
 class ScriptedDialogs final : public UserDialogs {
 public:
     struct Message {
@@ -17,22 +19,26 @@ public:
 
     void showMessage(QWidget*, const QString& title, const QString& text, Icon icon) override {
         messages.append({title, text, icon});
+        open();
     }
     std::optional<QString> askText(QWidget*, const QString& title, const QString& prompt,
                                    const QString& proposal) override {
         questions.append({title, prompt, proposal});
+        open();
         return next(answers);
     }
     std::optional<QString> openFileName(QWidget*, const QString& folder,
                                         const QString& filter) override {
         folders.append(folder);
         filters.append(filter);
+        open();
         return next(openPaths);
     }
     std::optional<QString> saveFileName(QWidget*, const QString& folder,
                                         const QString& filter) override {
         folders.append(folder);
         filters.append(filter);
+        open();
         return next(savePaths);
     }
 
@@ -43,8 +49,14 @@ public:
     QList<std::optional<QString>> answers;
     QList<std::optional<QString>> openPaths;
     QList<std::optional<QString>> savePaths;
+    std::function<void()> whileOpen;
 
 private:
+    void open() const {
+        if (whileOpen)
+            whileOpen();
+    }
+
     static std::optional<QString> next(QList<std::optional<QString>>& queue) {
         return queue.isEmpty() ? std::nullopt : queue.takeFirst();
     }

@@ -1,18 +1,26 @@
 // The window's MQTT bridge against a real broker and the simulator: off by default; Comms >
 // MQTT... typed in as an operator does writes the owner-only file and joins; commands from the
-// broker move the window's controls and the board under the operator's locks; with a wrong
-// password nothing joins and the window still drives the board.
+// broker move the window's controls and the board under the operator's locks, wait for the
+// operator's hand, and change nothing the board did not answer; with a wrong password nothing
+// joins and the window still drives the board; a head another bridge holds is left to it, and
+// the line under the window says so.
 
 #include "LiveSession.h"
 #include "MenuClick.h"
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
 #include "bridge/BridgeConfigFile.h"
+#include "bridge/CommandQueue.h"
 #include "bridge/MqttBridge.h"
+#include "bridge/MqttClient.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TopBar.h"
+#include "map/GlyphLabel.h"
+#include "map/LimitStrip.h"
+#include "map/MapWidget.h"
+#include "session/AlarmPoll.h"
 #include "session/SessionState.h"
 #include "windowbridge/WindowMqtt.h"
 
@@ -21,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +37,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -62,6 +72,62 @@ void fillDialogWhenOpen(int port, const QString& password) {
     });
 }
 
+// The window on the simulator, joined to a broker from a saved configuration at its creation,
+// as the program starts when the bridge is on; every message under the head is watched.
+struct JoinedWindow {
+    MosquittoBroker broker;
+    LiveSession live;
+    QTemporaryDir dir;
+    QSettings preferences{dir.filePath(QStringLiteral("prefs.conf")), QSettings::IniFormat};
+    std::unique_ptr<WindowMqtt> mqtt;
+    MqttWatcher watcher;
+
+    bool start() {
+        if (!broker.start() || !live.startSimulator())
+            return false;
+        live.done();
+        QDir().mkpath(QFileInfo(WindowMqtt::configPath()).absolutePath());
+        const auto settings = BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("den")));
+        if (!settings.settings ||
+            BridgeConfigFile::write(WindowMqtt::configPath(), *settings.settings))
+            return false;
+        preferences.setValue(QStringLiteral("mqtt/enabled"), true);
+        mqtt = std::make_unique<WindowMqtt>(window(), live.session, preferences);
+        return QTest::qWaitFor(
+                   [this] {
+                       return mqtt->bridge() &&
+                              mqtt->bridge()->state() == MqttClient::State::Connected;
+                   },
+                   kArrivalMs) &&
+               watcher.start(broker.port(), kBase + QStringLiteral("#"));
+    }
+    MainWindow& window() { return live.window(); }
+    WindowParts parts() { return live.parts(); }
+    bool publish(const QString& localTopic, const QByteArray& payload) {
+        return broker.publish(kBase + localTopic, payload);
+    }
+    bool refused(const QString& reason, int ms = kArrivalMs) {
+        return watcher.waitFor(QStringLiteral("0 %1refused %2").arg(kBase, reason), ms);
+    }
+    // The window's start holds the relays for its first 3 s (and a poll after).
+    bool relaysFree() {
+        return QTest::qWaitFor(
+            [this] {
+                return !live.session.alarmPoll().isTestAlarmTiming() &&
+                       live.session.state().isAlarmClear();
+            },
+            kArrivalMs);
+    }
+    // The head as the simulator has it, "pan,tilt" in board values.
+    QString simulatorHead() {
+        const QString line = live.simulator.state().filter(QStringLiteral("head ")).value(0);
+        return line.mid(line.indexOf(u", head ") + 7);
+    }
+};
+
+// What holds the operator's hand in a test of the waiting commands.
+enum class Hold { NodeDragged, PositionMarkerDragged, LimitMarkerDragged, PadButton, JogKey };
+
 } // namespace
 
 class TestWindowMqtt : public QObject {
@@ -84,8 +150,7 @@ private slots:
         MainWindow& window = live.window();
         const WindowParts parts(window);
         QSettings preferences(m_dir.filePath(QStringLiteral("on.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(
-            window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
+        WindowMqtt mqtt(window, live.session, preferences);
         // Off by default: no bridge and nothing under the window.
         QVERIFY(!mqtt.bridge());
         QVERIFY(!window.findChild<QLabel*>(QStringLiteral("lblMqttState")));
@@ -135,32 +200,212 @@ private slots:
             kArrivalMs));
     }
 
-    void wrongPasswordJoinsNothingAndTheWindowStillDrivesTheBoard() {
+    void aHeadHeldByAnotherBridgeIsLeftToItAndTheLineSaysSo() {
         MosquittoBroker broker;
         QVERIFY(broker.start());
+        // Another computer's bridge, given the same head name, joined first.
+        const BridgeSettings settings =
+            *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("den"))).settings;
+        const BridgeTopics topics(settings.prefix, settings.head);
+        CommandQueue queue(8);
+        MqttClient holder(settings, topics, QStringLiteral("orvane-study-ttyUSB0"), queue);
+        QCOMPARE(holder.start(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(holder.state(), MqttClient::State::Connected, kArrivalMs * 2);
         LiveSession live;
         QVERIFY(live.startSimulator());
         live.done();
         MainWindow& window = live.window();
-        const WindowParts parts(window);
-        QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")), QSettings::IniFormat);
-        WindowMqtt mqtt(
-            window, [&window](int mode) { window.chooseMode(mode); }, live.session, preferences);
+        QSettings preferences(m_dir.filePath(QStringLiteral("held.conf")), QSettings::IniFormat);
+        WindowMqtt mqtt(window, live.session, preferences);
         MenuClick::pick(window, QStringLiteral("mnuComms"), QStringLiteral("mnuCMqtt"), [&broker] {
-            fillDialogWhenOpen(broker.port(), QStringLiteral("guessed"));
+            fillDialogWhenOpen(broker.port(), QLatin1StringView(MosquittoBroker::kPassword));
         });
         QVERIFY(mqtt.bridge());
-        QTRY_COMPARE_WITH_TIMEOUT(mqtt.bridge()->state(), MqttClient::State::Refused, kArrivalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(mqtt.bridge()->state(), MqttClient::State::HeldByOther,
+                                  kArrivalMs * 2);
         auto* state = window.findChild<QLabel*>(QStringLiteral("lblMqttState"));
-        QVERIFY(state && state->text().startsWith(u"MQTT refused"));
-        QVERIFY(!state->text().contains(u"guessed"));
-        // The operator's relay toggle still reaches the board.
-        QTRY_VERIFY_WITH_TIMEOUT(live.session.state().isAlarmClear(), kArrivalMs);
-        QTest::mouseClick(parts.fmeArrows().chkRelayStatus(2), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays off on"),
-                                 kArrivalMs);
-    }
-};
+        QVERIFY(state);
+        QCOMPARE(state->text(),
+                 QStringLiteral("MQTT stopped: orvane/den is held by another bridge, "
+                                "orvane-study-ttyUSB0: not joining (each board needs a head name "
+                                "of its own)"));
+        // The holder was not disturbed.
+        QTest::qWait(1000);
+        QCOMPARE(holder.state(), MqttClient::State::Connected);
+        holder.stop();
+        void silentBoardObeysNothingAndTheWindowShowsNothingForIt() {
+            JoinedWindow joined;
+            QVERIFY(joined.start());
+            QVERIFY(joined.relaysFree());
+            const WindowParts parts = joined.parts();
+            QPushButton* relay2 = parts.fmeArrows().chkRelayStatus(2);
+            QVERIFY(joined.watcher.waitFor(QStringLiteral("1 %1availability online").arg(kBase),
+                                           kArrivalMs));
+            const qsizetype linesBefore = joined.watcher.lines().size();
+            joined.live.simulator.control(QStringLiteral("silent on"));
 
-QTEST_MAIN(TestWindowMqtt)
+            // The first command waits out the reply and finds the board gone.
+            QVERIFY(joined.publish(QStringLiteral("relay/2/set"), "ON"));
+            QVERIFY(joined.refused(QStringLiteral("relay 2 ON: the board did not answer"), 10000));
+            QVERIFY(joined.live.disconnectedShown());
+            QVERIFY(joined.watcher.waitFor(QStringLiteral("0 %1availability offline").arg(kBase),
+                                           kArrivalMs));
+            // The next ones are refused at once, and nothing in the window moves for any of them.
+            const QPointF markerPlace = parts.fmeNodes().lblNode(15)->twipsTopLeft();
+            QVERIFY(joined.publish(QStringLiteral("relay/2/set"), "ON"));
+            QVERIFY(joined.publish(QStringLiteral("mode/set"), "1"));
+            QVERIFY(joined.publish(QStringLiteral("goto"), "2"));
+            for (const char* command : {"relay 2 ON", "mode 1", "goto 2"})
+                QVERIFY(joined.refused(QStringLiteral("%1: refused: the board is disconnected")
+                                           .arg(QLatin1StringView(command))));
+            QVERIFY(!relay2->isChecked());
+            QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#ff0000"));
+            QCOMPARE(parts.fmeTopBar().cmbModes()->currentIndex(), 0);
+            QCOMPARE(parts.fmeNodes().lblNode(15)->twipsTopLeft(), markerPlace);
+            const QStringList claims =
+                joined.watcher.lines()
+                    .mid(linesBefore)
+                    .filter(QRegularExpression(
+                        QStringLiteral("^0 %1(relay/2 ON|mode Stepping|position \\{\"pan\":\\d)")
+                            .arg(kBase)));
+            QVERIFY2(claims.isEmpty(), qPrintable(claims.join(u'\n')));
+
+            // Found again, the board is online with its relays unknown.
+            joined.live.simulator.control(QStringLiteral("silent off"));
+            MenuClick::pick(joined.window(), QStringLiteral("mnuComms"),
+                            QStringLiteral("mnuCFindBoard"));
+            QVERIFY(joined.watcher.waitFor(QStringLiteral("0 %1availability online").arg(kBase),
+                                           kArrivalMs));
+            MqttWatcher relay;
+            QVERIFY(relay.start(joined.broker.port(), kBase + QStringLiteral("relay/2")));
+            QVERIFY(relay.waitFor(QStringLiteral("1 %1relay/2 None").arg(kBase), kArrivalMs));
+            QCOMPARE(parts.stbStatus().panelText(1), QStringLiteral("Pan: ?"));
+        }
+
+        void remoteGotoMovesMarkerStatusAndPositionAndTheNextJogStartsThere() {
+            JoinedWindow joined;
+            QVERIFY(joined.start());
+            MainWindow& window = joined.window();
+            const WindowParts parts = joined.parts();
+            QVERIFY(joined.publish(QStringLiteral("goto"), "2"));
+            QVERIFY(joined.watcher.waitFor(
+                QStringLiteral("0 %1position {\"pan\":176,\"tilt\":80}").arg(kBase), kArrivalMs));
+            MapWidget& map = parts.fmeNodes();
+            QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(2)->twipsTopLeft());
+            QCOMPARE(parts.stbStatus().panelText(1), QStringLiteral("Pan: 176"));
+            QCOMPARE(parts.stbStatus().panelText(2), QStringLiteral(" Tilt:80"));
+
+            // A short jog to the right goes on from node 2, not from where the head was before.
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Right);
+            QTest::qWait(50);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Right);
+            const QStringList head = joined.simulatorHead().split(u',');
+            QCOMPARE(head.value(1), QStringLiteral("80"));
+            QVERIFY2(head.value(0).toInt() < 176 && head.value(0).toInt() > 140,
+                     qPrintable(head.join(u',')));
+        }
+
+        void remoteCommandsWaitForTheOperatorsHand_data() {
+            QTest::addColumn<int>("hold");
+            QTest::addColumn<QString>("reason");
+            const QString dragging = QStringLiteral("refused: the operator is dragging on the map");
+            const QString jogging = QStringLiteral("refused: the operator is jogging the head");
+            QTest::newRow("node held") << int(Hold::NodeDragged) << dragging;
+            QTest::newRow("position marker held") << int(Hold::PositionMarkerDragged) << dragging;
+            QTest::newRow("limit marker held") << int(Hold::LimitMarkerDragged) << dragging;
+            QTest::newRow("pad button held") << int(Hold::PadButton) << jogging;
+            QTest::newRow("jog key held") << int(Hold::JogKey) << jogging;
+        }
+
+        void remoteCommandsWaitForTheOperatorsHand() {
+            QFETCH(int, hold);
+            QFETCH(QString, reason);
+            JoinedWindow joined;
+            QVERIFY(joined.start());
+            MainWindow& window = joined.window();
+            const WindowParts parts = joined.parts();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QWidget* held = nullptr;
+            switch (Hold(hold)) {
+            case Hold::NodeDragged:
+                held = parts.fmeNodes().lblNode(1);
+                break;
+            case Hold::PositionMarkerDragged:
+                held = parts.fmeNodes().lblNode(15);
+                break;
+            case Hold::LimitMarkerDragged:
+                held = parts.fmePanAlter().maxMarker();
+                break;
+            case Hold::PadButton:
+                held = parts.fmeArrows().cmdDirection(4);
+                break;
+            case Hold::JogKey:
+                break;
+            }
+            if (held)
+                QTest::mousePress(held, Qt::LeftButton, {}, held->rect().center());
+            else
+                QTest::keyPress(QApplication::focusWidget(), Qt::Key_Home);
+
+            QVERIFY(joined.publish(QStringLiteral("goto"), "2"));
+            QVERIFY(joined.refused(QStringLiteral("goto 2: ") + reason));
+            QVERIFY(joined.simulatorHead() != QStringLiteral("176,80"));
+
+            if (held)
+                QTest::mouseRelease(held, Qt::LeftButton, {}, held->rect().center());
+            else
+                QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Home);
+            QVERIFY(joined.publish(QStringLiteral("goto"), "2"));
+            QTRY_COMPARE_WITH_TIMEOUT(joined.simulatorHead(), QStringLiteral("176,80"), kArrivalMs);
+        }
+
+        void remoteCommandsWaitWhileADialogOfTheWindowIsOpen() {
+            JoinedWindow joined;
+            QVERIFY(joined.start());
+            bool refusedWhileOpen = false;
+            joined.live.dialogs.whileOpen = [&joined, &refusedWhileOpen] {
+                refusedWhileOpen = joined.publish(QStringLiteral("goto"), "2") &&
+                                   joined.refused(QStringLiteral(
+                                       "goto 2: refused: a dialog of the window is open"));
+            };
+            MenuClick::pick(joined.window(), QStringLiteral("mnuFile"), QStringLiteral("mnuFOpen"));
+            joined.live.dialogs.whileOpen = nullptr;
+            QVERIFY(refusedWhileOpen);
+            QVERIFY(joined.simulatorHead() != QStringLiteral("176,80"));
+            QVERIFY(joined.publish(QStringLiteral("goto"), "2"));
+            QTRY_COMPARE_WITH_TIMEOUT(joined.simulatorHead(), QStringLiteral("176,80"), kArrivalMs);
+        }
+
+        void wrongPasswordJoinsNothingAndTheWindowStillDrivesTheBoard() {
+            MosquittoBroker broker;
+            QVERIFY(broker.start());
+            LiveSession live;
+            QVERIFY(live.startSimulator());
+            live.done();
+            MainWindow& window = live.window();
+            const WindowParts parts(window);
+            QSettings preferences(m_dir.filePath(QStringLiteral("wrong.conf")),
+                                  QSettings::IniFormat);
+            WindowMqtt mqtt(window, live.session, preferences);
+            MenuClick::pick(
+                window, QStringLiteral("mnuComms"), QStringLiteral("mnuCMqtt"),
+                [&broker] { fillDialogWhenOpen(broker.port(), QStringLiteral("guessed")); });
+            QVERIFY(mqtt.bridge());
+            QTRY_COMPARE_WITH_TIMEOUT(mqtt.bridge()->state(), MqttClient::State::Refused,
+                                      kArrivalMs);
+            auto* state = window.findChild<QLabel*>(QStringLiteral("lblMqttState"));
+            QVERIFY(state && state->text().startsWith(u"MQTT refused"));
+            QVERIFY(!state->text().contains(u"guessed"));
+            // The operator's relay toggle still reaches the board.
+            QTRY_VERIFY_WITH_TIMEOUT(live.session.state().isAlarmClear(), kArrivalMs);
+            QTest::mouseClick(parts.fmeArrows().chkRelayStatus(2), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays off on"),
+                                     kArrivalMs);
+        }
+    };
+
+    QTEST_MAIN(TestWindowMqtt)
 #include "tst_windowmqtt.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/UserDialogs.h"
+
+class SessionState;
+
+// The window's dialogs as the session sees them: each question is put to `dialogs` and counted
+// open in the session state while it is asked, so that nothing from outside the window acts
+// while the operator is in a dialog.
+class TrackedDialogs final : public UserDialogs {
+public:
+    TrackedDialogs(UserDialogs& dialogs, SessionState& state)
+        : m_dialogs(dialogs)
+        , m_state(state) {}
+
+    void showMessage(QWidget* parent, const QString& title, const QString& text,
+                     Icon icon) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& prompt,
+                                   const QString& proposal) override;
+    std::optional<QString> openFileName(QWidget* parent, const QString& folder,
+                                        const QString& filter) override;
+    std::optional<QString> saveFileName(QWidget* parent, const QString& folder,
+                                        const QString& filter) override;
+
+private:
+    UserDialogs& m_dialogs;
+    SessionState& m_state;
+};

@@ -1,0 +1,143 @@
+// Two bridges and one head: the client id that keeps bridges of different hosts and boards
+// apart, and the decisions by which one bridge holds a head and every other gives way (a
+// silent owner is a crashed one; two claims at once leave the smaller id holding).
+
+#include "bridge/BridgeClientId.h"
+#include "bridge/HeadClaim.h"
+
+#include <QtTest>
+
+namespace {
+
+using Step = HeadClaim::Step;
+
+// What arrives, in order: "retained X", "returned" (our own question), "live X" (X may be
+// empty), "timeout".
+Step play(HeadClaim& claim, const QStringList& events) {
+    Step last = Step::None;
+    for (const QString& event : events) {
+        const QByteArray id = event.section(u' ', 1).toUtf8();
+        if (event.startsWith(u"retained"))
+            claim.onRetainedOwner(id);
+        else if (event == u"returned")
+            last = claim.onQuestionReturned();
+        else if (event.startsWith(u"live"))
+            last = claim.onLiveOwner(id);
+        else if (event == u"timeout")
+            last = claim.onAnswerTimedOut();
+    }
+    return last;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(HeadClaim::Step)
+
+class TestHeadClaim : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clientIdsKeepHostsAndBoardsApart_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("USB adapter") << "porch-pi"
+                                     << "/dev/ttyUSB0"
+                                     << "orvane-porch-pi-ttyUSB0";
+        QTest::newRow("second adapter") << "porch-pi"
+                                        << "/dev/ttyUSB1"
+                                        << "orvane-porch-pi-ttyUSB1";
+        QTest::newRow("fully qualified host") << "shed.example.net"
+                                              << "/dev/ttyS0"
+                                              << "orvane-shed-ttyS0";
+        QTest::newRow("windows port") << "DESK"
+                                      << "COM3"
+                                      << "orvane-DESK-COM3";
+        QTest::newRow("no host name") << ""
+                                      << "/dev/ttyACM0"
+                                      << "orvane-host-ttyACM0";
+        QTest::newRow("host with spaces") << "my desk"
+                                          << "/dev/ttyS1"
+                                          << "orvane-my_desk-ttyS1";
+    }
+
+    void clientIdsKeepHostsAndBoardsApart() {
+        QFETCH(QString, host);
+        QFETCH(QString, device);
+        QFETCH(QString, id);
+        QCOMPARE(BridgeClientId::make(host, device), id);
+    }
+
+    void longOrOddDeviceNamesAreShortenedWithAHashOfTheWholePath() {
+        const QString byId =
+            QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        const QString other =
+            QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BJ-if00-port0");
+        const QString id = BridgeClientId::make(QStringLiteral("pi"), byId);
+        QVERIFY2(QRegularExpression(QStringLiteral("^orvane-pi-usb-FTDI_FT232R-[0-9a-f]{8}$"))
+                     .match(id)
+                     .hasMatch(),
+                 qPrintable(id));
+        QVERIFY(id != BridgeClientId::make(QStringLiteral("pi"), other));
+        // The same device gives the same id at every start.
+        QCOMPARE(BridgeClientId::make(QStringLiteral("pi"), byId), id);
+        const QString odd = BridgeClientId::make(QStringLiteral("pi"), QStringLiteral("/tmp/a b"));
+        QVERIFY2(odd.startsWith(u"orvane-pi-a_b-") && odd.size() == 22, qPrintable(odd));
+    }
+
+    void whoHoldsTheHead_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<HeadClaim::Step>("step");
+        QTest::addColumn<bool>("holds");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("nobody held it") << QStringList{"returned"} << Step::Claim << true << "";
+        QTest::newRow("its own previous run held it")
+            << QStringList{"retained b", "returned"} << Step::Claim << true << "";
+        QTest::newRow("a cleared owner")
+            << QStringList{"retained ", "returned"} << Step::Claim << true << "";
+        QTest::newRow("another owner: wait for its answer")
+            << QStringList{"retained a", "returned"} << Step::AwaitAnswer << false << "a";
+        QTest::newRow("the owner answers")
+            << QStringList{"retained a", "returned", "live a"} << Step::GiveWay << false << "a";
+        QTest::newRow("the owner answered before the question came back")
+            << QStringList{"retained a", "live a", "returned"} << Step::GiveWay << false << "a";
+        QTest::newRow("a silent owner crashed")
+            << QStringList{"retained a", "returned", "timeout"} << Step::Claim << true << "";
+        QTest::newRow("the owner stops cleanly meanwhile")
+            << QStringList{"retained a", "returned", "live "} << Step::Claim << true << "";
+        QTest::newRow("a late answer after taking over: the smaller id keeps it")
+            << QStringList{"retained a", "returned", "timeout", "live a"} << Step::GiveWay << false
+            << "a";
+        QTest::newRow("a rival with a larger id claims at the same moment")
+            << QStringList{"returned", "live c"} << Step::Reassert << true << "";
+        QTest::newRow("a rival with a smaller id claims at the same moment")
+            << QStringList{"returned", "live a"} << Step::GiveWay << false << "a";
+        QTest::newRow("our own claim coming back is nothing")
+            << QStringList{"returned", "live b"} << Step::None << true << "";
+        QTest::newRow("a time-out while holding is nothing")
+            << QStringList{"returned", "timeout"} << Step::None << true << "";
+    }
+
+    void whoHoldsTheHead() {
+        QFETCH(QStringList, events);
+        QFETCH(HeadClaim::Step, step);
+        QFETCH(bool, holds);
+        QFETCH(QString, other);
+        HeadClaim claim("b");
+        claim.restart();
+        QCOMPARE(play(claim, events), step);
+        QCOMPARE(claim.holds(), holds);
+        QCOMPARE(QString::fromUtf8(claim.otherOwner()), other);
+    }
+
+    void aNewConnectionAsksAgain() {
+        HeadClaim claim("b");
+        QCOMPARE(play(claim, {"retained a", "returned", "live a"}), Step::GiveWay);
+        claim.restart();
+        QCOMPARE(play(claim, {"returned"}), Step::Claim);
+        QVERIFY(claim.holds());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHeadClaim)
+#include "tst_headclaim.moc"
