@@ -93,9 +93,9 @@ rc::Gen<OperatorAction> action() {
         {8, make(Kind::Poll)},
         {2, make(Kind::TestAlarmEnds)},
         {3, make(Kind::Pir, rc::gen::inRange(1, 5), rc::gen::inRange(0, 2))},
-        {4,
-         make(Kind::Board, rc::gen::element(50, 400, 3500), rc::gen::just(0), rc::gen::just(0),
-              oneOf({"silent", "slow", "echo", "whole", "flood", "hangup", "return", "return"}))},
+        {4, make(Kind::Board, rc::gen::element(50, 400, 3500), rc::gen::just(0), rc::gen::just(0),
+                 oneOf({"silent", "slow", "echo", "whole", "crlf", "flood", "hangup", "return",
+                        "return"}))},
         // The device goes after a few more lines: in the middle of an Open, a drag or a pad hold.
         {2, make(Kind::Board, rc::gen::inRange(1, 40), rc::gen::just(0), rc::gen::just(0),
                  rc::gen::just(QStringLiteral("unplug")))},

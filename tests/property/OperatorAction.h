@@ -27,8 +27,9 @@ struct OperatorAction {
         Poll,     // 500 ms pass and the alarm poll ticks
         TestAlarmEnds, // 3 s pass and the test alarm's timer ticks
         Pir,           // PIR input `a` raised (`b` = 1) or cleared (`b` = 0) on the board
-        Board,    // the board changes: `text` is silent, slow, echo, whole, flood, hangup, return;
-                  // `a` is the delay of slow in ms; unplug: the device goes after `a` more lines
+        Board,    // the board changes: `text` is silent, slow, echo, whole, crlf (its state record
+                  // ends with CR LF), flood, hangup, return; `a` is the delay of slow in ms;
+                  // unplug: the device goes after `a` more lines
         Finder,   // Comms > Look for the Board turned on (`a` = 1) or off (`a` = 0)
         Probe,    // 1 s passes: the board finder's probe ticks and its reply is collected
         Response, // click PIR response box `a` (0..7)

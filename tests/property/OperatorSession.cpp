@@ -280,6 +280,8 @@ void OperatorSession::changeBoard(const QString& change, int delayMs) {
         board.setEcho(true);
     } else if (change == u"whole") {
         board.setWholeReplies(true);
+    } else if (change == u"crlf") {
+        board.setRecordTrailer("\r\n");
     } else if (change == u"flood") {
         board.setFlood(true, m_bench.clock.now());
     } else if (change == u"hangup") {
@@ -293,6 +295,7 @@ void OperatorSession::changeBoard(const QString& change, int delayMs) {
         board.setReplyDelay(0ms);
         board.setEcho(false);
         board.setWholeReplies(false);
+        board.setRecordTrailer({});
         board.setFlood(false, m_bench.clock.now());
         for (int number = 1; number <= 4; ++number)
             m_bench.port.setOpenResult(number, PortOpenResult::Opened);

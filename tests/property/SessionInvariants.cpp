@@ -155,8 +155,11 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
     return s;
 }
 
-void SessionInvariants::before(OperatorSession& session, const OperatorAction&) {
+void SessionInvariants::before(OperatorSession& session, const OperatorAction& action) {
     m_before = snapshot(session);
+    m_saveTargetBefore = action.kind == OperatorAction::Kind::Save
+                             ? contentOf(session.filePath(action.text))
+                             : QByteArray();
 }
 
 QList<SessionInvariants::Violation>
@@ -389,14 +392,15 @@ void SessionInvariants::checkReadBack(OperatorSession& session, const OperatorAc
     if (action.kind == OperatorAction::Kind::Save) {
         const QString path = session.filePath(action.text);
         const QByteArray content = contentOf(path);
-        if (QFile::exists(path) && isWholeSettingsFile(content)) {
+        const bool written = content != m_saveTargetBefore;
+        if (written && isWholeSettingsFile(content)) {
             const SettingsFile::Reading reading = SettingsFile::parse(content);
-            if (const auto failure = reading.wholeFileFailure())
-                found.append(
-                    {Rule::ReadBack,
-                     QStringLiteral("%1 as written is refused: %2")
-                         .arg(action.text, fileFailureMessage(FileAction::Opening, *failure))});
-            else if (SettingsFile::format(SettingsFile::valuesOf(reading.configuration)) != content)
+            if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&reading))
+                found.append({Rule::ReadBack,
+                              QStringLiteral("%1 as written is refused: %2")
+                                  .arg(action.text, SettingsFile::refusalMessage(*refusal, path))});
+            else if (SettingsFile::format(
+                         SettingsFile::valuesOf(std::get<BoardConfiguration>(reading))) != content)
                 found.append({Rule::ReadBack,
                               QStringLiteral("%1 reads back as other values").arg(action.text)});
         }
@@ -404,13 +408,17 @@ void SessionInvariants::checkReadBack(OperatorSession& session, const OperatorAc
     const QByteArray setup = contentOf(session.filePath(QStringLiteral("setup.res")));
     if (setup == m_before.setupFile || !isWholeSetupFile(setup))
         return;
+    // Taken into use as the next start takes it: nothing may be replaced, nothing may change.
     SetupValues values;
-    const SetupFile::ReadOutcome outcome = SetupFile::parse(setup, values);
-    if (outcome.fieldsRead != SetupFile::kFields || !values.hasUsableLimits() ||
-        SetupFile::format(values) != setup)
-        found.append({Rule::ReadBack, QStringLiteral("setup.res written as \"%1\" is not "
-                                                     "read back as written")
-                                          .arg(QString::fromLatin1(setup.trimmed()))});
+    const SetupFile::LoadOutcome outcome = SetupFile::take(SetupFile::parse(setup), values);
+    if (!outcome.replaced.isEmpty() || SetupFile::format(values) != setup)
+        found.append({Rule::ReadBack,
+                      QStringLiteral("setup.res written as \"%1\" is not "
+                                     "read back as written%2")
+                          .arg(QString::fromLatin1(setup.trimmed()),
+                               outcome.replaced.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(": ") + outcome.replaced.front().text())});
 }
 
 void SessionInvariants::checkMapShowsBoard(OperatorSession& session, const Snapshot& now,

@@ -109,6 +109,8 @@ private:
                             const OperatorAction& action, QList<Violation>& found) const;
 
     Snapshot m_before;
+    // What a Save's target held before the step: a file the save left alone is not its own.
+    QByteArray m_saveTargetBefore;
     // Polls in a row that read the line while the board was quiet and nothing was sent.
     int m_quietPolls = 0;
     QHash<QString, QByteArray> m_lastGood; // file path -> last whole version the program wrote
