@@ -77,6 +77,7 @@ rc::Gen<OperatorAction> action() {
         {6, make(Kind::Key, rc::gen::inRange(0, 5), ticks)},
         {2, make(Kind::Tab)},
         {10, make(Kind::Drag, rc::gen::inRange(0, 15), pixel(), pixel())},
+        {3, make(Kind::HeldDrag, rc::gen::inRange(0, 15), pixel(), pixel())},
         {5, make(Kind::Limit, rc::gen::inRange(0, 4), pixel())},
         {6, make(Kind::Mode, rc::gen::inRange(0, 3))},
         {4, make(Kind::Relay, rc::gen::inRange(1, 3))},
@@ -92,9 +93,15 @@ rc::Gen<OperatorAction> action() {
         {8, make(Kind::Poll)},
         {2, make(Kind::TestAlarmEnds)},
         {3, make(Kind::Pir, rc::gen::inRange(1, 5), rc::gen::inRange(0, 2))},
-        {4,
-         make(Kind::Board, rc::gen::element(50, 400, 3500), rc::gen::just(0), rc::gen::just(0),
-              oneOf({"silent", "slow", "echo", "whole", "flood", "hangup", "return", "return"}))},
+        {4, make(Kind::Board, rc::gen::element(50, 400, 3500), rc::gen::just(0), rc::gen::just(0),
+                 oneOf({"silent", "slow", "echo", "whole", "crlf", "flood", "hangup", "return",
+                        "return"}))},
+        // The device goes after a few more lines: in the middle of an Open, a drag or a pad hold.
+        {2, make(Kind::Board, rc::gen::inRange(1, 40), rc::gen::just(0), rc::gen::just(0),
+                 rc::gen::just(QStringLiteral("unplug")))},
+        {3, make(Kind::Finder, rc::gen::inRange(0, 2))},
+        {4, make(Kind::Probe)},
+        {3, make(Kind::Response, rc::gen::inRange(0, 8))},
     });
 }
 

@@ -15,15 +15,28 @@ struct KindName {
 };
 
 constexpr std::array kKinds{
-    KindName{Kind::Pad, "pad", 2, false},     KindName{Kind::Key, "key", 2, false},
-    KindName{Kind::Tab, "tab", 0, false},     KindName{Kind::Drag, "drag", 3, false},
-    KindName{Kind::Limit, "limit", 2, false}, KindName{Kind::Mode, "mode", 1, false},
-    KindName{Kind::Relay, "relay", 1, false}, KindName{Kind::Bell, "bell", 1, false},
-    KindName{Kind::Nodes, "nodes", 0, true},  KindName{Kind::Save, "save", 0, true},
-    KindName{Kind::Open, "open", 0, true},    KindName{Kind::Reopen, "reopen", 0, true},
-    KindName{Kind::Setup, "setup", 0, false}, KindName{Kind::Done, "done", 1, false},
-    KindName{Kind::Poll, "poll", 0, false},   KindName{Kind::TestAlarmEnds, "timer2", 0, false},
-    KindName{Kind::Pir, "pir", 2, false},     KindName{Kind::Board, "board", 1, true},
+    KindName{Kind::Pad, "pad", 2, false},
+    KindName{Kind::Key, "key", 2, false},
+    KindName{Kind::Tab, "tab", 0, false},
+    KindName{Kind::Drag, "drag", 3, false},
+    KindName{Kind::Limit, "limit", 2, false},
+    KindName{Kind::Mode, "mode", 1, false},
+    KindName{Kind::Relay, "relay", 1, false},
+    KindName{Kind::Bell, "bell", 1, false},
+    KindName{Kind::Nodes, "nodes", 0, true},
+    KindName{Kind::Save, "save", 0, true},
+    KindName{Kind::Open, "open", 0, true},
+    KindName{Kind::Reopen, "reopen", 0, true},
+    KindName{Kind::Setup, "setup", 0, false},
+    KindName{Kind::Done, "done", 1, false},
+    KindName{Kind::Poll, "poll", 0, false},
+    KindName{Kind::TestAlarmEnds, "timer2", 0, false},
+    KindName{Kind::Pir, "pir", 2, false},
+    KindName{Kind::Board, "board", 1, true},
+    KindName{Kind::Finder, "finder", 1, false},
+    KindName{Kind::Probe, "probe", 0, false},
+    KindName{Kind::Response, "response", 1, false},
+    KindName{Kind::HeldDrag, "hold", 3, false},
 };
 
 const KindName& nameOf(Kind kind) {
@@ -41,9 +54,11 @@ bool OperatorAction::isLockable() const {
     case Kind::Pad:
     case Kind::Key:
     case Kind::Drag:
+    case Kind::HeldDrag:
     case Kind::Limit:
     case Kind::Bell:
     case Kind::Nodes:
+    case Kind::Response:
         return true;
     default:
         return false;

@@ -90,6 +90,18 @@ void OperatorSession::run(const OperatorAction& action) {
     case Kind::Drag:
         dragNode(action.a, {action.b, action.c});
         break;
+    case Kind::HeldDrag:
+        dragNodeAcrossPoll(action.a, {action.b, action.c});
+        break;
+    case Kind::Finder:
+        lookForBoard(action.a != 0);
+        break;
+    case Kind::Probe:
+        probeForBoard();
+        break;
+    case Kind::Response:
+        clickResponseBox(action.a);
+        break;
     case Kind::Limit:
         dragLimit(action.a, action.b);
         break;
@@ -187,6 +199,40 @@ void OperatorSession::dragNode(int node, QPoint target) {
     QTest::mouseRelease(marker, Qt::LeftButton, {}, target - marker->pos());
 }
 
+void OperatorSession::dragNodeAcrossPoll(int node, QPoint target) {
+    QWidget* marker = WindowParts(window()).fmeNodes().lblNode(node);
+    if (marker->isHidden())
+        return;
+    QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+    QTest::mouseMove(marker, target - marker->pos());
+    m_bench.clock.advance(500ms);
+    tick("alarmPollTimer");
+    QTest::mouseRelease(marker, Qt::LeftButton, {}, target - marker->pos());
+}
+
+void OperatorSession::lookForBoard(bool on) {
+    const auto* item = window().findChild<QAction*>(QStringLiteral("mnuCFindBoard"));
+    if (!item || item->isChecked() == on || !menuReachable())
+        return;
+    MenuClick::pick(window(), QStringLiteral("mnuComms"), QStringLiteral("mnuCFindBoard"));
+}
+
+void OperatorSession::probeForBoard() {
+    m_bench.clock.advance(1s);
+    tick("boardProbeTimer");
+    // The reply is collected as the collect timer ticks, until it is decided.
+    auto* collect = m_bench.session.findChild<QTimer*>(QStringLiteral("probeReplyTimer"));
+    for (int ticks = 0; collect && collect->isActive() && ticks < 100; ++ticks) {
+        m_bench.clock.advance(std::chrono::milliseconds(collect->interval()));
+        tick("probeReplyTimer");
+    }
+}
+
+void OperatorSession::clickResponseBox(int box) {
+    if (auto* check = named(&window(), QStringLiteral("chkPIRResponse(%1)").arg(box)))
+        QTest::mouseClick(check, Qt::LeftButton);
+}
+
 void OperatorSession::dragLimit(int which, int pixel) {
     QWidget* marker = named(&window(), QLatin1StringView(kLimitMarkers.at(which)));
     if (!marker || marker->isHidden())
@@ -234,23 +280,48 @@ void OperatorSession::changeBoard(const QString& change, int delayMs) {
         board.setEcho(true);
     } else if (change == u"whole") {
         board.setWholeReplies(true);
+    } else if (change == u"crlf") {
+        board.setRecordTrailer("\r\n");
     } else if (change == u"flood") {
         board.setFlood(true, m_bench.clock.now());
     } else if (change == u"hangup") {
-        m_hungUp = true;
-        m_bench.port.hangUp();
-        for (int number = 1; number <= 4; ++number)
-            m_bench.port.setOpenResult(number, PortOpenResult::NotPresent);
+        unplug();
+    } else if (change == u"unplug") {
+        unplugAfter(delayMs);
     } else if (change == u"return") {
+        m_bench.port.onWrite = nullptr;
         m_hungUp = false;
         board.setSilent(false);
         board.setReplyDelay(0ms);
         board.setEcho(false);
         board.setWholeReplies(false);
+        board.setRecordTrailer({});
         board.setFlood(false, m_bench.clock.now());
         for (int number = 1; number <= 4; ++number)
             m_bench.port.setOpenResult(number, PortOpenResult::Opened);
     }
+}
+
+void OperatorSession::unplug() {
+    m_hungUp = true;
+    m_bench.port.hangUp();
+    for (int number = 1; number <= 4; ++number)
+        m_bench.port.setOpenResult(number, PortOpenResult::NotPresent);
+}
+
+void OperatorSession::unplugAfter(int lines) {
+    if (lines <= 0) {
+        unplug();
+        return;
+    }
+    // Fires once; "return" takes it away.
+    m_bench.port.onWrite = [this, remaining = lines](QByteArrayView bytes) mutable {
+        if (remaining <= 0)
+            return;
+        remaining -= int(bytes.count('\r'));
+        if (remaining <= 0)
+            unplug();
+    };
 }
 
 bool OperatorSession::boardAnswersPlainly() const {
@@ -258,8 +329,13 @@ bool OperatorSession::boardAnswersPlainly() const {
     bool pirRaised = false;
     for (int input = 1; input <= BoardModel::kPirInputs; ++input)
         pirRaised = pirRaised || board.isPirActive(input);
+    return boardTakesCommands() && !pirRaised;
+}
+
+bool OperatorSession::boardTakesCommands() const {
+    const BoardModel& board = m_bench.board;
     return !m_hungUp && m_bench.port.isOpen() && !board.isSilent() && !board.isFlooding() &&
-           !board.isEchoing() && !pirRaised && board.replyDelay() < 1s;
+           !board.isEchoing() && board.replyDelay() < 1s;
 }
 
 bool OperatorSession::menuReachable() const {

@@ -35,6 +35,8 @@ public:
     // Whether the board answers every command promptly and plainly: not silent, not gone, no
     // flood, no echo, no PIR report in the line, replies well inside the 3-s waits.
     bool boardAnswersPlainly() const;
+    // Whether the board answers every command promptly, PIR reports in the line or not.
+    bool boardTakesCommands() const;
     // The setup dialog when it is on the screen, else null.
     QWidget* visibleSetupDialog() const;
 
@@ -43,10 +45,18 @@ private:
     void holdPad(int button, int ticks);
     void holdKey(int key, int ticks);
     void dragNode(int node, QPoint target);
+    // Press on node marker `node`, move to `target`, let a poll tick with the button held, drop.
+    void dragNodeAcrossPoll(int node, QPoint target);
+    void lookForBoard(bool on);
+    void probeForBoard();
+    void clickResponseBox(int box);
     void dragLimit(int marker, int pixel);
     void chooseMode(int mode);
     void pressDone(int port);
     void changeBoard(const QString& change, int delayMs);
+    // The device goes as the `lines`-th command line from now is written (mid-Open, mid-drag).
+    void unplugAfter(int lines);
+    void unplug();
     bool menuReachable() const;
     void pickFromFileMenu(const char* actionName);
     void tick(const char* timerName, int times = 1);

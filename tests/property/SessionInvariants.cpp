@@ -6,6 +6,10 @@
 #include "link/NodeIndex.h"
 #include "mainwindow/MainWindow.h"
 #include "map/MapWidget.h"
+#include "session/BoardFinder.h"
+#include "session/SessionState.h"
+#include "settings/SettingsFile.h"
+#include "settings/SetupFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -55,8 +59,12 @@ std::chrono::nanoseconds designBudget(const OperatorAction& action,
     // nothing and so sends nothing while disconnected: a pause no line accounts for.
     if (action.kind == OperatorAction::Kind::Limit)
         budget += DeviceLink::kCommandPause;
-    if (action.kind == OperatorAction::Kind::Poll)
+    if (action.kind == OperatorAction::Kind::Poll || action.kind == OperatorAction::Kind::HeldDrag)
         budget += 500ms;
+    // The probe's interval, then its reply collected until it is decided.
+    if (action.kind == OperatorAction::Kind::Probe)
+        budget += BoardFinder::kProbeInterval + BoardFinder::kProbeReplyWait +
+                  BoardFinder::kCollectInterval;
     if (action.kind == OperatorAction::Kind::TestAlarmEnds)
         budget += 3s;
     return budget;
@@ -85,6 +93,14 @@ QString SessionInvariants::nameOf(Rule rule) {
         return QStringLiteral("Open gives up on a lost board");
     case Rule::AnsweredIsConnected:
         return QStringLiteral("an answering board counts as answered");
+    case Rule::Forbidden:
+        return QStringLiteral("nothing sent that the operator rule forbids");
+    case Rule::DisplayEnds:
+        return QStringLiteral("the alarm display ends when the reports stop");
+    case Rule::ReadBack:
+        return QStringLiteral("what the program writes it reads back");
+    case Rule::MapShowsBoard:
+        return QStringLiteral("the map shows what the board stores after a drop");
     }
     return {};
 }
@@ -103,11 +119,34 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
     const auto* mapFrame = window.findChild<QWidget*>(QStringLiteral("fmeNodes"));
     s.setupOpen = session.visibleSetupDialog();
     s.mode = mode;
+    s.alarmShown = alarmShown;
     s.alarmLocksMap = alarmShown && mapFrame && !mapFrame->isEnabled();
     s.disconnected = !WindowParts(window).get<QLabel>("lblDisCon").isHidden();
     s.boardAnswers = session.boardAnswersPlainly();
+    s.boardTakesCommands = session.boardTakesCommands();
+    s.connected = session.bench().session.state().isConnected();
+    const auto timerRuns = [&session](const char* name) {
+        const auto* timer = session.bench().session.findChild<QTimer*>(QLatin1StringView(name));
+        return timer && timer->isActive();
+    };
+    s.pollRunning = timerRuns("alarmPollTimer");
+    s.testAlarmShown =
+        session.bench().session.state().testAlarmInput() != 0 && timerRuns("testAlarmTimer");
+    const BoardModel& board = session.bench().board;
+    bool pirRaised = false;
+    for (int input = 1; input <= BoardModel::kPirInputs; ++input)
+        pirRaised = pirRaised || board.isPirActive(input);
+    s.boardQuiet =
+        !session.bench().port.isOpen() || (!pirRaised && !board.isFlooding() && !board.isEchoing());
     for (int node = 0; node < NodeIndex::kNodes; ++node)
         s.nodePoints << WindowParts(window).fmeNodes().mapPointOfNode(node);
+    const BoardState& stored = board.state();
+    for (int node = 0; node <= NodeIndex::kSweepEnd2; ++node) {
+        const BoardPosition at = node >= NodeIndex::kSweepEnd1
+                                     ? stored.sweepEnds[node - NodeIndex::kSweepEnd1]
+                                     : stored.nodes[node];
+        s.boardNodes << QPoint(255 - at.pan, at.tilt);
+    }
     for (const char* name : kLimitMarkers) {
         const auto* marker = window.findChild<QWidget*>(QLatin1StringView(name));
         s.limitMarkers << (marker ? marker->geometry() : QRect());
@@ -116,8 +155,11 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
     return s;
 }
 
-void SessionInvariants::before(OperatorSession& session, const OperatorAction&) {
+void SessionInvariants::before(OperatorSession& session, const OperatorAction& action) {
     m_before = snapshot(session);
+    m_saveTargetBefore = action.kind == OperatorAction::Kind::Save
+                             ? contentOf(session.filePath(action.text))
+                             : QByteArray();
 }
 
 QList<SessionInvariants::Violation>
@@ -136,6 +178,10 @@ SessionInvariants::after(OperatorSession& session, const OperatorAction& action,
     checkWaits(action, step, found);
     if (m_before.boardAnswers && now.boardAnswers)
         checkAnswered(now, step, found);
+    checkForbidden(action, step, found);
+    checkDisplayEnds(now, action, step, found);
+    checkReadBack(session, action, found);
+    checkMapShowsBoard(session, now, action, found);
     return found;
 }
 
@@ -166,10 +212,16 @@ void SessionInvariants::checkLocks(const Snapshot& now, const OperatorAction& ac
     if (lockName.isEmpty())
         return;
     const QString lock = QStringLiteral("while %1: ").arg(lockName);
+    // The poll that ticks in the middle of a held drag may end a display and put the relays
+    // back: its relay commands are the poll's, not the drag's.
+    const bool pollMidway = action.kind == OperatorAction::Kind::HeldDrag;
     for (const QByteArray& line : step.lines) {
-        if (!line.isEmpty() && kHeldBackLetters.contains(line.front()))
-            found.append(
-                {Rule::Locks, lock + QStringLiteral("\"%1\" sent").arg(QString::fromLatin1(line))});
+        if (line.isEmpty() || !kHeldBackLetters.contains(line.front()))
+            continue;
+        if (pollMidway && (line.front() == 'C' || line.front() == 'D'))
+            continue;
+        found.append(
+            {Rule::Locks, lock + QStringLiteral("\"%1\" sent").arg(QString::fromLatin1(line))});
     }
     for (int node = 0; node < now.nodePoints.size(); ++node) {
         if (now.nodePoints[node] != m_before.nodePoints[node])
@@ -287,4 +339,115 @@ void SessionInvariants::checkWaits(const OperatorAction& action,
                       QStringLiteral("Open waited %1 for replies that never came (%2 lines sent)")
                           .arg(seconds(step.unanswered))
                           .arg(step.lines.size())});
+}
+
+void SessionInvariants::checkForbidden(const OperatorAction& action,
+                                       const OperatorSession::StepRecord& step,
+                                       QList<Violation>& found) const {
+    if (action.kind != OperatorAction::Kind::Response)
+        return;
+    QString lock;
+    if (m_before.setupOpen)
+        lock = QStringLiteral("setup open from the menu");
+    else if (m_before.mode == 1 || m_before.mode == 2)
+        lock = QStringLiteral("mode %1").arg(m_before.mode);
+    else if (!m_before.connected)
+        lock = QStringLiteral("the last download failed");
+    if (lock.isEmpty())
+        return;
+    for (const QByteArray& line : step.lines) {
+        if (line.startsWith('R'))
+            found.append(
+                {Rule::Forbidden,
+                 QStringLiteral("while %1: \"%2\" sent").arg(lock, QString::fromLatin1(line))});
+    }
+}
+
+void SessionInvariants::checkDisplayEnds(const Snapshot& now, const OperatorAction& action,
+                                         const OperatorSession::StepRecord& step,
+                                         QList<Violation>& found) {
+    // Replies to commands hold no "A" (an echoing board is not quiet), so a step that sends
+    // something is quiet too; a record read by a download or the finder is theirs.
+    const bool quiet = m_before.boardQuiet && now.boardQuiet;
+    if (!quiet) {
+        m_quietPolls = 0;
+        return;
+    }
+    if (action.kind != OperatorAction::Kind::Poll || !m_before.pollRunning)
+        return;
+    ++m_quietPolls;
+    // The first quiet poll may still read reports sent before the board went quiet.
+    constexpr int kPollsToEnd = 2;
+    if (m_quietPolls >= kPollsToEnd && now.alarmShown && !now.testAlarmShown)
+        found.append(
+            {Rule::DisplayEnds,
+             QStringLiteral("an alarm lamp is still red %1 polls after the board "
+                            "stopped reporting%2")
+                 .arg(m_quietPolls)
+                 .arg(step.lines.isEmpty() ? QString() : QStringLiteral(" (lines were sent)"))});
+}
+
+void SessionInvariants::checkReadBack(OperatorSession& session, const OperatorAction& action,
+                                      QList<Violation>& found) const {
+    if (action.kind == OperatorAction::Kind::Save) {
+        const QString path = session.filePath(action.text);
+        const QByteArray content = contentOf(path);
+        const bool written = content != m_saveTargetBefore;
+        if (written && isWholeSettingsFile(content)) {
+            const SettingsFile::Reading reading = SettingsFile::parse(content);
+            if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&reading))
+                found.append({Rule::ReadBack,
+                              QStringLiteral("%1 as written is refused: %2")
+                                  .arg(action.text, SettingsFile::refusalMessage(*refusal, path))});
+            else if (SettingsFile::format(
+                         SettingsFile::valuesOf(std::get<BoardConfiguration>(reading))) != content)
+                found.append({Rule::ReadBack,
+                              QStringLiteral("%1 reads back as other values").arg(action.text)});
+        }
+    }
+    const QByteArray setup = contentOf(session.filePath(QStringLiteral("setup.res")));
+    if (setup == m_before.setupFile || !isWholeSetupFile(setup))
+        return;
+    // Taken into use as the next start takes it: nothing may be replaced, nothing may change.
+    SetupValues values;
+    const SetupFile::LoadOutcome outcome = SetupFile::take(SetupFile::parse(setup), values);
+    if (!outcome.replaced.isEmpty() || SetupFile::format(values) != setup)
+        found.append({Rule::ReadBack,
+                      QStringLiteral("setup.res written as \"%1\" is not "
+                                     "read back as written%2")
+                          .arg(QString::fromLatin1(setup.trimmed()),
+                               outcome.replaced.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(": ") + outcome.replaced.front().text())});
+}
+
+void SessionInvariants::checkMapShowsBoard(OperatorSession& session, const Snapshot& now,
+                                           const OperatorAction& action,
+                                           QList<Violation>& found) const {
+    using Kind = OperatorAction::Kind;
+    if (action.kind != Kind::Drag && action.kind != Kind::HeldDrag)
+        return;
+    const int node = action.a;
+    if (node < 0 || node >= m_before.boardNodes.size())
+        return;
+    // Disconnected, a store goes out without its move by design; a board that does not answer
+    // may have taken a move and missed the store.
+    if (m_before.disconnected || now.disconnected || !m_before.boardTakesCommands ||
+        !now.boardTakesCommands)
+        return;
+    if (m_before.nodePoints[node] != m_before.boardNodes[node])
+        return;
+    MapWidget& map = WindowParts(session.window()).fmeNodes();
+    if (QWidget* under = map.childAt(QPoint(action.b, action.c));
+        under && under != map.lblNode(node))
+        return;
+    if (now.nodePoints[node] != now.boardNodes[node])
+        found.append({Rule::MapShowsBoard,
+                      QStringLiteral("node %1: the map shows (%2, %3), the board stores (%4, %5) "
+                                     "(map units)")
+                          .arg(node)
+                          .arg(now.nodePoints[node].x())
+                          .arg(now.nodePoints[node].y())
+                          .arg(now.boardNodes[node].x())
+                          .arg(now.boardNodes[node].y())});
 }

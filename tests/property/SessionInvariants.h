@@ -21,9 +21,32 @@
 //   up within one reply wait.
 // - Answered counts as answered: while the board answers every command plainly, no command is
 //   repeated and no step shows the disconnected state.
+// - Forbidden: after a failed download the PIR response boxes send nothing until a download
+//   succeeds; in Stepping Action and Sweeping Motion they send nothing either.
+// - Display ends: once the board has stopped reporting, the alarm display is gone by the
+//   second poll that reads the line (the first may still read the last reports), whatever the
+//   board finder is doing.
+// - Read back: every settings file and setup.res the program writes is one it reads back
+//   without refusing a line, value for value.
+// - Map shows board: a node marker that showed what the board stores still does after a drop,
+//   whether the drop taught the node or a lock cut the drag short. A drag that ends over
+//   anything but the map or its own marker (another marker, a label) teaches nothing and
+//   leaves its marker where it was dragged, by design.
 class SessionInvariants {
 public:
-    enum class Rule { Locks, Wire, Teach, Files, Waits, OpenGivesUp, AnsweredIsConnected };
+    enum class Rule {
+        Locks,
+        Wire,
+        Teach,
+        Files,
+        Waits,
+        OpenGivesUp,
+        AnsweredIsConnected,
+        Forbidden,
+        DisplayEnds,
+        ReadBack,
+        MapShowsBoard,
+    };
 
     struct Violation {
         Rule rule;
@@ -45,7 +68,20 @@ private:
         bool alarmLocksMap = false;
         bool disconnected = false;
         bool boardAnswers = false;
+        bool boardTakesCommands = false;
+        // The connected mark: the last download succeeded.
+        bool connected = false;
+        // Some alarm lamp is red.
+        bool alarmShown = false;
+        bool pollRunning = false;
+        // A test alarm is on show (its display ends only after its 3 s).
+        bool testAlarmShown = false;
+        // The board sends nothing unasked that a poll could read as a report: no PIR input
+        // raised, no flood, no echo.
+        bool boardQuiet = false;
         QList<QPoint> nodePoints;
+        // What the board stores for nodes 0..14, as map points.
+        QList<QPoint> boardNodes;
         QList<QRect> limitMarkers;
         QByteArray setupFile;
     };
@@ -63,7 +99,19 @@ private:
                        QList<Violation>& found) const;
     void checkWaits(const OperatorAction& action, const OperatorSession::StepRecord& step,
                     QList<Violation>& found) const;
+    void checkForbidden(const OperatorAction& action, const OperatorSession::StepRecord& step,
+                        QList<Violation>& found) const;
+    void checkDisplayEnds(const Snapshot& now, const OperatorAction& action,
+                          const OperatorSession::StepRecord& step, QList<Violation>& found);
+    void checkReadBack(OperatorSession& session, const OperatorAction& action,
+                       QList<Violation>& found) const;
+    void checkMapShowsBoard(OperatorSession& session, const Snapshot& now,
+                            const OperatorAction& action, QList<Violation>& found) const;
 
     Snapshot m_before;
+    // What a Save's target held before the step: a file the save left alone is not its own.
+    QByteArray m_saveTargetBefore;
+    // Polls in a row that read the line while the board was quiet and nothing was sent.
+    int m_quietPolls = 0;
     QHash<QString, QByteArray> m_lastGood; // file path -> last whole version the program wrote
 };

@@ -35,14 +35,16 @@ private slots:
     }
 
     void scriptLinesReadBackAsTheSameAction() {
-        const QString script = QStringLiteral("pad 3 12\nkey 4 0\ntab\ndrag 14 0 373\n"
-                                              "limit 1 200\nmode 2\nrelay 1\nbell 4\n"
-                                              "nodes \" 3\"\nnodes \"\"\nsave \"a.ovs\"\n"
-                                              "open \"1,2,3\"\nreopen \"b.ovs\"\nsetup\ndone 2\n"
-                                              "poll\ntimer2\npir 3 1\nboard 3500 \"slow\"");
+        const QString script =
+            QStringLiteral("pad 3 12\nkey 4 0\ntab\ndrag 14 0 373\n"
+                           "limit 1 200\nmode 2\nrelay 1\nbell 4\n"
+                           "nodes \" 3\"\nnodes \"\"\nsave \"a.ovs\"\n"
+                           "open \"1,2,3\"\nreopen \"b.ovs\"\nsetup\ndone 2\n"
+                           "poll\ntimer2\npir 3 1\nboard 3500 \"slow\"\nhold 3 10 20\n"
+                           "finder 1\nprobe\nresponse 5\nboard 7 \"unplug\"");
         const auto actions = fromScript(script);
         QVERIFY(actions);
-        QCOMPARE(actions->size(), 19);
+        QCOMPARE(actions->size(), 24);
         QCOMPARE(toScript(*actions), script);
         for (const char* bad : {"pad 3", "drag a 1 2", "nodes 3", "fly", "save \"a"})
             QVERIFY2(!fromScript(QString::fromLatin1(bad)), bad);
@@ -116,6 +118,17 @@ private slots:
         QTest::newRow("position marker pulled by a limit drag while disconnected")
             << "drag 0 0 58\nboard 50 \"silent\"\npad 0 1\nopen \"-1,0,1,0,1,0" + zeros +
                    ",0,1,0,1,0\"\nlimit 2 58";
+        QTest::newRow("alarm display through the board finder's search")
+            << "finder 1\npir 1 1\npoll\nboard 50 \"hangup\"\nprobe\npoll\npoll";
+        QTest::newRow("test alarm while DISCONNECTED with the finder on")
+            << "board 50 \"silent\"\ndrag 15 100 100\nfinder 1\nbell 1\ntimer2\nprobe\npoll\npoll";
+        QTest::newRow("PIR box after a failed download and an alarm")
+            << "board 50 \"silent\"\nsetup\ndone 1\nboard 50 \"return\"\npir 1 1\npoll\npir 1 "
+               "0\npoll\npoll\nresponse 0";
+        QTest::newRow("node drag cut short by an alarm") << "pir 2 1\nhold 3 100 100";
+        const QString nodes = QStringLiteral(",100").repeated(30);
+        QTest::newRow("Done after an Open refused for reversed limits")
+            << "open \"0,20,5,0,4,20" + nodes + ",20,30,220,30\"\nsetup\ndone 1\nsave \"a.ovs\"";
         if (qEnvironmentVariableIsSet("ORVANE_REPLAY"))
             QTest::newRow("pasted") << qEnvironmentVariable("ORVANE_REPLAY");
     }
