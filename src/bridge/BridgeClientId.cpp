@@ -25,10 +25,15 @@ QString plain(const QString& text, const QString& alsoAllowed = {}) {
 
 namespace BridgeClientId {
 
-QString make(const QString& hostName, const QString& device) {
+QString make(const QString& hostName, const QByteArray& machineId, const QString& device) {
     QString host = plain(hostName.section(QLatin1Char('.'), 0, 0)).left(kLongestHostPart);
     if (host.isEmpty())
         host = QStringLiteral("host");
+    if (!machineId.isEmpty())
+        host +=
+            QLatin1Char('-') +
+            QString::fromLatin1(
+                QCryptographicHash::hash(machineId, QCryptographicHash::Sha256).toHex().left(6));
     const QString fileName = device.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     QString devicePart = plain(fileName, QStringLiteral("."));
     if (devicePart != fileName || devicePart.isEmpty() || devicePart.size() > kLongestDevicePart) {
@@ -41,7 +46,7 @@ QString make(const QString& hostName, const QString& device) {
 }
 
 QString forDevice(const QString& device) {
-    return make(QSysInfo::machineHostName(), device);
+    return make(QSysInfo::machineHostName(), QSysInfo::machineUniqueId(), device);
 }
 
 } // namespace BridgeClientId

@@ -65,7 +65,23 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, device);
         QFETCH(QString, id);
-        QCOMPARE(BridgeClientId::make(host, device), id);
+        QCOMPARE(BridgeClientId::make(host, {}, device), id);
+    }
+
+    // Boards delivered with one host name: the machine's id tells their computers apart.
+    void computersWithOneHostNameGetIdsOfTheirOwn() {
+        const QString first = BridgeClientId::make(QStringLiteral("raspberrypi"), "1f0c3e",
+                                                   QStringLiteral("/dev/ttyUSB0"));
+        const QString second = BridgeClientId::make(QStringLiteral("raspberrypi"), "9ab277",
+                                                    QStringLiteral("/dev/ttyUSB0"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^orvane-raspberrypi-[0-9a-f]{6}-ttyUSB0$"))
+                     .match(first)
+                     .hasMatch(),
+                 qPrintable(first));
+        QVERIFY(first != second);
+        QCOMPARE(BridgeClientId::make(QStringLiteral("raspberrypi"), "1f0c3e",
+                                      QStringLiteral("/dev/ttyUSB0")),
+                 first);
     }
 
     void longOrOddDeviceNamesAreShortenedWithAHashOfTheWholePath() {
@@ -73,15 +89,16 @@ private slots:
             QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
         const QString other =
             QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BJ-if00-port0");
-        const QString id = BridgeClientId::make(QStringLiteral("pi"), byId);
+        const QString id = BridgeClientId::make(QStringLiteral("pi"), {}, byId);
         QVERIFY2(QRegularExpression(QStringLiteral("^orvane-pi-usb-FTDI_FT232R-[0-9a-f]{8}$"))
                      .match(id)
                      .hasMatch(),
                  qPrintable(id));
-        QVERIFY(id != BridgeClientId::make(QStringLiteral("pi"), other));
+        QVERIFY(id != BridgeClientId::make(QStringLiteral("pi"), {}, other));
         // The same device gives the same id at every start.
-        QCOMPARE(BridgeClientId::make(QStringLiteral("pi"), byId), id);
-        const QString odd = BridgeClientId::make(QStringLiteral("pi"), QStringLiteral("/tmp/a b"));
+        QCOMPARE(BridgeClientId::make(QStringLiteral("pi"), {}, byId), id);
+        const QString odd =
+            BridgeClientId::make(QStringLiteral("pi"), {}, QStringLiteral("/tmp/a b"));
         QVERIFY2(odd.startsWith(u"orvane-pi-a_b-") && odd.size() == 22, qPrintable(odd));
     }
 
