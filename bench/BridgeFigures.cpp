@@ -117,7 +117,8 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     }
     live.done();
     ControllerSession& session = live.session;
-    SessionHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll());
+    SessionHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
+                     session.commands());
     head.setNodeReached([&live](int node) { live.window().showHeadAtNode(node); });
     MqttBridge bridge(
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head,

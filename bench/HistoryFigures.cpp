@@ -95,7 +95,7 @@ void pollTimePerTick() {
     QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     WindowBench bench;
     AlarmHistory history(dir.filePath(QStringLiteral("alarm-history.sqlite")), settings);
-    bench.parts.fmePIRs().chkPIRResponse(1)->setChecked(true);
+    bench.parts.fmePIRs().responseBox(1)->setChecked(true);
     // One window; its alarm poll tells the history nothing in the blocks without it (the window
     // connects the same four signals). Blocks alternate, so that whatever else the machine does
     // falls on both alike.

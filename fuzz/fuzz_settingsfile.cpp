@@ -1,6 +1,6 @@
 // Fuzz target: reading and checking a settings file, as Open and the upload do.
 
-#include "settings/ServoLimitRules.h"
+#include "session/ServoLimitRules.h"
 #include "settings/SettingsFile.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Fuzz target: reading setup.res as the program takes it into use.
 
-#include "settings/ServoLimitRules.h"
+#include "session/ServoLimitRules.h"
 #include "settings/SetupFile.h"
 
 #include <cstdint>

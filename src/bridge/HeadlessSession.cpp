@@ -7,8 +7,9 @@ HeadlessSession::HeadlessSession(DeviceLink& link)
     : m_link(link)
     , m_state(link)
     , m_lock(m_state)
-    , m_poll(link, m_state)
-    , m_head(link, m_state, m_lock, m_poll)
+    , m_poll(link, m_state, m_configuration)
+    , m_commands(link, m_state, m_configuration, m_poll)
+    , m_head(link, m_state, m_lock, m_poll, m_commands)
     , m_finder(link, m_state, m_poll) {
     m_head.setNodeReached([this](int node) { onNodeReached(node); });
     QObject::connect(&m_finder, &BoardFinder::boardFound, &m_finder,
@@ -30,7 +31,7 @@ bool HeadlessSession::start() {
 
 void HeadlessSession::takeRecord(const StateRecord& record) {
     m_state.setMode(record.mode);
-    m_state.setAlarmResponses(record.responseMask);
+    m_configuration.takeStateRecord(record);
     std::array<QPoint, StateRecord::kStoredNodes> nodes;
     for (std::size_t node = 0; node < nodes.size(); ++node)
         nodes[node] = record.nodes[node].mapPoint();

@@ -4,6 +4,8 @@
 #include "link/StateRecord.h"
 #include "session/AlarmPoll.h"
 #include "session/BoardFinder.h"
+#include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
@@ -37,8 +39,10 @@ private:
 
     DeviceLink& m_link;
     SessionState m_state;
+    HeadConfiguration m_configuration;
     OperatorLock m_lock;
     AlarmPoll m_poll;
+    HeadCommands m_commands;
     SessionHead m_head;
     BoardFinder m_finder;
     // Where each stored node is, in map units, as the board's last record said.

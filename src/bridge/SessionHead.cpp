@@ -2,10 +2,10 @@
 
 #include "RemoteCommand.h"
 #include "link/AlarmReport.h"
-#include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
 #include "session/AlarmPoll.h"
+#include "session/HeadCommands.h"
 #include "session/SessionState.h"
 
 namespace {
@@ -43,12 +43,12 @@ QString refusalText(OperatorLock::Refusal refusal, int mode) {
 } // namespace
 
 SessionHead::SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock,
-                         AlarmPoll& poll, QObject* parent)
+                         AlarmPoll& poll, HeadCommands& commands, QObject* parent)
     : BridgedHead(parent)
     , m_link(link)
     , m_state(state)
     , m_lock(lock)
-    , m_poll(poll)
+    , m_commands(commands)
     , m_available(isBoardAvailable()) {
     connect(&poll, &AlarmPoll::alarmRaised, this, [this](int alarm, bool) {
         if (alarm >= 1 && alarm <= AlarmReport::kInputs)
@@ -130,12 +130,6 @@ std::optional<QString> SessionHead::refusal(OperatorLock::Action action) {
     return std::nullopt;
 }
 
-std::optional<QString> SessionHead::send(QByteArrayView command) {
-    if (m_link.sendAnswered(command))
-        return std::nullopt;
-    return unanswered();
-}
-
 std::optional<QString> SessionHead::unanswered() {
     m_link.setDisconnected(true);
     return QStringLiteral("the board did not answer");
@@ -144,11 +138,10 @@ std::optional<QString> SessionHead::unanswered() {
 std::optional<QString> SessionHead::goToNode(int node) {
     if (auto reason = refusal(OperatorLock::Action::MoveNode))
         return reason;
-    const auto command = Command::goToNode(node);
-    if (!command)
+    if (node < 0 || node > RemoteCommand::kLastNode)
         return QStringLiteral("no such node");
-    if (auto failure = send(*command))
-        return failure;
+    if (!m_commands.goToNode(node))
+        return unanswered();
     if (m_nodeReached)
         m_nodeReached(node);
     else
@@ -162,7 +155,7 @@ std::optional<QString> SessionHead::setRelay(int relay, bool on) {
     // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
     if (!m_state.isAlarmClear())
         return refusalText(OperatorLock::Refusal::AlarmShown, m_state.mode());
-    if (!m_poll.sendRelay(relay, on))
+    if (!m_commands.sendRelay(relay, on))
         return unanswered();
     return std::nullopt;
 }
@@ -170,8 +163,7 @@ std::optional<QString> SessionHead::setRelay(int relay, bool on) {
 std::optional<QString> SessionHead::setMode(int mode) {
     if (auto reason = refusal(OperatorLock::Action::ChooseMode))
         return reason;
-    if (auto failure = send(Command::mode(mode)))
-        return failure;
-    m_state.setMode(mode);
+    if (!m_commands.chooseMode(mode, HeadCommands::ModeTaking::WhenAnswered))
+        return unanswered();
     return std::nullopt;
 }

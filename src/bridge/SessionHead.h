@@ -3,13 +3,13 @@
 #include "BridgedHead.h"
 #include "session/OperatorLock.h"
 
-#include <QByteArrayView>
 #include <array>
 #include <functional>
 #include <optional>
 
 class AlarmPoll;
 class DeviceLink;
+class HeadCommands;
 class SessionState;
 
 // The head as the session with the board runs it (the window's or the headless service's: the
@@ -29,8 +29,9 @@ class SessionHead final : public BridgedHead {
     Q_OBJECT
 
 public:
+    // The alarm poll's news reach it through `poll`; its commands go out through `commands`.
     SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock, AlarmPoll& poll,
-                QObject* parent = nullptr);
+                HeadCommands& commands, QObject* parent = nullptr);
 
     // What a goto the board answered does to the session: the head is at stored node `node`.
     // The headless session takes the node's place from the board's record; the window from its
@@ -50,8 +51,6 @@ public:
 private:
     // Why a command that does `action` may not go to the board now.
     std::optional<QString> refusal(OperatorLock::Action action);
-    // Sends `command`; why it failed, when the board did not answer it.
-    std::optional<QString> send(QByteArrayView command);
     std::optional<QString> unanswered();
     void updateAvailability();
     void setAlarm(int input, bool on);
@@ -61,7 +60,7 @@ private:
     DeviceLink& m_link;
     SessionState& m_state;
     const OperatorLock& m_lock;
-    AlarmPoll& m_poll;
+    HeadCommands& m_commands;
     std::function<void(int)> m_nodeReached;
     std::array<bool, 4> m_alarms{};
     std::array<std::optional<bool>, 2> m_relays;

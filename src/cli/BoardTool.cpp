@@ -1,9 +1,9 @@
 #include "BoardTool.h"
 
-#include "link/Command.h"
 #include "link/DeviceLink.h"
+#include "link/NodeIndex.h"
 #include "link/StateQuery.h"
-#include "settings/BoardConfiguration.h"
+#include "session/BoardConfiguration.h"
 #include "settings/BoardOnlyDisplay.h"
 #include "settings/ConfigurationUpload.h"
 #include "settings/SettingsFile.h"
@@ -23,9 +23,15 @@ QString notARecord() {
 
 } // namespace
 
-bool BoardTool::sendAnswered(const QByteArray& command) {
+BoardTool::BoardTool(DeviceLink& link)
+    : m_link(link)
+    , m_state(link)
+    , m_poll(link, m_state, m_configuration)
+    , m_commands(link, m_state, m_configuration, m_poll) {}
+
+template <typename Exchange> bool BoardTool::answered(Exchange exchange) {
     const quint64 unansweredBefore = m_link.unansweredExchanges();
-    m_link.SendCommand(command);
+    exchange();
     return m_link.unansweredExchanges() == unansweredBefore;
 }
 
@@ -58,9 +64,9 @@ int BoardTool::upload(const QString& path) {
         message = SettingsFile::refusalMessage(*refusal, path);
         return BadFile;
     }
-    BoardOnlyDisplay display(m_link);
+    BoardOnlyDisplay display(m_link, m_commands);
     const ConfigurationUpload::Result result =
-        ConfigurationUpload::run(m_link, std::get<BoardConfiguration>(file), display);
+        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), display);
     if (result.boardLost) {
         message = QStringLiteral("The Orvane Module stopped answering: %1 commands were answered, "
                                  "the rest was not sent.")
@@ -74,12 +80,11 @@ int BoardTool::upload(const QString& path) {
 }
 
 int BoardTool::goTo(int node) {
-    const auto command = Command::goToNode(node);
-    if (!command) {
+    if (node < NodeIndex::kHome || node > NodeIndex::kLastAlarmNode) {
         message = QStringLiteral("goto takes a node from 0 to 12.");
         return Usage;
     }
-    if (!sendAnswered(*command)) {
+    if (!answered([&] { m_commands.sendGoToNode(node); })) {
         message = noResponse();
         return Silent;
     }
@@ -92,7 +97,7 @@ int BoardTool::selectMode(int mode) {
             "mode takes 0 (Direct Control), 1 (Stepping Action) or 2 (Sweeping Motion).");
         return Usage;
     }
-    if (!sendAnswered(Command::mode(mode))) {
+    if (!answered([&] { m_commands.chooseMode(mode); })) {
         message = noResponse();
         return Silent;
     }

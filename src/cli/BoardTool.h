@@ -1,5 +1,10 @@
 #pragma once
 
+#include "session/AlarmPoll.h"
+#include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
+#include "session/SessionState.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +17,7 @@ class BoardTool {
 public:
     enum ExitCode { Ok = 0, Usage = 2, Silent = 3, PortFailure = 4, BadFile = 5 };
 
-    explicit BoardTool(DeviceLink& link)
-        : m_link(link) {}
+    explicit BoardTool(DeviceLink& link);
 
     // Reads the state record and writes it as a settings file; the limits come from setup.res
     // in the working directory, or the built-in 30/220 when there is none. A limit setup.res
@@ -32,8 +36,13 @@ public:
     QStringList warnings;
 
 private:
-    // Sends `command`; false when the board left it unanswered for the whole reply wait.
-    bool sendAnswered(const QByteArray& command);
+    // Makes `exchange`; false when the board left it unanswered for the whole reply wait.
+    template <typename Exchange> bool answered(Exchange exchange);
 
     DeviceLink& m_link;
+    // The session the commands go out through; its alarm poll never runs here.
+    SessionState m_state;
+    HeadConfiguration m_configuration;
+    AlarmPoll m_poll;
+    HeadCommands m_commands;
 };

@@ -6,6 +6,7 @@
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
 #include "session/AlarmPoll.h"
+#include "session/HeadCommands.h"
 #include "session/SessionState.h"
 
 #include <QLabel>
@@ -29,8 +30,8 @@ int alarmNode(int alarm) {
 
 } // namespace
 
-AlarmDisplay::AlarmDisplay(AlarmPoll& poll, SessionState& state, AlarmLamps& lamps, MapWidget& map,
-                           ArrowsPanel& arrows, QObject* parent)
+AlarmDisplay::AlarmDisplay(AlarmPoll& poll, SessionState& state, HeadCommands& commands,
+                           AlarmLamps& lamps, MapWidget& map, ArrowsPanel& arrows, QObject* parent)
     : QObject(parent)
     , m_lamps(lamps)
     , m_map(map)
@@ -41,7 +42,7 @@ AlarmDisplay::AlarmDisplay(AlarmPoll& poll, SessionState& state, AlarmLamps& lam
         ArrowsPanel::colourToggle(m_arrows.chkRelayStatus(relay), on);
     });
     connect(&state, &SessionState::relayChanged, this, &AlarmDisplay::showRelay);
-    connect(&m_arrows, &ArrowsPanel::relayToggled, &poll, &AlarmPoll::switchRelay);
+    connect(&m_arrows, &ArrowsPanel::relayToggled, &commands, &HeadCommands::switchRelay);
 }
 
 void AlarmDisplay::showRaised(int alarm, bool testAlarm) {

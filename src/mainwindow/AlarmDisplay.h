@@ -4,6 +4,7 @@
 
 class AlarmLamps;
 class AlarmPoll;
+class HeadCommands;
 class ArrowsPanel;
 class MapWidget;
 class SessionState;
@@ -17,8 +18,8 @@ class AlarmDisplay final : public QObject {
     Q_OBJECT
 
 public:
-    AlarmDisplay(AlarmPoll& poll, SessionState& state, AlarmLamps& lamps, MapWidget& map,
-                 ArrowsPanel& arrows, QObject* parent = nullptr);
+    AlarmDisplay(AlarmPoll& poll, SessionState& state, HeadCommands& commands, AlarmLamps& lamps,
+                 MapWidget& map, ArrowsPanel& arrows, QObject* parent = nullptr);
 
 private:
     void showRaised(int alarm, bool testAlarm);

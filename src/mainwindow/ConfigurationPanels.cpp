@@ -5,6 +5,7 @@
 #include "StatusPanels.h"
 #include "TopBar.h"
 #include "map/MapWidget.h"
+#include "session/HeadConfiguration.h"
 
 #include <cmath>
 #include <optional>
@@ -48,7 +49,7 @@ ConfigurationPanels::shown(const ServoLimits& limits) const {
     configuration.mode = bar.mode();
     configuration.panSpeed = std::get<int>(typed[0]);
     configuration.dwell = std::get<int>(typed[1]);
-    configuration.responseMask = m_panels.pirGrid.responseMask();
+    configuration.responseMask = m_panels.configuration.responseMask();
     configuration.nodeCount = std::get<int>(typed[2]);
     configuration.tiltSpeed = std::get<int>(typed[3]);
     for (int node = 0; node < BoardConfiguration::kNodes; ++node)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WindowPanels.h"
-#include "settings/BoardConfiguration.h"
+#include "session/BoardConfiguration.h"
 #include "settings/FileFailure.h"
 
 #include <variant>

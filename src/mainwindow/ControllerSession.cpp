@@ -7,6 +7,8 @@
 #include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
 #include "session/BoardFinder.h"
+#include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 #include "settings/SetupDialog.h"
@@ -53,8 +55,10 @@ ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs
     , m_port(port)
     , m_link(port, clock)
     , m_state(new SessionState(m_link, this))
+    , m_configuration(new HeadConfiguration(this))
     , m_dialogs(dialogs, *m_state)
-    , m_alarmPoll(new AlarmPoll(m_link, *m_state, this))
+    , m_alarmPoll(new AlarmPoll(m_link, *m_state, *m_configuration, this))
+    , m_commands(new HeadCommands(m_link, *m_state, *m_configuration, *m_alarmPoll, this))
     , m_lock(new OperatorLock(*m_state, this))
     , m_finder(new BoardFinder(m_link, *m_state, *m_alarmPoll, this)) {}
 
@@ -155,8 +159,8 @@ bool ControllerSession::applySetup() {
 }
 
 void ControllerSession::createMainWindow() {
-    m_mainWindow =
-        std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll, *m_lock);
+    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_commands,
+                                                *m_alarmPoll, *m_lock);
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,

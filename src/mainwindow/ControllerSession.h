@@ -12,6 +12,8 @@
 class AlarmPoll;
 class BoardFinder;
 class Clock;
+class HeadCommands;
+class HeadConfiguration;
 class MainWindow;
 class OperatorLock;
 class SerialPort;
@@ -42,6 +44,8 @@ public:
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     DeviceLink& link() { return m_link; }
     SessionState& state() { return *m_state; }
+    HeadConfiguration& configuration() { return *m_configuration; }
+    HeadCommands& commands() { return *m_commands; }
     AlarmPoll& alarmPoll() { return *m_alarmPoll; }
     // Off until the main window's Comms, Look for the Board is checked.
     BoardFinder& boardFinder() { return *m_finder; }
@@ -84,9 +88,11 @@ private:
     SerialPort& m_port;
     DeviceLink m_link;
     SessionState* m_state;
+    HeadConfiguration* m_configuration;
     // Every dialog of the run, counted open in the session state while it is asked.
     TrackedDialogs m_dialogs;
     AlarmPoll* m_alarmPoll;
+    HeadCommands* m_commands;
     OperatorLock* m_lock;
     BoardFinder* m_finder;
     SetupValues m_setup;

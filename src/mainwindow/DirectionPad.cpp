@@ -1,10 +1,9 @@
 #include "DirectionPad.h"
 
 #include "ArrowsPanel.h"
-#include "link/Command.h"
-#include "link/DeviceLink.h"
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
+#include "session/HeadCommands.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
@@ -37,13 +36,13 @@ std::optional<int> buttonOfKey(int key) {
 
 } // namespace
 
-DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, DeviceLink& link,
+DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, HeadCommands& commands,
                            MapWidget& map, MapHost& host, const OperatorLock& lock,
                            SessionState& state, QWidget& window, QWidget& surface, QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
     , m_timer(repeatTimer)
-    , m_link(link)
+    , m_commands(commands)
     , m_map(map)
     , m_host(host)
     , m_lock(lock)
@@ -133,9 +132,7 @@ void DirectionPad::onRepeatTick() {
     const ServoLimits limits = m_host.workingLimits();
     pan = std::max(std::min(pan, limits.panMax), limits.panMin);
     tilt = std::max(std::min(tilt, limits.tiltMax), limits.tiltMin);
-    m_state.setHeadPosition({pan, tilt});
-    m_link.SendCommand(Command::panTo(pan));
-    m_link.SendCommand(Command::tiltTo(tilt));
+    m_commands.jogTo({pan, tilt});
     m_map.placeNode(NodeTable::kPositionMarker, {pan, tilt});
     m_host.showPosition(false);
 }

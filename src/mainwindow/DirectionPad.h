@@ -3,7 +3,7 @@
 #include <QObject>
 
 class ArrowsPanel;
-class DeviceLink;
+class HeadCommands;
 class MapHost;
 class MapWidget;
 class OperatorLock;
@@ -29,7 +29,7 @@ class DirectionPad final : public QObject {
     Q_OBJECT
 
 public:
-    DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, DeviceLink& link, MapWidget& map,
+    DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, HeadCommands& commands, MapWidget& map,
                  MapHost& host, const OperatorLock& lock, SessionState& state, QWidget& window,
                  QWidget& surface, QObject* parent = nullptr);
 
@@ -49,7 +49,7 @@ private:
 
     ArrowsPanel& m_arrows;
     QTimer& m_timer;
-    DeviceLink& m_link;
+    HeadCommands& m_commands;
     MapWidget& m_map;
     MapHost& m_host;
     const OperatorLock& m_lock;

@@ -15,7 +15,6 @@
 #include "history/AlarmHistory.h"
 #include "history/HistoryNotice.h"
 #include "history/HistoryWindow.h"
-#include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
 #include "map/GlyphLabel.h"
@@ -29,6 +28,7 @@
 #include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
 #include "session/BoardFinder.h"
+#include "session/HeadCommands.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
@@ -76,12 +76,14 @@ QIcon programIcon() {
 } // namespace
 
 MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
-                       AlarmPoll& alarmPoll, const OperatorLock& lock, QWidget* parent)
+                       HeadCommands& commands, AlarmPoll& alarmPoll, const OperatorLock& lock,
+                       QWidget* parent)
     : QMainWindow(parent)
     , m_link(link)
     , m_dialogs(dialogs)
     , m_host(host)
     , m_state(state)
+    , m_commands(commands)
     , m_alarmPoll(alarmPoll)
     , m_lock(lock) {
     setObjectName(QStringLiteral("frmOrvane"));
@@ -100,18 +102,18 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     m_arrowRepeatTimer = new QTimer(this);
     m_arrowRepeatTimer->setObjectName(QStringLiteral("arrowRepeatTimer"));
     m_arrowRepeatTimer->setInterval(kArrowRepeatInterval);
-    new AlarmDisplay(m_alarmPoll, m_state, *m_alarmLamps, *m_map, *m_arrows, this);
-    connect(m_pirGrid, &PirGrid::boxesChanged, &m_state, &SessionState::setAlarmResponses);
-    new NodeCountInput(*m_status, m_link, m_dialogs, m_lock, this, this);
-    new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_host, m_lock,
-                m_state, this);
-    m_settingsFiles = new SettingsFileCommands(panels(), m_state, m_link, m_dialogs, m_host, this);
-    m_download =
-        std::make_unique<StateDownload>(panels(), m_link, m_dialogs, m_state, m_alarmPoll, m_host);
+    new AlarmDisplay(m_alarmPoll, m_state, m_commands, *m_alarmLamps, *m_map, *m_arrows, this);
+    new NodeCountInput(*m_status, m_commands, m_dialogs, m_lock, this, this);
+    new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_commands, m_host,
+                m_lock, m_state, this);
+    m_settingsFiles =
+        new SettingsFileCommands(panels(), m_state, m_link, m_commands, m_dialogs, m_host, this);
+    m_download = std::make_unique<StateDownload>(panels(), m_link, m_commands, m_dialogs, m_state,
+                                                 m_alarmPoll, m_host);
     // The hidden Connected item downloads too; the operator cannot reach it.
     connect(m_mnuCGetData, &QAction::triggered, this, [this] { m_download->GetData(); });
-    new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_link, *m_map, m_host, m_lock, m_state, *this,
-                     *centralWidget(), this);
+    new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_commands, *m_map, m_host, m_lock, m_state,
+                     *this, *centralWidget(), this);
     connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
     // The session puts the window out of use while the setup dialog is open from the menu.
     connect(&m_state, &SessionState::setupOpenChanged, this,
@@ -145,7 +147,8 @@ void MainWindow::setLookingForBoard(bool on) {
 }
 
 WindowPanels MainWindow::panels() {
-    return {*this, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip, *m_pirGrid, *m_status};
+    return {*this,        *m_topBar,  *m_map,    *m_panStrip,
+            *m_tiltStrip, *m_pirGrid, *m_status, m_commands.configuration()};
 }
 
 void MainWindow::attachHistory(AlarmHistory& history) {
@@ -175,7 +178,7 @@ void MainWindow::buildControls() {
     // Not resizable: the window is as large as its client area and menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_topBar = placed(new TopBar(m_link, client), "fmeTopBar", {-120, -100, 7695, 720});
+    m_topBar = placed(new TopBar(m_commands, client), "fmeTopBar", {-120, -100, 7695, 720});
 
     m_panStrip = new LimitStrip(LimitStrip::Axis::Pan, client);
     m_panStrip->setTwipsRect({360, 720, 5610, 255});
@@ -190,7 +193,7 @@ void MainWindow::buildControls() {
     m_lblDisCon->setAutoFillBackground(true);
     m_lblDisCon->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
 
-    m_pirGrid = placed(new PirGrid(m_link, client), "fmePIRs", {6000, 1080, 1572, 2292});
+    m_pirGrid = placed(new PirGrid(m_commands, client), "fmePIRs", {6000, 1080, 1572, 2292});
     m_arrows = placed(new ArrowsPanel(client), "fmeArrows", {6000, 3360, 1572, 2055});
     m_alarmLamps = placed(new AlarmLamps(client), "fmeAlarms", {6000, 5400, 1572, 1212});
     m_status = placed(new StatusPanels(client), "stbStatus", {0, 6630, 7575, 255});
@@ -287,8 +290,7 @@ void MainWindow::load(const std::function<void()>& reopenPort) {
 void MainWindow::onModeChosen(int index) {
     if (index < 0)
         return;
-    m_link.SendCommand(Command::mode(index));
-    m_state.setMode(index);
+    m_commands.chooseMode(index);
 }
 
 void MainWindow::showLocks() {

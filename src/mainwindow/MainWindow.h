@@ -12,6 +12,7 @@ class AlarmPoll;
 class ArrowsPanel;
 class BoardFinder;
 class DeviceLink;
+class HeadCommands;
 class MapHost;
 class LimitStrip;
 class MapWidget;
@@ -43,9 +44,11 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `host` gives the map and the pad the setup dialog's working limits.
+    // `host` gives the map and the pad the setup dialog's working limits; every command the
+    // window gives goes out through `commands`.
     MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
-               AlarmPoll& alarmPoll, const OperatorLock& lock, QWidget* parent = nullptr);
+               HeadCommands& commands, AlarmPoll& alarmPoll, const OperatorLock& lock,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The load: captions and outline placed, AlarmClear set, `reopenPort` run as the port step,
@@ -100,6 +103,7 @@ private:
     UserDialogs& m_dialogs;
     MapHost& m_host;
     SessionState& m_state;
+    HeadCommands& m_commands;
     AlarmPoll& m_alarmPoll;
     const OperatorLock& m_lock;
     TopBar* m_topBar = nullptr;

@@ -2,10 +2,9 @@
 
 #include "NumericText.h"
 #include "StatusPanels.h"
-#include "link/Command.h"
-#include "link/DeviceLink.h"
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
+#include "session/HeadCommands.h"
 #include "session/OperatorLock.h"
 
 #include <cmath>
@@ -21,11 +20,11 @@ double roundedCount(const QString& text) {
 
 } // namespace
 
-NodeCountInput::NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs,
+NodeCountInput::NodeCountInput(StatusPanels& panels, HeadCommands& commands, UserDialogs& dialogs,
                                const OperatorLock& lock, QWidget* dialogParent, QObject* parent)
     : QObject(parent)
     , m_panels(panels)
-    , m_link(link)
+    , m_commands(commands)
     , m_dialogs(dialogs)
     , m_lock(lock)
     , m_dialogParent(dialogParent) {
@@ -48,5 +47,5 @@ void NodeCountInput::onPanelClicked(int panel) {
         count = QString::number(kFewest);
     m_panels.setNodeCountTag(count);
     m_panels.setPanelText(kNodesPanel, QStringLiteral("Nodes: ") + count);
-    m_link.SendCommand(Command::nodeCount(count));
+    m_commands.setNodeCountAsTyped(count, static_cast<int>(roundedCount(count)));
 }

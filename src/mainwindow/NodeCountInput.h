@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class DeviceLink;
+class HeadCommands;
 class OperatorLock;
 class StatusPanels;
 class UserDialogs;
@@ -19,14 +19,14 @@ public:
     static constexpr int kFewest = 1;
     static constexpr int kMost = 8;
 
-    NodeCountInput(StatusPanels& panels, DeviceLink& link, UserDialogs& dialogs,
+    NodeCountInput(StatusPanels& panels, HeadCommands& commands, UserDialogs& dialogs,
                    const OperatorLock& lock, QWidget* dialogParent, QObject* parent = nullptr);
 
     void onPanelClicked(int panel);
 
 private:
     StatusPanels& m_panels;
-    DeviceLink& m_link;
+    HeadCommands& m_commands;
     UserDialogs& m_dialogs;
     const OperatorLock& m_lock;
     QWidget* m_dialogParent;

@@ -1,8 +1,7 @@
 #include "PirGrid.h"
 
-#include "link/Command.h"
-#include "link/DeviceLink.h"
 #include "platform/Twips.h"
+#include "session/HeadCommands.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,9 +20,9 @@ void addLabel(QWidget* parent, const QString& name, const QString& text, QRect t
 
 } // namespace
 
-PirGrid::PirGrid(DeviceLink& link, QWidget* parent)
+PirGrid::PirGrid(HeadCommands& commands, QWidget* parent)
     : QGroupBox(QStringLiteral("PIRs"), parent)
-    , m_link(link) {
+    , m_commands(commands) {
     setObjectName(QStringLiteral("fmePIRs"));
     addLabel(this, QStringLiteral("lblRelay(1)"), QStringLiteral("Relay 1"), {324, 240, 540, 384},
              true);
@@ -46,14 +45,14 @@ bool PirGrid::isChecked(int index) const {
 }
 
 void PirGrid::showDownloadedMask(int mask) {
-    m_updating = true;
+    m_showingDownload = true;
     for (int k = 0; k < kBoxes; ++k) {
         m_boxes[k]->setChecked(true);
         if ((mask & (1 << k)) == 0)
             m_boxes[k]->setChecked(false);
     }
-    m_updating = false;
-    m_responseMask = mask;
+    m_showingDownload = false;
+    m_commands.configuration().setResponseMask(mask);
 }
 
 bool PirGrid::showLoadedMask(int mask) {
@@ -67,7 +66,7 @@ bool PirGrid::showLoadedMask(int mask) {
             changed = true;
         }
     }
-    m_responseMask = mask;
+    m_commands.configuration().setResponseMask(mask);
     return changed;
 }
 
@@ -77,10 +76,8 @@ void PirGrid::onBoxChanged() {
         if (m_boxes[k]->isChecked())
             checked += 1 << k;
     }
-    emit boxesChanged(checked);
-    if (m_updating)
-        return;
-    m_responseMask = checked;
-    m_link.SendCommand(Command::responseMask(m_responseMask));
-    m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
+    if (m_showingDownload)
+        m_commands.configuration().setResponseMask(checked);
+    else
+        m_commands.setResponseMask(checked);
 }

@@ -3,24 +3,23 @@
 #include <QGroupBox>
 #include <array>
 
-class DeviceLink;
+class HeadCommands;
 class QCheckBox;
 
 // fmePIRs: which relays each PIR alarm input switches. Box k = 2*(p-1)+(r-1) checked means an
 // alarm on input p switches relay r on. Every change sends the whole mask ("R"), followed by
-// the command pause, except while the state download fills the boxes (Updating).
+// the command pause, except while the state download fills the boxes. The mask itself is the
+// session's configuration's; the boxes show it.
 class PirGrid final : public QGroupBox {
     Q_OBJECT
 
 public:
     static constexpr int kBoxes = 8;
 
-    PirGrid(DeviceLink& link, QWidget* parent = nullptr);
+    explicit PirGrid(HeadCommands& commands, QWidget* parent = nullptr);
 
-    QCheckBox* chkPIRResponse(int index) const { return m_boxes.at(index); }
+    QCheckBox* responseBox(int index) const { return m_boxes.at(index); }
     bool isChecked(int index) const;
-    int responseMask() const { return m_responseMask; } // ResponseMask
-    void setResponseMask(int mask) { m_responseMask = mask; }
     // The state download: shows `mask` in the boxes without sending anything, and takes it as
     // the mask.
     void showDownloadedMask(int mask);
@@ -29,16 +28,11 @@ public:
     // any box was or became checked.
     bool showLoadedMask(int mask);
 
-signals:
-    // A box changed; `checked` has bit k set for every box k checked now. Also while the
-    // download fills the boxes.
-    void boxesChanged(int checked);
-
 private:
     void onBoxChanged();
 
-    DeviceLink& m_link;
+    HeadCommands& m_commands;
     std::array<QCheckBox*, kBoxes> m_boxes{};
-    int m_responseMask = 0;
-    bool m_updating = false; // Updating
+    // The download fills the boxes: their changes send nothing.
+    bool m_showingDownload = false;
 };

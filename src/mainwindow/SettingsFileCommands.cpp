@@ -23,13 +23,14 @@ struct BusyPointer {
 } // namespace
 
 SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, SessionState& state,
-                                           DeviceLink& link, UserDialogs& dialogs, MapHost& host,
-                                           QObject* parent)
+                                           DeviceLink& link, HeadCommands& commands,
+                                           UserDialogs& dialogs, MapHost& host, QObject* parent)
     : QObject(parent)
     , m_panels(panels)
     , m_configuration(panels)
     , m_state(state)
     , m_link(link)
+    , m_commands(commands)
     , m_dialogs(dialogs)
     , m_host(host) {}
 
@@ -79,7 +80,7 @@ void SettingsFileCommands::open(const QString& path) {
     WindowConfigurationDisplay display(m_panels, m_state, m_host);
     std::optional<BusyPointer> busy(std::in_place);
     const ConfigurationUpload::Result result =
-        ConfigurationUpload::run(m_link, std::get<BoardConfiguration>(file), display);
+        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), display);
     busy.reset();
     if (result.boardLost) {
         m_dialogs.showMessage(

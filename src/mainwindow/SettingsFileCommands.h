@@ -8,6 +8,7 @@
 #include <optional>
 
 class DeviceLink;
+class HeadCommands;
 class MapHost;
 class SessionState;
 class UserDialogs;
@@ -24,7 +25,8 @@ class SettingsFileCommands final : public QObject {
 
 public:
     SettingsFileCommands(const WindowPanels& panels, SessionState& state, DeviceLink& link,
-                         UserDialogs& dialogs, MapHost& host, QObject* parent = nullptr);
+                         HeadCommands& commands, UserDialogs& dialogs, MapHost& host,
+                         QObject* parent = nullptr);
 
     void onSaveChosen();
     void onOpenChosen();
@@ -40,6 +42,7 @@ private:
     ConfigurationPanels m_configuration;
     SessionState& m_state;
     DeviceLink& m_link;
+    HeadCommands& m_commands;
     UserDialogs& m_dialogs;
     MapHost& m_host;
     FileDialogFolder m_folder;

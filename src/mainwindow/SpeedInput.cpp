@@ -2,20 +2,21 @@
 
 #include "NumericText.h"
 #include "UpDown.h"
-#include "link/DeviceLink.h"
+#include "session/HeadCommands.h"
 
 #include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 
-SpeedInput::SpeedInput(QLineEdit* box, UpDown* spinner, CommandBuilder command, int lowerBound,
-                       DeviceLink& link, QObject* parent)
+SpeedInput::SpeedInput(QLineEdit* box, UpDown* spinner, Setting setting, HeadCommands& commands,
+                       QObject* parent)
     : QObject(parent)
     , m_box(box)
     , m_spinner(spinner)
-    , m_command(command)
-    , m_lowerBound(lowerBound)
-    , m_link(link) {
+    , m_setting(setting)
+    , m_lowerBound(HeadConfiguration::lowest(setting))
+    , m_upperBound(HeadConfiguration::highest(setting))
+    , m_commands(commands) {
     connect(m_box, &QLineEdit::textChanged, this, &SpeedInput::onTextChanged);
     connect(m_spinner, &UpDown::stepped, this, &SpeedInput::onStepped);
 }
@@ -31,14 +32,15 @@ void SpeedInput::onTextChanged() {
     const auto value = NumericText::parse(m_box->text());
     if (!value)
         m_box->setText(QStringLiteral("0"));
-    else if (*value > kUpperBound)
-        m_box->setText(QString::number(kUpperBound));
+    else if (*value > m_upperBound)
+        m_box->setText(QString::number(m_upperBound));
 
     if (const auto again = NumericText::parse(m_box->text()); again && *again < m_lowerBound)
         m_box->setText(QString::number(m_lowerBound));
 
-    m_link.SendCommand(m_command(m_box->text()));
-    m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
+    const QString text = m_box->text();
+    m_commands.setSettingAsTyped(
+        m_setting, text, static_cast<int>(std::nearbyint(NumericText::parse(text).value_or(0))));
 }
 
 void SpeedInput::onStepped(int delta) {
@@ -47,6 +49,6 @@ void SpeedInput::onStepped(int delta) {
     double next = m_spinnerValue + delta;
     if (const auto value = NumericText::parse(m_box->text()))
         next = delta > 0 ? std::floor(*value) + 1 : std::ceil(*value) - 1;
-    m_spinnerValue = static_cast<int>(std::clamp<double>(next, m_lowerBound, kUpperBound));
+    m_spinnerValue = static_cast<int>(std::clamp<double>(next, m_lowerBound, m_upperBound));
     m_box->setText(QString::number(m_spinnerValue));
 }

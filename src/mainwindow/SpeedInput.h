@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QObject>
-#include <QString>
-#include <QStringView>
+#include "session/HeadConfiguration.h"
 
-class DeviceLink;
+#include <QObject>
+
+class HeadCommands;
 class QLineEdit;
 class UpDown;
 
@@ -14,17 +13,16 @@ class UpDown;
 // checked and sent at once, followed by the command pause:
 //   empty: nothing; not a number: "0"; above 255: "255"; below the lower bound: the bound.
 // A replacement is itself a change, handled to its end before the interrupted handling goes on
-// and sends the final text again: a corrected value reaches the board twice.
+// and sends the final text again: a corrected value reaches the board twice. The session's
+// configuration takes the number the text stands for, rounded half to even.
 class SpeedInput final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kUpperBound = 255;
+    using Setting = HeadConfiguration::Setting;
 
-    using CommandBuilder = QByteArray (*)(QStringView text);
-
-    SpeedInput(QLineEdit* box, UpDown* spinner, CommandBuilder command, int lowerBound,
-               DeviceLink& link, QObject* parent = nullptr);
+    SpeedInput(QLineEdit* box, UpDown* spinner, Setting setting, HeadCommands& commands,
+               QObject* parent = nullptr);
 
     QLineEdit* box() const { return m_box; }
     UpDown* spinner() const { return m_spinner; }
@@ -36,8 +34,9 @@ private:
 
     QLineEdit* m_box;
     UpDown* m_spinner;
-    CommandBuilder m_command;
+    Setting m_setting;
     int m_lowerBound;
-    int m_spinnerValue = 127;
-    DeviceLink& m_link;
+    int m_upperBound;
+    int m_spinnerValue = HeadConfiguration::kStartSpeed;
+    HeadCommands& m_commands;
 };

@@ -3,7 +3,6 @@
 #include "PirGrid.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
-#include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/StateQuery.h"
 #include "map/MapHost.h"
@@ -11,13 +10,16 @@
 #include "platform/ProductInfo.h"
 #include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
+#include "session/HeadCommands.h"
 #include "session/SessionState.h"
 
-StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
-                             SessionState& state, AlarmPoll& alarmPoll, MapHost& host)
+StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, HeadCommands& commands,
+                             UserDialogs& dialogs, SessionState& state, AlarmPoll& alarmPoll,
+                             MapHost& host)
     : m_panels(panels)
     , m_configuration(panels)
     , m_link(link)
+    , m_commands(commands)
     , m_dialogs(dialogs)
     , m_state(state)
     , m_alarmPoll(alarmPoll)
@@ -51,8 +53,9 @@ bool StateDownload::GetData() {
     m_configuration.showDownloaded(configuration);
     m_state.setHeadPosition(configuration.nodes[NodeTable::kHome]);
     m_panels.map.placeMarkerAtHome();
-    m_link.SendCommand(*Command::goToNode(NodeTable::kHome));
-    m_link.SendCommand(Command::mode(0));
+    // The board takes the head home and Direct Control; the mode list keeps the record's mode.
+    m_commands.sendGoToNode(NodeTable::kHome);
+    m_commands.sendMode(SessionState::kDirectControl);
     m_panels.status.showPosition(m_state.headPosition(), false);
     finish(true);
     return true;

@@ -4,6 +4,7 @@
 
 class AlarmPoll;
 class DeviceLink;
+class HeadCommands;
 class MapHost;
 class SessionState;
 class UserDialogs;
@@ -19,8 +20,8 @@ struct StateRecord;
 // when the board is silent.
 class StateDownload {
 public:
-    StateDownload(const WindowPanels& panels, DeviceLink& link, UserDialogs& dialogs,
-                  SessionState& state, AlarmPoll& alarmPoll, MapHost& host);
+    StateDownload(const WindowPanels& panels, DeviceLink& link, HeadCommands& commands,
+                  UserDialogs& dialogs, SessionState& state, AlarmPoll& alarmPoll, MapHost& host);
 
     // Returns whether the download succeeded.
     bool GetData();
@@ -35,6 +36,7 @@ private:
     WindowPanels m_panels;
     ConfigurationPanels m_configuration;
     DeviceLink& m_link;
+    HeadCommands& m_commands;
     UserDialogs& m_dialogs;
     SessionState& m_state;
     AlarmPoll& m_alarmPoll;

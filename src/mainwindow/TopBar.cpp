@@ -2,8 +2,8 @@
 
 #include "ModeList.h"
 #include "UpDown.h"
-#include "link/Command.h"
 #include "platform/Twips.h"
+#include "session/HeadConfiguration.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +24,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 } // namespace
 
-TopBar::TopBar(DeviceLink& link, QWidget* parent)
+TopBar::TopBar(HeadCommands& commands, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("fmeTopBar"));
     setFrameShape(QFrame::Box);
@@ -32,12 +32,13 @@ TopBar::TopBar(DeviceLink& link, QWidget* parent)
     regular.setBold(false);
     setFont(regular);
 
+    using Setting = SpeedInput::Setting;
     m_pan = makeInput("txtPan", "udPan", {960, 240, 516, 288}, {1470, 210, 240, 285},
-                      &Command::panSpeed, 0, link);
+                      Setting::PanSpeed, commands);
     m_tilt = makeInput("txtTilt", "udTilt", {2520, 240, 516, 288}, {3000, 240, 240, 285},
-                       &Command::tiltSpeed, 0, link);
+                       Setting::TiltSpeed, commands);
     m_dwell = makeInput("txtDwell", "udDwell", {3840, 240, 756, 288}, {4560, 240, 240, 285},
-                        &Command::dwell, 1, link);
+                        Setting::Dwell, commands);
 
     m_cmbModes = new ModeList(this);
     m_cmbModes->setObjectName(QStringLiteral("cmbModes"));
@@ -54,16 +55,15 @@ TopBar::TopBar(DeviceLink& link, QWidget* parent)
 }
 
 SpeedInput* TopBar::makeInput(const char* boxName, const char* spinnerName, QRect box,
-                              QRect spinner, SpeedInput::CommandBuilder command, int lowerBound,
-                              DeviceLink& link) {
-    auto* text = new QLineEdit(QStringLiteral("127"), this);
+                              QRect spinner, SpeedInput::Setting setting, HeadCommands& commands) {
+    auto* text = new QLineEdit(QString::number(HeadConfiguration::kStartSpeed), this);
     text->setObjectName(QLatin1StringView(boxName));
     text->setGeometry(Twips::rect(box.x(), box.y(), box.width(), box.height()));
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* upDown = new UpDown(this);
     upDown->setObjectName(QLatin1StringView(spinnerName));
     upDown->setGeometry(Twips::rect(spinner.x(), spinner.y(), spinner.width(), spinner.height()));
-    return new SpeedInput(text, upDown, command, lowerBound, link, this);
+    return new SpeedInput(text, upDown, setting, commands, this);
 }
 
 void TopBar::showMode(int mode) {

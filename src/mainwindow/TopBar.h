@@ -4,7 +4,7 @@
 
 #include <QFrame>
 
-class DeviceLink;
+class HeadCommands;
 class QComboBox;
 
 // fmeTopBar: the pan speed, tilt speed and dwell inputs with their spinners, and the mode list.
@@ -12,7 +12,7 @@ class TopBar final : public QFrame {
     Q_OBJECT
 
 public:
-    TopBar(DeviceLink& link, QWidget* parent = nullptr);
+    explicit TopBar(HeadCommands& commands, QWidget* parent = nullptr);
 
     SpeedInput* pan() const { return m_pan; }     // txtPan, udPan, "S"
     SpeedInput* tilt() const { return m_tilt; }   // txtTilt, udTilt, "U"
@@ -36,7 +36,7 @@ public:
 
 private:
     SpeedInput* makeInput(const char* boxName, const char* spinnerName, QRect box, QRect spinner,
-                          SpeedInput::CommandBuilder command, int lowerBound, DeviceLink& link);
+                          SpeedInput::Setting setting, HeadCommands& commands);
 
     SpeedInput* m_pan;
     SpeedInput* m_tilt;

@@ -1,5 +1,6 @@
 #pragma once
 
+class HeadConfiguration;
 class LimitStrip;
 class MapWidget;
 class PirGrid;
@@ -18,4 +19,6 @@ struct WindowPanels {
     LimitStrip& tiltStrip;
     PirGrid& pirGrid;
     StatusPanels& status;
+    // The PIR responses the grid shows.
+    const HeadConfiguration& configuration;
 };

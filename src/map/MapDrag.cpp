@@ -6,9 +6,8 @@
 #include "MapGeometry.h"
 #include "MapHost.h"
 #include "MapWidget.h"
-#include "link/Command.h"
 #include "link/DeviceLink.h"
-#include "link/NodeTeaching.h"
+#include "session/HeadCommands.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
@@ -18,12 +17,14 @@ using MapGeometry::kTwipsPerUnit;
 using MapGeometry::nearest;
 
 MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-                 MapHost& host, const OperatorLock& lock, SessionState& state, QObject* parent)
+                 HeadCommands& commands, MapHost& host, const OperatorLock& lock,
+                 SessionState& state, QObject* parent)
     : QObject(parent)
     , m_map(map)
     , m_pan(pan)
     , m_tilt(tilt)
     , m_link(link)
+    , m_commands(commands)
     , m_host(host)
     , m_lock(lock)
     , m_state(state)
@@ -167,8 +168,7 @@ void MapDrag::onNodePressed(int index, Qt::MouseButton button) {
         m_tracker->beginDrag(m_map.lblNode(index));
         m_map.lblNode(index)->raise();
     }
-    if (const auto goTo = Command::goToNode(index))
-        m_link.SendCommand(*goTo);
+    m_commands.sendGoToNode(index);
 }
 
 void MapDrag::onNodeDraggedOverMap(QWidget* source, QPointF twips) {
@@ -181,7 +181,7 @@ void MapDrag::onNodeDraggedOverMap(QWidget* source, QPointF twips) {
     m_state.setHeadPosition(point);
     m_map.placeNode(m_draggedNode, point);
     m_host.showPosition(true);
-    if (!m_link.isDisconnected() && !NodeTeaching::driveHeadTo(m_link, point.x(), point.y()))
+    if (!m_link.isDisconnected() && !m_commands.driveHeadTo(point))
         return;
     const QPointF end(point.x() * kTwipsPerUnit, point.y() * kTwipsPerUnit);
     if (m_draggedNode == NodeTable::kSweepEnd1)
@@ -196,7 +196,7 @@ void MapDrag::onNodeDroppedOnMap(QWidget* source) {
     GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
     position->raise();
     position->setTwipsTopLeft(m_map.lblNode(m_draggedNode)->twipsTopLeft());
-    NodeTeaching::StoreNode(m_link, m_draggedNode, m_state.headPan(), m_state.headTilt());
+    m_commands.teachNode(m_draggedNode, m_state.headPosition());
 }
 
 void MapDrag::onLimitMarkerPressed(GlyphLabel* marker) {
@@ -273,7 +273,7 @@ void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaxim
                 m_map.placeNode(i, point);
             }
             m_state.setHeadPosition(point);
-            NodeTeaching::StoreNode(m_link, i, point.x(), point.y());
+            m_commands.teachNode(i, point);
             m_link.commandPause(DeviceLink::PauseRule::Always);
         }
         if (NodeTable::isAlarmNode(i))

@@ -7,6 +7,7 @@
 
 class DeviceLink;
 class DragTracker;
+class HeadCommands;
 class GlyphLabel;
 class LimitStrip;
 class MapHost;
@@ -31,12 +32,8 @@ class MapDrag final : public QObject {
 
 public:
     MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-            MapHost& host, const OperatorLock& lock, SessionState& state,
+            HeadCommands& commands, MapHost& host, const OperatorLock& lock, SessionState& state,
             QObject* parent = nullptr);
-
-    // The node marker picked up last (0..14, or the position marker 15).
-    int draggedNode() const { return m_draggedNode; }
-    void setDraggedNode(int node) { m_draggedNode = node; }
 
     void onNodePressed(int index, Qt::MouseButton button);
     void onNodeDraggedOverMap(QWidget* source, QPointF twips);
@@ -67,6 +64,7 @@ private:
     LimitStrip& m_pan;
     LimitStrip& m_tilt;
     DeviceLink& m_link;
+    HeadCommands& m_commands;
     MapHost& m_host;
     const OperatorLock& m_lock;
     SessionState& m_state;
@@ -81,5 +79,6 @@ private:
         QLineF sweepLine; // which a sweep end (13, 14) drags along
     };
     std::optional<PickedUpNode> m_pickedUp;
+    // The node marker picked up last (0..14, or the position marker 15).
     int m_draggedNode = 0;
 };

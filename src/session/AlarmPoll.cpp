@@ -1,5 +1,6 @@
 #include "AlarmPoll.h"
 
+#include "HeadConfiguration.h"
 #include "SessionState.h"
 #include "link/AlarmReport.h"
 #include "link/Command.h"
@@ -7,10 +8,12 @@
 
 #include <QTimer>
 
-AlarmPoll::AlarmPoll(DeviceLink& link, SessionState& state, QObject* parent)
+AlarmPoll::AlarmPoll(DeviceLink& link, SessionState& state, const HeadConfiguration& configuration,
+                     QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_state(state)
+    , m_configuration(configuration)
     , m_pollTimer(new QTimer(this))
     , m_testAlarmTimer(new QTimer(this)) {
     m_pollTimer->setObjectName(QStringLiteral("alarmPollTimer"));
@@ -85,7 +88,7 @@ void AlarmPoll::endTestAlarm() {
 void AlarmPoll::raise(int alarm, bool testAlarm) {
     emit alarmRaised(alarm, testAlarm);
     for (int relay = 1; relay <= SessionState::kRelays; ++relay) {
-        const bool on = m_state.responds(alarm, relay);
+        const bool on = m_configuration.responds(alarm, relay);
         switchRelay(relay, on);
         if (!testAlarm) {
             emit relayIndicated(relay, on);

@@ -5,6 +5,7 @@
 #include <optional>
 
 class DeviceLink;
+class HeadConfiguration;
 class QTimer;
 class SessionState;
 
@@ -25,7 +26,9 @@ public:
     static constexpr std::chrono::milliseconds kPollInterval{500};
     static constexpr std::chrono::milliseconds kTestAlarmTime{3000};
 
-    AlarmPoll(DeviceLink& link, SessionState& state, QObject* parent = nullptr);
+    // The relays follow the PIR responses of `configuration`.
+    AlarmPoll(DeviceLink& link, SessionState& state, const HeadConfiguration& configuration,
+              QObject* parent = nullptr);
 
     // Both timers, as the window's load starts them: the poll, and the test-alarm timer's
     // first tick 3 s later (which takes the relays from the operator until the next poll).
@@ -90,6 +93,7 @@ private:
 
     DeviceLink& m_link;
     SessionState& m_state;
+    const HeadConfiguration& m_configuration;
     QTimer* m_pollTimer;
     QTimer* m_testAlarmTimer;
     bool m_portHeld = false;

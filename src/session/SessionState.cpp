@@ -32,10 +32,7 @@ void SessionState::setMode(int mode) {
 }
 
 void SessionState::setConnected(bool connected) {
-    if (connected == m_connected)
-        return;
     m_connected = connected;
-    emit connectedChanged(m_connected);
 }
 
 bool SessionState::isDisconnected() const {
@@ -140,15 +137,4 @@ void SessionState::setRelay(int relay, bool on) {
         return;
     state = on;
     emit relayChanged(relay, on);
-}
-
-bool SessionState::responds(int input, int relay) const {
-    return (m_alarmResponses & (1 << (2 * (input - 1) + (relay - 1)))) != 0;
-}
-
-void SessionState::setAlarmResponses(int mask) {
-    if (mask == m_alarmResponses)
-        return;
-    m_alarmResponses = mask;
-    emit alarmResponsesChanged(m_alarmResponses);
 }

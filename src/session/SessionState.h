@@ -109,17 +109,10 @@ public:
     std::array<bool, kRelays> relays() const { return m_relays; }
     void setRelay(int relay, bool on);
 
-    // The PIR responses as the window shows them: bit 2(p-1)+(r-1) set when an alarm on input
-    // p switches relay r on.
-    int alarmResponses() const { return m_alarmResponses; }
-    bool responds(int input, int relay) const;
-    void setAlarmResponses(int mask);
-
 signals:
     void headPositionChanged(QPoint position);
     void headPositionForgotten();
     void modeChanged(int mode);
-    void connectedChanged(bool connected);
     void disconnectedChanged(bool disconnected);
     // The board's state was read, or a read failed (see setBoardStateRead).
     void boardStateReadChanged();
@@ -129,7 +122,6 @@ signals:
     // Any part of the alarm display changed (clear, reported inputs, test alarm, saved relays).
     void alarmDisplayChanged();
     void relayChanged(int relay, bool on);
-    void alarmResponsesChanged(int mask);
 
 private:
     DeviceLink& m_link;
@@ -151,5 +143,4 @@ private:
     int m_testAlarmInput = 0;
     std::array<bool, kRelays> m_savedRelays{false, false};
     std::array<bool, kRelays> m_relays{false, false};
-    int m_alarmResponses = 0;
 };

@@ -1,23 +1,21 @@
 #include "BoardOnlyDisplay.h"
 
-#include "link/Command.h"
 #include "link/DeviceLink.h"
-
-#include <algorithm>
+#include "session/HeadCommands.h"
 
 void BoardOnlyDisplay::showSpeedsAndDwell(int panSpeed, int dwell) {
-    sendBounded(&Command::panSpeed, panSpeed, 0);
-    sendBounded(&Command::dwell, dwell, BoardConfiguration::kLowestDwell);
+    sendBounded(HeadConfiguration::Setting::PanSpeed, panSpeed);
+    sendBounded(HeadConfiguration::Setting::Dwell, dwell);
 }
 
 void BoardOnlyDisplay::showTiltSpeed(int tiltSpeed) {
-    sendBounded(&Command::tiltSpeed, tiltSpeed, 0);
+    sendBounded(HeadConfiguration::Setting::TiltSpeed, tiltSpeed);
 }
 
-void BoardOnlyDisplay::sendBounded(QByteArray (*command)(QStringView), int value, int lowest) {
-    const int bounded = std::clamp(value, lowest, BoardConfiguration::kHighestSpeed);
+void BoardOnlyDisplay::sendBounded(HeadConfiguration::Setting setting, int value) {
+    const int bounded = HeadConfiguration::bounded(setting, value);
     if (bounded == value)
         return;
-    m_link.SendCommand(command(QString::number(bounded)));
+    m_commands.sendSetting(setting, QString::number(bounded));
     m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
 }

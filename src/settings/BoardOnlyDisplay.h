@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ConfigurationUpload.h"
+#include "session/HeadConfiguration.h"
 
 class DeviceLink;
+class HeadCommands;
 
 // The upload's display for a caller without a window (the command-line tool): it shows
 // nothing, and sends what the window's inputs would add on the board's side: a speed or dwell
@@ -10,8 +12,9 @@ class DeviceLink;
 // left to the upload to send.
 class BoardOnlyDisplay final : public ConfigurationUpload::Display {
 public:
-    explicit BoardOnlyDisplay(DeviceLink& link)
-        : m_link(link) {}
+    BoardOnlyDisplay(DeviceLink& link, HeadCommands& commands)
+        : m_link(link)
+        , m_commands(commands) {}
 
     void showMode(int) override {}
     void showSpeedsAndDwell(int panSpeed, int dwell) override;
@@ -25,7 +28,8 @@ public:
     void headSentHome() override {}
 
 private:
-    void sendBounded(QByteArray (*command)(QStringView), int value, int lowest);
+    void sendBounded(HeadConfiguration::Setting setting, int value);
 
     DeviceLink& m_link;
+    HeadCommands& m_commands;
 };

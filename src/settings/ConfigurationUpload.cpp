@@ -1,8 +1,10 @@
 #include "ConfigurationUpload.h"
 
-#include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/NodeIndex.h"
+#include "session/HeadCommands.h"
+
+#include <functional>
 
 namespace {
 
@@ -18,20 +20,20 @@ public:
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
 
-    // Sends `command`; returns false when the board is found lost (by this exchange or by
-    // one the display's handling made before it).
-    bool send(const QByteArray& command) {
+    // Makes the exchange `send` (which returns whether reply bytes came); returns false when the
+    // board is found lost (by this exchange or by one the display's handling made before it).
+    bool send(const std::function<bool()>& send) {
         if (lost())
             return false;
         const quint64 unansweredBefore = m_link.unansweredExchanges();
-        const bool replied = m_link.SendCommand(command);
+        const bool replied = send();
         if (m_link.unansweredExchanges() != unansweredBefore || lost())
             return false;
         if (m_wasConnected && replied)
             ++m_answered;
         return true;
     }
-    bool sendWithPause(const QByteArray& command) {
+    bool sendWithPause(const std::function<bool()>& command) {
         if (!send(command))
             return false;
         m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
@@ -48,30 +50,38 @@ private:
 
 } // namespace
 
-ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, const BoardConfiguration& c,
+ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadCommands& commands,
+                                                     const BoardConfiguration& c,
                                                      Display& display) {
+    using Setting = HeadConfiguration::Setting;
     Sender sender(link);
+    const auto setting = [&commands](Setting which, int value) {
+        return [&commands, which, value] {
+            return commands.sendSetting(which, QString::number(value));
+        };
+    };
     const auto ended = [&sender] {
         return Result{sender.answered(), sender.lost()};
     };
 
-    if (!sender.sendWithPause(Command::panSpeed(QString::number(c.panSpeed))) ||
-        !sender.sendWithPause(Command::tiltSpeed(QString::number(c.tiltSpeed))) ||
-        !sender.sendWithPause(Command::dwell(QString::number(c.dwell))))
+    if (!sender.sendWithPause(setting(Setting::PanSpeed, c.panSpeed)) ||
+        !sender.sendWithPause(setting(Setting::TiltSpeed, c.tiltSpeed)) ||
+        !sender.sendWithPause(setting(Setting::Dwell, c.dwell)))
         return ended();
     if (c.mode != BoardConfiguration::kNoMode) {
         display.showMode(c.mode);
-        if (!sender.sendWithPause(Command::mode(c.mode)))
+        if (!sender.sendWithPause([&] { return commands.sendMode(c.mode); }))
             return ended();
     }
     display.showSpeedsAndDwell(c.panSpeed, c.dwell);
     display.showNodeCount(c.nodeCount);
-    if (BoardConfiguration::isSettableCount(c.nodeCount) &&
-        !sender.sendWithPause(Command::nodeCount(QString::number(c.nodeCount))))
+    if (BoardConfiguration::isSettableCount(c.nodeCount) && !sender.sendWithPause([&] {
+            return commands.setNodeCountAsTyped(QString::number(c.nodeCount), c.nodeCount);
+        }))
         return ended();
     display.showTiltSpeed(c.tiltSpeed);
     if (!display.showResponseMask(c.responseMask) &&
-        !sender.send(Command::responseMask(c.responseMask & 0xff)))
+        !sender.send([&] { return commands.sendResponseMask(c.responseMask); }))
         return ended();
     if (sender.lost())
         return ended();
@@ -79,9 +89,9 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, const Boa
     for (int node = 0; node < BoardConfiguration::kNodes; ++node) {
         const QPoint point = c.nodes[node];
         display.showNode(node, point);
-        if (!sender.sendWithPause(Command::panTo(point.x())) ||
-            !sender.sendWithPause(Command::tiltTo(point.y())) ||
-            !sender.send(*Command::storeNode(node)))
+        if (!sender.sendWithPause([&] { return commands.sendPanTo(point.x()); }) ||
+            !sender.sendWithPause([&] { return commands.sendTiltTo(point.y()); }) ||
+            !sender.send([&] { return commands.sendStoreNode(node); }))
             return ended();
         if (node == NodeIndex::kHome)
             display.showHeadPosition(point);
@@ -94,7 +104,7 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, const Boa
     display.showLimit(Field::TiltMax, c.limits.tiltMax);
     display.showLimit(Field::TiltMin, c.limits.tiltMin);
     display.limitsComplete();
-    if (!sender.send(*Command::goToNode(NodeIndex::kHome)))
+    if (!sender.send([&] { return commands.sendGoToNode(NodeIndex::kHome); }))
         return ended();
     display.headSentHome();
     return ended();

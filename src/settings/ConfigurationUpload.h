@@ -1,11 +1,12 @@
 #pragma once
 
-#include "BoardConfiguration.h"
 #include "map/MapHost.h"
+#include "session/BoardConfiguration.h"
 
 #include <QPoint>
 
 class DeviceLink;
+class HeadCommands;
 
 // The one command sequence that puts a configuration read from a settings file on the board,
 // used by File > Open and by the command-line upload:
@@ -48,5 +49,7 @@ public:
         bool boardLost = false;
     };
 
-    static Result run(DeviceLink& link, const BoardConfiguration& configuration, Display& display);
+    // The commands go out through `commands`; `link` tells whether the board still answers.
+    static Result run(DeviceLink& link, HeadCommands& commands,
+                      const BoardConfiguration& configuration, Display& display);
 };

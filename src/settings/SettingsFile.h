@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BoardConfiguration.h"
 #include "FileFailure.h"
+#include "session/BoardConfiguration.h"
 
 #include <QByteArray>
 #include <QList>

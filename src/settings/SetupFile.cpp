@@ -1,8 +1,8 @@
 #include "SetupFile.h"
 
 #include "DecimalField.h"
-#include "ServoLimitRules.h"
 #include "platform/SafeFileWriter.h"
+#include "session/ServoLimitRules.h"
 
 #include <QFile>
 #include <QFileInfo>

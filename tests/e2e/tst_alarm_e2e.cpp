@@ -31,7 +31,7 @@ private slots:
         MainWindow* window = session.mainWindow();
         QVERIFY(window && session.state().isConnected());
         const WindowParts parts(*window);
-        parts.fmePIRs().chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
         QVERIFY(!parts.fmeArrows().chkRelayStatus(2)->isChecked());
 
         QLabel* lamp = parts.fmeAlarms().lblALARM(2);

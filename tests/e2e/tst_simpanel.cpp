@@ -44,9 +44,11 @@ private slots:
         DeviceLink link(port, clock);
         BenchHost host;
         SessionState state(link);
-        AlarmPoll poll(link, state);
+        HeadConfiguration configuration;
+        AlarmPoll poll(link, state, configuration);
+        HeadCommands commands(link, state, configuration, poll);
         OperatorLock lock(state);
-        MainWindow main(link, dialogs, host, state, poll, lock);
+        MainWindow main(link, dialogs, host, state, commands, poll, lock);
         host.window = &main;
         host.poll = &poll;
         main.load([] {});

@@ -120,7 +120,7 @@ private slots:
         QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
         AlarmHistory history(path, settings);
         bench.window.attachHistory(history);
-        bench.parts.fmePIRs().chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        bench.parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
         for (int alarm = 0; alarm < 2; ++alarm) {
             pollWith(bench, "A2");
             QCOMPARE(bench.parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText),
@@ -193,7 +193,7 @@ private slots:
         WindowBench bench;
         AlarmHistory history(path, settings);
         bench.window.attachHistory(history);
-        bench.parts.fmePIRs().chkPIRResponse(3)->setChecked(true); // PIR 2 switches relay 2
+        bench.parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
         for (int alarm = 0; alarm < 2; ++alarm) {
             bench.board.setPirInput(2, true, bench.clock.now());
             bench.clock.advance(std::chrono::milliseconds(500));

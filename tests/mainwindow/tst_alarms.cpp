@@ -50,7 +50,7 @@ class TestAlarms : public QObject {
 private slots:
     void reportedAlarmShowsItsResponsesAndSendsNothing() {
         WindowBench bench;
-        bench.parts.fmePIRs().chkPIRResponse(4)->setChecked(true); // PIR 3 switches relay 1
+        bench.parts.fmePIRs().responseBox(4)->setChecked(true); // PIR 3 switches relay 1
         pollWith(bench, "xxA3yy");
         QCOMPARE(lampColour(bench.parts, 3), kRed);
         QCOMPARE(nodeColour(bench.parts, 3), kMagenta);
@@ -112,7 +112,7 @@ private slots:
     void secondAlarmKeepsTheRelaysSavedBeforeTheFirst() {
         WindowBench bench;
         bench.parts.fmeArrows().chkRelayStatus(1)->setChecked(true); // the operator's setting
-        bench.parts.fmePIRs().chkPIRResponse(3)->setChecked(true);   // PIR 2: relay 2
+        bench.parts.fmePIRs().responseBox(3)->setChecked(true);      // PIR 2: relay 2
         pollWith(bench, "A1");
         QVERIFY(!relayOn(bench.parts, 1) && !relayOn(bench.parts, 2));
         pollWith(bench, "A2");
@@ -135,7 +135,7 @@ private slots:
     void testAlarmDrivesTheRelaysForThreeSeconds() {
         WindowBench bench;
         const WindowParts& parts = bench.parts;
-        parts.fmePIRs().chkPIRResponse(5)->setChecked(true); // PIR 3: relay 2
+        parts.fmePIRs().responseBox(5)->setChecked(true); // PIR 3: relay 2
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         bench.board.clearReceivedLines();

@@ -280,14 +280,14 @@ private slots:
         WindowBench bench;
         const Clock::Instant start = bench.clock.now();
         for (int k = 0; k < PirGrid::kBoxes; ++k)
-            bench.parts.fmePIRs().chkPIRResponse(k)->setChecked(true);
+            bench.parts.fmePIRs().responseBox(k)->setChecked(true);
         QCOMPARE(bench.wire(),
                  (QList<QByteArray>{"R1", "R3", "R7", "R15", "R31", "R63", "R127", "R255"}));
         QVERIFY(bench.clock.now() - start >= 8 * DeviceLink::kCommandPause);
-        QCOMPARE(bench.parts.fmePIRs().responseMask(), 255);
+        QCOMPARE(bench.configuration.responseMask(), 255);
 
         bench.board.clearReceivedLines();
-        bench.parts.fmePIRs().chkPIRResponse(5)->setChecked(false);
+        bench.parts.fmePIRs().responseBox(5)->setChecked(false);
         QCOMPARE(bench.wire(), QList<QByteArray>{"R223"});
     }
 

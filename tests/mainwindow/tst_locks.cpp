@@ -197,7 +197,7 @@ private slots:
         QVERIFY(parts.fmeNodes().isEnabled());
 
         bench.board.clearReceivedLines();
-        QCheckBox* box = parts.fmePIRs().chkPIRResponse(7);
+        QCheckBox* box = parts.fmePIRs().responseBox(7);
         QTest::mouseClick(box, Qt::LeftButton);
         QTest::mouseClick(parts.fmeTopBar().pan()->spinner()->findChild<QToolButton*>(),
                           Qt::LeftButton);
@@ -241,7 +241,7 @@ private slots:
         bench.session.alarmPoll().poll();
 
         bench.board.clearReceivedLines();
-        QCheckBox* box = parts.fmePIRs().chkPIRResponse(7);
+        QCheckBox* box = parts.fmePIRs().responseBox(7);
         QTest::mouseClick(box, Qt::LeftButton);
         QCOMPARE(bench.wire(), QList<QByteArray>{"R128"});
 

@@ -76,7 +76,7 @@ private slots:
         WindowBench bench;
         bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
         bench.parts.fmeTopBar().dwell()->box()->setText(QStringLiteral("10"));
-        bench.parts.fmePIRs().chkPIRResponse(0)->setChecked(true);
+        bench.parts.fmePIRs().responseBox(0)->setChecked(true);
         bench.parts.stbStatus().showNodeCount(QStringLiteral("8"));
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             bench.parts.fmeNodes().placeNode(n, {n * 17, 255 - n * 17});
@@ -241,7 +241,7 @@ private slots:
                               parts.fmeTopBar().pan()->box()->text(),
                               parts.fmeTopBar().tilt()->box()->text(),
                               parts.fmeTopBar().dwell()->box()->text(),
-                              QString::number(parts.fmePIRs().responseMask()),
+                              QString::number(bench.configuration.responseMask()),
                               parts.stbStatus().panelText(3)};
             for (int n = 0; n < SettingsFile::kNodes; ++n) {
                 const QPoint point = parts.fmeNodes().mapPointOfNode(n);
@@ -428,7 +428,7 @@ private slots:
         a.fmeTopBar().dwell()->box()->setText(dwell);
         a.fmeTopBar().tilt()->box()->setText(tilt);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
-            a.fmePIRs().chkPIRResponse(k)->setChecked(mask & (1 << k));
+            a.fmePIRs().responseBox(k)->setChecked(mask & (1 << k));
         a.stbStatus().showNodeCount(count);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             a.fmeNodes().placeNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(b.fmeTopBar().pan()->box()->text(), pan);
         QCOMPARE(b.fmeTopBar().dwell()->box()->text(), dwell);
         QCOMPARE(b.fmeTopBar().tilt()->box()->text(), tilt);
-        QCOMPARE(b.fmePIRs().responseMask(), mask);
+        QCOMPARE(second.configuration.responseMask(), mask);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             QCOMPARE(b.fmePIRs().isChecked(k), bool(mask & (1 << k)));
         QCOMPARE(b.stbStatus().nodeCountTag(), count);

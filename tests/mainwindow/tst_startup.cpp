@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(parts.fmeTopBar().dwell()->box()->text(), QStringLiteral("9"));
         QCOMPARE(checkedBoxes(parts),
                  (QList<bool>{true, false, true, false, false, false, false, false}));
-        QCOMPARE(parts.fmePIRs().responseMask(), 5);
+        QCOMPARE(bench.session.configuration().responseMask(), 5);
         QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
         QCOMPARE(parts.stbStatus().nodeCountTag(), QStringLiteral("6"));
         QVERIFY(bench.session.state().isConnected());

@@ -5,6 +5,7 @@
 #include "link/DeviceLink.h"
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
+#include "session/HeadConfiguration.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 #include "sim/BoardModel.h"
@@ -21,7 +22,8 @@ struct Bench {
     FakeSerialPort port{board, clock};
     DeviceLink link{port, clock};
     SessionState state{link};
-    AlarmPoll poll{link, state};
+    HeadConfiguration configuration;
+    AlarmPoll poll{link, state, configuration};
     OperatorLock lock{state};
 
     Bench() {
@@ -46,8 +48,8 @@ class TestSessionState : public QObject {
 private slots:
     void reportedAlarmTakesThePrescribedRelaysAndTheQuietPollGivesThemBack() {
         Bench bench;
-        bench.state.setAlarmResponses(0b0100); // input 2 switches relay 1
-        bench.poll.switchRelay(2, true);       // the operator's setting
+        bench.configuration.setResponseMask(0b0100); // input 2 switches relay 1
+        bench.poll.switchRelay(2, true);             // the operator's setting
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
         QSignalSpy reported(&bench.poll, &AlarmPoll::alarmReported);
         QSignalSpy applied(&bench.poll, &AlarmPoll::relaysApplied);
@@ -77,7 +79,7 @@ private slots:
 
     void testAlarmDrivesTheRelaysAndPausesThePollForItsTime() {
         Bench bench;
-        bench.state.setAlarmResponses(0b1000'0000); // input 4 switches relay 2
+        bench.configuration.setResponseMask(0b1000'0000); // input 4 switches relay 2
         bench.poll.startAll();
         bench.poll.endTestAlarm(); // the start's tick: the relays belong to no one until a poll
         QVERIFY(bench.pollWith("").isEmpty());

@@ -8,6 +8,8 @@
 #include "map/MapHost.h"
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
+#include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 #include "sim/BoardModel.h"
@@ -51,9 +53,11 @@ struct WindowBench {
     DeviceLink link{port, clock};
     BenchHost host;
     SessionState state{link};
-    AlarmPoll poll{link, state};
+    HeadConfiguration configuration;
+    AlarmPoll poll{link, state, configuration};
+    HeadCommands commands{link, state, configuration, poll};
     OperatorLock lock{state};
-    MainWindow window{link, dialogs, host, state, poll, lock};
+    MainWindow window{link, dialogs, host, state, commands, poll, lock};
     WindowParts parts{window};
     int portSteps = 0;
 

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "BoardConfiguration.h"
+#include "map/ServoLimits.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <array>
+
+struct StateRecord;
+
+// The board's configuration as the session holds it, for every view of it and every command
+// that changes it: the operating mode, the pan and tilt speeds, the dwell, the PIR response
+// mask, the active node count, the fifteen stored nodes, and the servo limits (the working ones
+// the map and the pad follow, and the committed ones setup.res holds).
+//
+// Each value keeps its rule, and each signal fires only on a real change:
+//   mode         kNoMode (none chosen) or 0..2; anything else is refused
+//   speeds       0..255, dwell 1..255: a value beyond is held to the nearest bound
+//   response mask as given; bit 2(p-1)+(r-1) set when PIR input p switches relay r
+//   node count   as the board or a file gave it; only 1..8 can be set on the board
+//   nodes        0..14, each point 0..255 on both axes; anything else is refused
+//   limits       working limits as edited (any numbers); only limits that keep ServoLimitRules
+//                are committed
+// Points and limits are map units, pan counted left to right on the map.
+class HeadConfiguration final : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kNoMode = BoardConfiguration::kNoMode;
+    static constexpr int kNodes = BoardConfiguration::kNodes;
+    // The speed and dwell inputs start at this value.
+    static constexpr int kStartSpeed = 127;
+
+    enum class Setting { PanSpeed, TiltSpeed, Dwell };
+
+    explicit HeadConfiguration(QObject* parent = nullptr);
+
+    int mode() const { return m_mode; }
+    // Returns false, changing nothing, for a value that is no mode.
+    bool setMode(int mode);
+
+    int setting(Setting setting) const;
+    static int lowest(Setting setting);
+    static int highest(Setting setting);
+    static int bounded(Setting setting, int value);
+    // Takes `value` held to the setting's bounds.
+    void setSetting(Setting setting, int value);
+
+    int responseMask() const { return m_responseMask; }
+    void setResponseMask(int mask);
+    // Whether an alarm on PIR input `input` (1..4) switches relay `relay` (1..2) on.
+    bool responds(int input, int relay) const;
+
+    int nodeCount() const { return m_nodeCount; }
+    void setNodeCount(int count);
+
+    QPoint node(int index) const { return m_nodes.at(index); }
+    // Returns false, changing nothing, for an index or a point out of range.
+    bool setNode(int index, QPoint point);
+
+    ServoLimits workingLimits() const { return m_working; }
+    void setWorkingLimits(const ServoLimits& limits);
+    ServoLimits committedLimits() const { return m_committed; }
+    // Why the working limits cannot be committed; empty when they can.
+    QString limitProblem() const;
+    // The working limits become the committed ones, unless they break the rule; returns the
+    // problem then (and nothing changes), else an empty text.
+    QString commitLimits();
+    // Limits read from setup.res: taken as both working and committed ones.
+    void takeSetupLimits(const ServoLimits& limits);
+
+    // The whole configuration with the committed limits, as a settings file holds it.
+    BoardConfiguration values() const;
+    // Everything the board's state record tells, as StateRecord holds it; the limits stay.
+    void takeStateRecord(const StateRecord& record);
+
+signals:
+    void modeChanged(int mode);
+    void settingChanged(HeadConfiguration::Setting setting, int value);
+    void responseMaskChanged(int mask);
+    void nodeCountChanged(int count);
+    void nodeChanged(int index, QPoint point);
+    void workingLimitsChanged(const ServoLimits& limits);
+    void committedLimitsChanged(const ServoLimits& limits);
+
+private:
+    int& settingRef(Setting setting);
+
+    int m_mode = kNoMode;
+    int m_panSpeed = kStartSpeed;
+    int m_tiltSpeed = kStartSpeed;
+    int m_dwell = kStartSpeed;
+    int m_responseMask = 0;
+    int m_nodeCount = 0;
+    std::array<QPoint, kNodes> m_nodes{};
+    ServoLimits m_working;
+    ServoLimits m_committed;
+};
