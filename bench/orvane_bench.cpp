@@ -26,13 +26,13 @@
 #include "link/DeviceLink.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SetupDialog.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "platform/Twips.h"
 #include "settings/SettingsFile.h"
-#include "settings/SetupDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

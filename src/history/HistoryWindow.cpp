@@ -6,8 +6,8 @@
 #include "EventQuery.h"
 #include "EventsPerDayChart.h"
 #include "HistoryDatabase.h"
+#include "dialogs/UserDialogs.h"
 #include "platform/ProductInfo.h"
-#include "platform/UserDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

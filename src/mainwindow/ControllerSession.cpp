@@ -1,15 +1,15 @@
 #include "ControllerSession.h"
 
 #include "MainWindow.h"
+#include "SetupDialog.h"
+#include "dialogs/UserDialogs.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
-#include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
 #include "session/BoardFinder.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
-#include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/TrackedDialogs.h"
 #include "link/DeviceLink.h"
 #include "map/MapHost.h"
-#include "session/TrackedDialogs.h"
 #include "settings/SetupValues.h"
 
 #include <QObject>

@@ -2,10 +2,10 @@
 
 #include "NumericText.h"
 #include "StatusPanels.h"
+#include "dialogs/UserDialogs.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "platform/ProductInfo.h"
-#include "platform/UserDialogs.h"
 #include "session/OperatorLock.h"
 
 #include <cmath>

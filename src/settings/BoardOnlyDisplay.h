@@ -20,7 +20,7 @@ public:
     bool showResponseMask(int) override { return false; }
     void showNode(int, QPoint) override {}
     void showHeadPosition(QPoint) override {}
-    void showLimit(MapHost::LimitField, int) override {}
+    void showLimit(ServoLimitField, int) override {}
     void limitsComplete() override {}
     void headSentHome() override {}
 

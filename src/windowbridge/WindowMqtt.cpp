@@ -1,8 +1,8 @@
 #include "WindowMqtt.h"
 
+#include "BridgeSetupDialog.h"
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"

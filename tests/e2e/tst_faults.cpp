@@ -9,6 +9,7 @@
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SetupDialog.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
@@ -16,7 +17,6 @@
 #include "platform/SteadyClock.h"
 #include "session/SessionState.h"
 #include "settings/SettingsFile.h"
-#include "settings/SetupDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "SetupDialog.h"
 
-#include "DecimalField.h"
-#include "ServoLimitRules.h"
-#include "SetupFile.h"
 #include "platform/Twips.h"
+#include "settings/DecimalField.h"
+#include "settings/ServoLimitRules.h"
+#include "settings/SetupFile.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
