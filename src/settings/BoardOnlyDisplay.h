@@ -2,6 +2,9 @@
 
 #include "ConfigurationUpload.h"
 
+#include <QByteArray>
+#include <QStringView>
+
 class DeviceLink;
 
 // The upload's display for a caller without a window (the command-line tool): it shows
