@@ -93,7 +93,7 @@ struct LiveProgram {
     SerialPort& port() { return live.session.link().port(); }
     DeviceLink& link() { return live.session.link(); }
     void openPort() {
-        live.port.setPortNumber(1);
+        live.port.setDevice(live.link);
         live.port.open();
     }
     void resetCounts() {

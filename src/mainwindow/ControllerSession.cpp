@@ -115,28 +115,31 @@ bool ControllerSession::openPort() {
         return true;
     case PortOpenResult::HeldByOther:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              heldByOtherText() + deviceNote(m_port.portNumber()),
+                              heldByOtherText() + deviceNote(m_comPortNumber),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NoPermission:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              notPresentText() + noPermissionHint() +
-                                  deviceNote(m_port.portNumber()),
+                              notPresentText() + noPermissionHint() + deviceNote(m_comPortNumber),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NotPresent:
         break;
     }
     m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                          notPresentText() + deviceNote(m_port.portNumber()),
-                          UserDialogs::Icon::Error);
+                          notPresentText() + deviceNote(m_comPortNumber), UserDialogs::Icon::Error);
     return false;
+}
+
+void ControllerSession::selectComPort(int number) {
+    m_comPortNumber = number;
+    m_port.setDevice(serialDeviceForPort(number));
 }
 
 bool ControllerSession::applySetup() {
     if (m_port.isOpen())
         m_port.close();
-    m_port.setPortNumber(m_setup.comPortNo);
+    selectComPort(m_setup.comPortNo);
     if (!m_port.isOpen() && !openPort())
         return false;
 
@@ -170,7 +173,7 @@ void ControllerSession::portStepOfLoad() {
     if (m_port.isOpen())
         m_port.close();
     if (const int selected = setupDialog().selectedPort(); selected != 0)
-        m_port.setPortNumber(selected);
+        selectComPort(selected);
     // Other failures of this step go unreported, as the load goes on with the port closed;
     // a port taken by another program in this instant is worth a word.
     if (m_port.open() == PortOpenResult::HeldByOther)

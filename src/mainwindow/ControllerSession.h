@@ -74,6 +74,8 @@ signals:
 
 private:
     bool openPort();
+    // The port opens COM port `number`'s device from its next open() on.
+    void selectComPort(int number);
     void portStepOfLoad();
     void createMainWindow();
     void unloadSetupDialog();
@@ -82,6 +84,7 @@ private:
     void showSetupNotice();
 
     SerialPort& m_port;
+    int m_comPortNumber = 0; // the COM port whose device m_port opens
     DeviceLink m_link;
     SessionState* m_state;
     // Every dialog of the run, counted open in the session state while it is asked.

@@ -6,7 +6,6 @@
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/SerialDeviceMap.h"
 #include "session/SessionState.h"
 
 #include <QDir>
@@ -92,9 +91,8 @@ void WindowMqtt::startBridge() {
         return;
     }
     // Named after the board's device, as the service for that board would be.
-    m_bridge = std::make_unique<MqttBridge>(
-        *config.settings, m_head,
-        BridgeClientId::forDevice(serialDeviceForPort(m_port.portNumber())));
+    m_bridge = std::make_unique<MqttBridge>(*config.settings, m_head,
+                                            BridgeClientId::forDevice(m_port.device()));
     connect(m_bridge.get(), &MqttBridge::stateChanged, this,
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));

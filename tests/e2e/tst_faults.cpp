@@ -235,10 +235,8 @@ private slots:
         QFETCH(bool, throughDevice);
         LiveSession p;
         QVERIFY(p.startSimulator());
-        if (throughDevice)
-            qputenv("ORVANE_COM2", p.simulator.devicePath().toLocal8Bit());
         QtSerialPort other;
-        other.setPortNumber(throughDevice ? 2 : 1);
+        other.setDevice(throughDevice ? p.simulator.devicePath() : p.link);
         QCOMPARE(other.open(), PortOpenResult::Opened);
         p.done();
         QVERIFY(!p.session.mainWindow());
