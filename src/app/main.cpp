@@ -10,7 +10,6 @@
 #include "history/HistoryLocation.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TopBar.h"
 #include "platform/CommandLine.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
@@ -18,7 +17,6 @@
 #include "platform/TerminationSignals.h"
 #include "windowbridge/WindowMqtt.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSettings>
