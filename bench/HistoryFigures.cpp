@@ -2,10 +2,10 @@
 
 #include "WindowBench.h"
 #include "history/AlarmHistory.h"
-#include "history/EventListModel.h"
 #include "history/EventStore.h"
 #include "history/HistoryDatabase.h"
-#include "history/HistoryWindow.h"
+#include "historyview/EventListModel.h"
+#include "historyview/HistoryWindow.h"
 #include "mainwindow/PirGrid.h"
 
 #include <QApplication>
