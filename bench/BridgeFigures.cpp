@@ -162,9 +162,8 @@ void bridgeFigures() {
         std::printf("7 MQTT bridge: broker or simulator did not start\n");
         return;
     }
-    qputenv("ORVANE_COM3", simulator.devicePath().toLocal8Bit());
     QtSerialPort port;
-    port.setPortNumber(3);
+    port.setDevice(simulator.devicePath());
     port.open();
     SteadyClock clock;
     DeviceLink link(port, clock);

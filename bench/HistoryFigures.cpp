@@ -1,11 +1,12 @@
 #include "HistoryFigures.h"
 
+#include "ChildRun.h"
 #include "WindowBench.h"
 #include "history/AlarmHistory.h"
-#include "history/EventListModel.h"
 #include "history/EventStore.h"
 #include "history/HistoryDatabase.h"
-#include "history/HistoryWindow.h"
+#include "historyview/EventListModel.h"
+#include "historyview/HistoryWindow.h"
 #include "mainwindow/PirGrid.h"
 
 #include <QApplication>
@@ -22,10 +23,6 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -176,51 +173,16 @@ void windowAtHundredThousand() {
     figure("6e   its first rows painted (median)", median(firstRows), "ms", "< 200");
 }
 
-// What one run of orvane-cli took: wall time, and its peak resident memory.
-struct ChildRun {
-    double seconds = 0;
-    double peakMiB = 0;
-    bool ok = false;
-};
-
-// orvane-cli `arguments` with the history under `dataHome` and its output thrown away. Run by
-// hand rather than by QProcess, which reaps the child itself: wait4() gives this child's own
-// peak memory.
-ChildRun runCli(const QString& dataHome, const QStringList& arguments) {
-    QList<QByteArray> words{QByteArray(ORVANE_CLI)};
-    for (const QString& argument : arguments)
-        words << argument.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const QByteArray home = dataHome.toLocal8Bit();
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        setenv("XDG_DATA_HOME", home.constData(), 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child)
-        return {};
-    return {timer.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0,
-            WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
-
 void cliAtAMillion() {
     constexpr int kManyEvents = 1000000;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("orvane-controller"));
     QDir().mkpath(folder);
     fillHistory(folder + QStringLiteral("/alarm-history.sqlite"), kManyEvents);
-    const ChildRun table = runCli(dir.path(), {QStringLiteral("history")});
-    const ChildRun csv = runCli(dir.path(), {QStringLiteral("history"), QStringLiteral("--csv")});
+    const ChildRun table =
+        runChild(QStringLiteral(ORVANE_CLI), {QStringLiteral("history")}, dir.path());
+    const ChildRun csv = runChild(QStringLiteral(ORVANE_CLI),
+                                  {QStringLiteral("history"), QStringLiteral("--csv")}, dir.path());
     if (!table.ok || !csv.ok)
         std::printf("   orvane-cli history failed!\n");
     figure("6f orvane-cli history, 1,000,000 events: table", table.seconds, "s", "-");

@@ -7,13 +7,16 @@
 //    direction of the full-duplex line).
 // 3. Settings upload: wall time of File, Open / its pauses plus wire time.
 // 4. Drag cost: the program's own time per drag-over event (board wait excluded), median.
-// 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS.
+// 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS;
+//    the peak RSS of orvane-cli downloading from the simulator (the headless program);
+//    `orvane-bench headless` prints only this one.
 // 6. Alarm history (HistoryFigures.h). `orvane-bench history` prints only these.
 // 7. Memory while the pad is tapped (PadFigures.h). `orvane-bench pad [CYCLES]` prints only
 //    these.
 // 8. MQTT bridge (BridgeFigures.h). `orvane-bench bridge` prints only these.
 
 #include "BridgeFigures.h"
+#include "ChildRun.h"
 #include "CountingClock.h"
 #include "FileMenu.h"
 #include "HistoryFigures.h"
@@ -26,13 +29,13 @@
 #include "link/DeviceLink.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SetupDialog.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "platform/Twips.h"
 #include "settings/SettingsFile.h"
-#include "settings/SetupDialog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,7 +96,7 @@ struct LiveProgram {
     SerialPort& port() { return live.session.link().port(); }
     DeviceLink& link() { return live.session.link(); }
     void openPort() {
-        live.port.setPortNumber(1);
+        live.port.setDevice(live.link);
         live.port.open();
     }
     void resetCounts() {
@@ -254,6 +257,24 @@ void startupAndFootprint() {
          "< 60");
 }
 
+// The headless program's footprint: orvane-cli's own peak memory over a whole download.
+void headlessFootprint() {
+    SimulatorProcess simulator;
+    QTemporaryDir dir;
+    if (!simulator.start()) {
+        std::printf("5c orvane-cli: the simulator did not start\n");
+        return;
+    }
+    const ChildRun download =
+        runChild(QStringLiteral(ORVANE_CLI),
+                 {QStringLiteral("--port"), simulator.devicePath(), QStringLiteral("download"),
+                  dir.filePath(QStringLiteral("bench.ovs"))});
+    if (!download.ok)
+        std::printf("   orvane-cli download failed!\n");
+    line("5c peak resident memory of orvane-cli download", download.peakMiB, "MiB", 16, "16 MiB",
+         "< 16");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -268,6 +289,10 @@ int main(int argc, char* argv[]) {
         padFigures(app.arguments().value(2, QStringLiteral("1000")).toInt());
         return 0;
     }
+    if (app.arguments().value(1) == u"headless") {
+        headlessFootprint();
+        return 0;
+    }
     if (app.arguments().value(1) == u"bridge") {
         bridgeFigures();
         return 0;
@@ -277,6 +302,7 @@ int main(int argc, char* argv[]) {
     settingsUpload();
     dragCost();
     startupAndFootprint();
+    headlessFootprint();
     historyFigures();
     padFigures(1000);
     bridgeFigures();

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test suite headless; builds the Debian
-# package and checks it (lintian, desktop-file-validate, appstreamcli); runs each fuzz target
-# briefly; then runs every suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (any report fails).
+# Installs what is needed, fails on any include cycle among the sources, builds, and runs every
+# test suite headless; builds the Debian package and checks it (lintian, desktop-file-validate,
+# appstreamcli); runs each fuzz target briefly; then runs every suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (any report fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+python3 scripts/include-cycles.py
 export QT_QPA_PLATFORM=offscreen
 
 scripts/build.sh

@@ -5,20 +5,18 @@
 #include "DemoBoard.h"
 #include "DisplayConnection.h"
 #include "UserFolder.h"
+#include "dialogs/QtUserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "history/HistoryLocation.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/TopBar.h"
 #include "platform/CommandLine.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
-#include "platform/QtUserDialogs.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
 #include "windowbridge/WindowMqtt.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QSettings>

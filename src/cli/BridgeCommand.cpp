@@ -52,9 +52,7 @@ QString stateWord(MqttClient::State state) {
 
 // Why `device` could not be opened; empty when it is open.
 QString openPort(QtSerialPort& port, const QString& device) {
-    // The device stands in as COM 1, so the window's port code opens it.
-    qputenv("ORVANE_COM1", device.toLocal8Bit());
-    port.setPortNumber(1);
+    port.setDevice(device);
     switch (port.open()) {
     case PortOpenResult::Opened:
         return {};

@@ -14,8 +14,8 @@ public:
         : m_port(port)
         , m_onStop(std::move(onStop)) {}
 
-    void setPortNumber(int number) override { m_port.setPortNumber(number); }
-    int portNumber() const override { return m_port.portNumber(); }
+    void setDevice(const QString& device) override { m_port.setDevice(device); }
+    QString device() const override { return m_port.device(); }
     PortOpenResult open() override;
     void close() override { m_port.close(); }
     bool isOpen() const override { return m_port.isOpen(); }

@@ -81,15 +81,13 @@ int main(int argc, char* argv[]) {
     if (!numeric)
         return fail(BoardTool::Usage, QStringLiteral("%1 takes a whole number.").arg(words[0]));
 
-    // The device stands in as COM 1, so the window's port code opens it. An empty one (an
-    // unset shell variable) is a mistake, never the platform's first port.
+    // An empty device (an unset shell variable) is a mistake, never the platform's first port.
     const QString device = parser.value(portOption);
     if (device.isEmpty())
         return fail(BoardTool::Usage, QStringLiteral("--port needs a device (try --help)"));
-    qputenv("ORVANE_COM1", device.toLocal8Bit());
     const TerminationSignals termination;
     QtSerialPort port;
-    port.setPortNumber(1);
+    port.setDevice(device);
     switch (port.open()) {
     case PortOpenResult::Opened:
         break;

@@ -15,8 +15,8 @@ public:
         : QObject(parent)
         , m_port(port) {}
 
-    void setPortNumber(int number) override { m_port.setPortNumber(number); }
-    int portNumber() const override { return m_port.portNumber(); }
+    void setDevice(const QString& device) override { m_port.setDevice(device); }
+    QString device() const override { return m_port.device(); }
     PortOpenResult open() override { return m_port.open(); }
     void close() override { m_port.close(); }
     bool isOpen() const override { return m_port.isOpen(); }

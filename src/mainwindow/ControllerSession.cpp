@@ -1,17 +1,17 @@
 #include "ControllerSession.h"
 
 #include "MainWindow.h"
+#include "SetupDialog.h"
+#include "dialogs/UserDialogs.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
-#include "platform/UserDialogs.h"
 #include "session/AlarmPoll.h"
 #include "session/BoardFinder.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
-#include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
 #include <QGuiApplication>
@@ -119,28 +119,31 @@ bool ControllerSession::openPort() {
         return true;
     case PortOpenResult::HeldByOther:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              heldByOtherText() + deviceNote(m_port.portNumber()),
+                              heldByOtherText() + deviceNote(m_comPortNumber),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NoPermission:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              notPresentText() + noPermissionHint() +
-                                  deviceNote(m_port.portNumber()),
+                              notPresentText() + noPermissionHint() + deviceNote(m_comPortNumber),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NotPresent:
         break;
     }
     m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                          notPresentText() + deviceNote(m_port.portNumber()),
-                          UserDialogs::Icon::Error);
+                          notPresentText() + deviceNote(m_comPortNumber), UserDialogs::Icon::Error);
     return false;
+}
+
+void ControllerSession::selectComPort(int number) {
+    m_comPortNumber = number;
+    m_port.setDevice(serialDeviceForPort(number));
 }
 
 bool ControllerSession::applySetup() {
     if (m_port.isOpen())
         m_port.close();
-    m_port.setPortNumber(m_setup.comPortNo);
+    selectComPort(m_setup.comPortNo);
     if (!m_port.isOpen() && !openPort())
         return false;
 
@@ -174,7 +177,7 @@ void ControllerSession::portStepOfLoad() {
     if (m_port.isOpen())
         m_port.close();
     if (const int selected = setupDialog().selectedPort(); selected != 0)
-        m_port.setPortNumber(selected);
+        selectComPort(selected);
     // Other failures of this step go unreported, as the load goes on with the port closed;
     // a port taken by another program in this instant is worth a word.
     if (m_port.open() == PortOpenResult::HeldByOther)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dialogs/TrackedDialogs.h"
 #include "link/DeviceLink.h"
 #include "map/MapHost.h"
-#include "session/TrackedDialogs.h"
 #include "settings/SetupValues.h"
 
 #include <QObject>
@@ -78,6 +78,8 @@ signals:
 
 private:
     bool openPort();
+    // The port opens COM port `number`'s device from its next open() on.
+    void selectComPort(int number);
     void portStepOfLoad();
     void createMainWindow();
     void unloadSetupDialog();
@@ -86,6 +88,7 @@ private:
     void showSetupNotice();
 
     SerialPort& m_port;
+    int m_comPortNumber = 0; // the COM port whose device m_port opens
     DeviceLink m_link;
     SessionState* m_state;
     HeadConfiguration* m_configuration;

@@ -2,8 +2,8 @@
 
 #include "NumericText.h"
 #include "StatusPanels.h"
+#include "dialogs/UserDialogs.h"
 #include "platform/ProductInfo.h"
-#include "platform/UserDialogs.h"
 #include "session/HeadCommands.h"
 #include "session/OperatorLock.h"
 

@@ -1,9 +1,9 @@
 #include "SettingsFileCommands.h"
 
 #include "WindowConfigurationDisplay.h"
+#include "dialogs/UserDialogs.h"
 #include "map/MapHost.h"
 #include "platform/ProductInfo.h"
-#include "platform/UserDialogs.h"
 #include "settings/ConfigurationUpload.h"
 #include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"

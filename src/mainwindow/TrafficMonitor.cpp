@@ -1,9 +1,9 @@
 #include "TrafficMonitor.h"
 
+#include "dialogs/UserDialogs.h"
 #include "link/TrafficTap.h"
 #include "platform/ProductInfo.h"
 #include "platform/SafeFileWriter.h"
-#include "platform/UserDialogs.h"
 
 #include <QCloseEvent>
 #include <QDir>

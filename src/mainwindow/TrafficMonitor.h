@@ -25,7 +25,6 @@ public:
     // "A123<0D>": printable ASCII as it is, every other byte as <hex>.
     static QString printable(const QByteArray& bytes);
     QStringList lines() const;
-    QPushButton* pauseButton() const { return m_pause; }
 
 signals:
     void closed();

@@ -5,6 +5,7 @@
 #include "StatusPanels.h"
 #include "TopBar.h"
 #include "map/LimitDrawing.h"
+#include "map/MapHost.h"
 #include "map/MapWidget.h"
 #include "session/SessionState.h"
 
@@ -49,7 +50,7 @@ void WindowConfigurationDisplay::showHeadPosition(QPoint point) {
     m_panels.status.showPosition(m_state.headPosition(), false);
 }
 
-void WindowConfigurationDisplay::showLimit(MapHost::LimitField field, int value) {
+void WindowConfigurationDisplay::showLimit(ServoLimitField field, int value) {
     m_host.setWorkingLimit(field, value);
 }
 

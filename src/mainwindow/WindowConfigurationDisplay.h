@@ -23,7 +23,7 @@ public:
     bool showResponseMask(int mask) override;
     void showNode(int node, QPoint point) override;
     void showHeadPosition(QPoint point) override;
-    void showLimit(MapHost::LimitField field, int value) override;
+    void showLimit(ServoLimitField field, int value) override;
     void limitsComplete() override;
     void headSentHome() override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServoLimits.h"
+#include "session/ServoLimits.h"
 
 class LimitStrip;
 class MapWidget;

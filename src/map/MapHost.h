@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServoLimits.h"
+#include "session/ServoLimits.h"
 
 #include <QString>
 
@@ -8,7 +8,7 @@
 // dialog's boxes), committing them, the status bar and the alarm display.
 class MapHost {
 public:
-    enum class LimitField { PanMin, PanMax, TiltMin, TiltMax };
+    using LimitField = ServoLimitField;
 
     virtual ~MapHost() = default;
 

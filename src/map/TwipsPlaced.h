@@ -11,7 +11,6 @@ template <typename Base> class TwipsPlaced : public Base {
 public:
     using Base::Base;
 
-    QRectF twipsRect() const { return m_twips; }
     QPointF twipsTopLeft() const { return m_twips.topLeft(); }
     QSizeF twipsSize() const { return m_twips.size(); }
 

@@ -45,8 +45,8 @@ QtSerialPort::~QtSerialPort() {
     close();
 }
 
-void QtSerialPort::setPortNumber(int number) {
-    m_number = number;
+void QtSerialPort::setDevice(const QString& device) {
+    m_device = device;
 }
 
 PortOpenResult QtSerialPort::open() {
@@ -56,11 +56,11 @@ PortOpenResult QtSerialPort::open() {
     // named after what is opened, so a device reached through a symbolic link would otherwise
     // carry a second lock, and two programs would share one board and take each other's
     // replies.
-    const QString device = serialDeviceFile(serialDeviceForPort(m_number));
-    if (device.isEmpty())
+    const QString deviceFile = serialDeviceFile(m_device);
+    if (deviceFile.isEmpty())
         return PortOpenResult::NotPresent;
 
-    m_port.setPortName(device);
+    m_port.setPortName(deviceFile);
     m_port.setBaudRate(QSerialPort::Baud9600);
     m_port.setDataBits(QSerialPort::Data8);
     m_port.setParity(QSerialPort::NoParity);
@@ -68,7 +68,7 @@ PortOpenResult QtSerialPort::open() {
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_port.clearError();
     if (!m_port.open(QIODevice::ReadWrite))
-        return classifyOpenFailure(device);
+        return classifyOpenFailure(deviceFile);
 
     // DTR and RTS are held on while the port is ours, set on every open rather than left to
     // whatever the driver or the last program chose: on is the state the system's open gives

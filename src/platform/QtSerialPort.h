@@ -20,8 +20,8 @@ public:
     explicit QtSerialPort(QObject* parent = nullptr);
     ~QtSerialPort() override;
 
-    void setPortNumber(int number) override;
-    int portNumber() const override { return m_number; }
+    void setDevice(const QString& device) override;
+    QString device() const override { return m_device; }
 
     PortOpenResult open() override;
     void close() override;
@@ -42,6 +42,6 @@ private:
     PortOpenResult classifyOpenFailure(const QString& device) const;
 
     QSerialPort m_port;
-    int m_number = 0;
+    QString m_device;
     bool m_settingModemLines = false; // a refusal then is no lost device
 };

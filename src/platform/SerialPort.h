@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <chrono>
 
 // What opening a port can end in. The two failures are told apart because the operator must
@@ -26,10 +27,10 @@ class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    // Port number 1..4 (COM1..COM4); takes effect at the next open(). Any other number makes
-    // the next open() fail as NotPresent.
-    virtual void setPortNumber(int number) = 0;
-    virtual int portNumber() const = 0;
+    // The device to open (a path such as /dev/ttyUSB0, or a bare name taken as one in /dev);
+    // takes effect at the next open(). An empty name makes the next open() fail as NotPresent.
+    virtual void setDevice(const QString& device) = 0;
+    virtual QString device() const = 0;
 
     // Opens the port; input that arrived before it was opened is discarded.
     virtual PortOpenResult open() = 0;

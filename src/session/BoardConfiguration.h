@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/ServoLimits.h"
+#include "session/ServoLimits.h"
 
 #include <QPoint>
 #include <array>

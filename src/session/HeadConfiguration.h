@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BoardConfiguration.h"
-#include "map/ServoLimits.h"
+#include "ServoLimits.h"
 
 #include <QObject>
 #include <QPoint>

@@ -3,6 +3,9 @@
 #include "ConfigurationUpload.h"
 #include "session/HeadConfiguration.h"
 
+#include <QByteArray>
+#include <QStringView>
+
 class DeviceLink;
 class HeadCommands;
 
@@ -23,7 +26,7 @@ public:
     bool showResponseMask(int) override { return false; }
     void showNode(int, QPoint) override {}
     void showHeadPosition(QPoint) override {}
-    void showLimit(MapHost::LimitField, int) override {}
+    void showLimit(ServoLimitField, int) override {}
     void limitsComplete() override {}
     void headSentHome() override {}
 

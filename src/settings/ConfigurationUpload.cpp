@@ -98,7 +98,7 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
     }
 
-    using Field = MapHost::LimitField;
+    using Field = ServoLimitField;
     display.showLimit(Field::PanMax, c.limits.panMax);
     display.showLimit(Field::PanMin, c.limits.panMin);
     display.showLimit(Field::TiltMax, c.limits.tiltMax);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "map/MapHost.h"
 #include "session/BoardConfiguration.h"
+#include "session/ServoLimits.h"
 
 #include <QPoint>
 
@@ -36,7 +36,7 @@ public:
         virtual void showNode(int node, QPoint point) = 0;
         // After the home node is stored: the head stands there.
         virtual void showHeadPosition(QPoint point) = 0;
-        virtual void showLimit(MapHost::LimitField field, int value) = 0;
+        virtual void showLimit(ServoLimitField field, int value) = 0;
         // All four limits shown.
         virtual void limitsComplete() = 0;
         // After the last command, G0.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/ServoLimits.h"
+#include "session/ServoLimits.h"
 
 // The committed setup: the serial port and the four servo limits. Held between runs in
 // setup.res; the setup dialog's boxes hold the working copy of the limits.

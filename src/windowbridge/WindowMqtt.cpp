@@ -1,12 +1,11 @@
 #include "WindowMqtt.h"
 
+#include "BridgeSetupDialog.h"
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/BridgeSetupDialog.h"
 #include "bridge/MqttBridge.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/SerialDeviceMap.h"
 #include "session/SessionState.h"
 
 #include <QDir>
@@ -93,9 +92,8 @@ void WindowMqtt::startBridge() {
         return;
     }
     // Named after the board's device, as the service for that board would be.
-    m_bridge = std::make_unique<MqttBridge>(
-        *config.settings, m_head,
-        BridgeClientId::forDevice(serialDeviceForPort(m_port.portNumber())));
+    m_bridge = std::make_unique<MqttBridge>(*config.settings, m_head,
+                                            BridgeClientId::forDevice(m_port.device()));
     connect(m_bridge.get(), &MqttBridge::stateChanged, this,
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));

@@ -44,8 +44,7 @@ struct BridgedBoard {
             return false;
         for (const QString& fault : faults)
             simulator.control(fault);
-        qputenv("ORVANE_COM1", device.toLocal8Bit());
-        port.setPortNumber(1);
+        port.setDevice(device);
         if (port.open() != PortOpenResult::Opened)
             return false;
         link = std::make_unique<DeviceLink>(port, clock);

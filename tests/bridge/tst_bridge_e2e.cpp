@@ -315,9 +315,8 @@ private slots:
     void wrongPasswordConnectsNothingAndTheHeadStillWorks() {
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
-        qputenv("ORVANE_COM2", simulator.devicePath().toLocal8Bit());
         QtSerialPort port;
-        port.setPortNumber(2);
+        port.setDevice(simulator.devicePath());
         QCOMPARE(port.open(), PortOpenResult::Opened);
         SteadyClock clock;
         DeviceLink link(port, clock);

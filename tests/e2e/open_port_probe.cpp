@@ -1,5 +1,5 @@
-// orvane-open-port-probe: opens COM1 and prints how opening ended. Run by the permission test
-// as an unprivileged user, since root ignores access rights.
+// orvane-open-port-probe DEVICE: opens the device and prints how opening ended. Run by the
+// permission test as an unprivileged user, since root ignores access rights.
 
 #include "platform/QtSerialPort.h"
 
@@ -9,7 +9,7 @@
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QtSerialPort port;
-    port.setPortNumber(1);
+    port.setDevice(app.arguments().value(1));
     switch (port.open()) {
     case PortOpenResult::Opened:
         std::puts("opened");

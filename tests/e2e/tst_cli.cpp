@@ -131,9 +131,8 @@ private slots:
         QCOMPARE(fromFifo.exitCode, 5);
         QVERIFY(fromFifo.err.contains(QStringLiteral("Error 75 in opening file")));
 
-        qputenv("ORVANE_COM1", port.toLocal8Bit());
         QtSerialPort holder;
-        holder.setPortNumber(1);
+        holder.setDevice(port);
         QCOMPARE(holder.open(), PortOpenResult::Opened);
         QCOMPARE(cli({"--port", port, "mode", "0"}, m_dir.path()).exitCode, 4);
         // The same device under another name (as /dev/serial/by-id names an adapter) is held

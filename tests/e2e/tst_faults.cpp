@@ -9,6 +9,7 @@
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/ControllerSession.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SetupDialog.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
@@ -16,7 +17,6 @@
 #include "platform/SteadyClock.h"
 #include "session/SessionState.h"
 #include "settings/SettingsFile.h"
-#include "settings/SetupDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -235,10 +235,8 @@ private slots:
         QFETCH(bool, throughDevice);
         LiveSession p;
         QVERIFY(p.startSimulator());
-        if (throughDevice)
-            qputenv("ORVANE_COM2", p.simulator.devicePath().toLocal8Bit());
         QtSerialPort other;
-        other.setPortNumber(throughDevice ? 2 : 1);
+        other.setDevice(throughDevice ? p.simulator.devicePath() : p.link);
         QCOMPARE(other.open(), PortOpenResult::Opened);
         p.done();
         QVERIFY(!p.session.mainWindow());

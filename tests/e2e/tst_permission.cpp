@@ -21,13 +21,10 @@ private slots:
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
         QProcess probe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVANE_COM1"), simulator.devicePath());
-        probe.setProcessEnvironment(env);
         probe.setWorkingDirectory(QStringLiteral("/"));
-        probe.start(setpriv,
-                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                     QStringLiteral("--clear-groups"), QStringLiteral(ORVANE_OPEN_PORT_PROBE)});
+        probe.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"),
+                              QStringLiteral(ORVANE_OPEN_PORT_PROBE), simulator.devicePath()});
         QVERIFY(probe.waitForFinished(10000));
         const QString answer = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
         if (answer.isEmpty())

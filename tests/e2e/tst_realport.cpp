@@ -48,13 +48,10 @@ class TestRealPort : public QObject {
 private:
     SimulatorProcess m_simulator;
 
-    void mapCom1ToSimulator() { qputenv("ORVANE_COM1", m_simulator.devicePath().toLocal8Bit()); }
+    QString board() const { return m_simulator.devicePath(); }
 
 private slots:
-    void init() {
-        QVERIFY(m_simulator.start());
-        mapCom1ToSimulator();
-    }
+    void init() { QVERIFY(m_simulator.start()); }
 
     void cleanup() { m_simulator.stop(); }
 
@@ -62,7 +59,7 @@ private slots:
         QtSerialPort port;
         SteadyClock clock;
         DeviceLink link(port, clock);
-        port.setPortNumber(1);
+        port.setDevice(board());
         QCOMPARE(port.open(), PortOpenResult::Opened);
 
         QElapsedTimer timer;
@@ -82,7 +79,7 @@ private slots:
 
     void raisedPirInputArrivesUnasked() {
         QtSerialPort port;
-        port.setPortNumber(1);
+        port.setDevice(board());
         QCOMPARE(port.open(), PortOpenResult::Opened);
         QCOMPARE(m_simulator.control(QStringLiteral("pir 2 on")), QStringLiteral("ok"));
         const QByteArray received = collect(port, 700ms);
@@ -92,22 +89,21 @@ private slots:
 
     void openingFailuresAreToldApart() {
         QtSerialPort first;
-        first.setPortNumber(1);
+        first.setDevice(board());
         QCOMPARE(first.open(), PortOpenResult::Opened);
 
         QtSerialPort second;
-        second.setPortNumber(1);
+        second.setDevice(board());
         QCOMPARE(second.open(), PortOpenResult::HeldByOther);
         QVERIFY(!second.isOpen());
 
-        qputenv("ORVANE_COM2", "/dev/orvane-no-such-device");
-        second.setPortNumber(2);
+        second.setDevice(QStringLiteral("/dev/orvane-no-such-device"));
         QCOMPARE(second.open(), PortOpenResult::NotPresent);
-        second.setPortNumber(0);
+        second.setDevice(QString());
         QCOMPARE(second.open(), PortOpenResult::NotPresent);
 
         first.close();
-        second.setPortNumber(1);
+        second.setDevice(board());
         QCOMPARE(second.open(), PortOpenResult::Opened);
     }
 
@@ -134,14 +130,12 @@ private slots:
             {QStringLiteral("second link"), dir.filePath(QStringLiteral("board"))}};
         QVERIFY(QFile::link(names["device"], names["link"]));
         QVERIFY(QFile::link(names["link"], names["second link"]));
-        qputenv("ORVANE_COM1", names[holder].toLocal8Bit());
-        qputenv("ORVANE_COM2", names[other].toLocal8Bit());
 
         QtSerialPort first;
-        first.setPortNumber(1);
+        first.setDevice(names[holder]);
         QCOMPARE(first.open(), PortOpenResult::Opened);
         QtSerialPort second;
-        second.setPortNumber(2);
+        second.setDevice(names[other]);
         QCOMPARE(second.open(), PortOpenResult::HeldByOther);
         first.close();
         QCOMPARE(second.open(), PortOpenResult::Opened);
@@ -152,16 +146,15 @@ private slots:
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("usb-board"));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("ttyUSB9")), link));
-        qputenv("ORVANE_COM2", link.toLocal8Bit());
         QtSerialPort port;
-        port.setPortNumber(2);
+        port.setDevice(link);
         QCOMPARE(port.open(), PortOpenResult::NotPresent);
         QVERIFY(!port.isOpen());
     }
 
     void vanishedDeviceClosesThePort() {
         QtSerialPort port;
-        port.setPortNumber(1);
+        port.setDevice(board());
         QCOMPARE(port.open(), PortOpenResult::Opened);
         QCOMPARE(m_simulator.control(QStringLiteral("hangup")), QStringLiteral("hanging up"));
         QVERIFY(m_simulator.waitForExit(5000));
@@ -177,12 +170,11 @@ private slots:
     void commandsGoOutWhileADeviceFloods() {
         PseudoTerminal device;
         QVERIFY(device.open().isEmpty());
-        qputenv("ORVANE_COM2", device.devicePath().toLocal8Bit());
         QtSerialPort port;
         TrafficTap tap(port);
         QByteArray listed;
         connect(&tap, &TrafficTap::sent, this, [&listed](const QByteArray& b) { listed += b; });
-        port.setPortNumber(2);
+        port.setDevice(device.devicePath());
         QCOMPARE(port.open(), PortOpenResult::Opened);
 
         QByteArray arrived;

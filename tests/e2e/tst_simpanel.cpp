@@ -34,10 +34,9 @@ private slots:
         PanelDriver driver(loop, terminal.controllerFd(), false);
         SimulatorPanel panel(board, [&loop] { return loop.now(); });
         panel.show();
-        qputenv("ORVANE_COM1", terminal.devicePath().toLocal8Bit());
 
         QtSerialPort port;
-        port.setPortNumber(1);
+        port.setDevice(terminal.devicePath());
         QCOMPARE(port.open(), PortOpenResult::Opened);
         SteadyClock clock;
         ScriptedDialogs dialogs;

@@ -6,11 +6,11 @@
 #include "MenuClick.h"
 #include "history/AlarmHistory.h"
 #include "history/EventColumns.h"
-#include "history/EventListModel.h"
 #include "history/EventQuery.h"
 #include "history/EventRecorder.h"
 #include "history/HistoryDatabase.h"
-#include "history/HistoryWindow.h"
+#include "historyview/EventListModel.h"
+#include "historyview/HistoryWindow.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/MainWindow.h"
 

@@ -13,7 +13,7 @@ struct LinkBench {
     DeviceLink link{port, clock};
 
     LinkBench() {
-        port.setPortNumber(1);
+        port.setDevice(QStringLiteral("/dev/ttyS0"));
         port.open();
     }
 

@@ -7,12 +7,12 @@
 #include "link/PanAxis.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PirGrid.h"
+#include "mainwindow/SetupDialog.h"
 #include "mainwindow/StatusPanels.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
-#include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
 #include <QAction>

@@ -27,7 +27,7 @@ struct Bench {
     OperatorLock lock{state};
 
     Bench() {
-        port.setPortNumber(1);
+        port.setDevice(QStringLiteral("/dev/ttyS0"));
         port.open();
     }
     // Delivers `text` as if the board had sent it, then runs one poll; returns what was sent.

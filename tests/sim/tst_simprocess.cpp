@@ -18,9 +18,8 @@ namespace {
 
 // Whether the board at `device` answers a command within `ms`.
 bool boardAnswers(const QString& device, int ms) {
-    qputenv("ORVANE_COM1", device.toLocal8Bit());
     QtSerialPort port;
-    port.setPortNumber(1);
+    port.setDevice(device);
     if (port.open() != PortOpenResult::Opened)
         return false;
     port.write("S10\r");

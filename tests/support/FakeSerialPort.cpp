@@ -1,5 +1,7 @@
 #include "FakeSerialPort.h"
 
+#include "platform/SerialDeviceMap.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -12,15 +14,17 @@ constexpr qsizetype kReceiveBufferBytes = 4096;
 
 FakeSerialPort::FakeSerialPort(BoardModel& board, VirtualClock& clock)
     : m_board(board)
-    , m_clock(clock) {
-    for (int number = 1; number <= 4; ++number)
-        m_openResults[number] = PortOpenResult::Opened;
+    , m_clock(clock) {}
+
+void FakeSerialPort::setOpenResult(int number, PortOpenResult result) {
+    m_openResults[serialDeviceForPort(number)] = result;
 }
 
 PortOpenResult FakeSerialPort::open() {
     if (m_open)
         return PortOpenResult::Opened;
-    const PortOpenResult result = m_openResults.value(m_number, PortOpenResult::NotPresent);
+    const PortOpenResult result = m_openResults.value(
+        m_device, m_device.isEmpty() ? PortOpenResult::NotPresent : PortOpenResult::Opened);
     if (result == PortOpenResult::Opened) {
         m_open = true;
         m_board.takeOutput(m_clock.now()); // sent while closed: never received

@@ -16,8 +16,8 @@ class FakeSerialPort final : public SerialPort {
 public:
     FakeSerialPort(BoardModel& board, VirtualClock& clock);
 
-    void setPortNumber(int number) override { m_number = number; }
-    int portNumber() const override { return m_number; }
+    void setDevice(const QString& device) override { m_device = device; }
+    QString device() const override { return m_device; }
     PortOpenResult open() override;
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
@@ -26,8 +26,10 @@ public:
     QByteArray readAll() override;
     bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) override;
 
-    // What opening port `number` ends in; ports 1..4 open by default, any other is absent.
-    void setOpenResult(int number, PortOpenResult result) { m_openResults[number] = result; }
+    // What opening the device of COM port `number` ends in (the window's mapping, so that a
+    // test speaks of the port the operator chose). Every named device opens by default; an
+    // empty name (port 0, an empty ORVANE_COM<n>) is absent.
+    void setOpenResult(int number, PortOpenResult result);
     // The device disappears: the port closes as a real one does on a fatal error.
     void hangUp() { m_open = false; }
 
@@ -69,12 +71,12 @@ private:
 
     BoardModel& m_board;
     VirtualClock& m_clock;
-    int m_number = 0;
+    QString m_device;
     bool m_open = false;
     QByteArray m_received;
     QByteArray m_wire;
     std::optional<qint64> m_writeLimit;
     QByteArray m_attempted;
     QList<Write> m_writeLog;
-    QMap<int, PortOpenResult> m_openResults;
+    QMap<QString, PortOpenResult> m_openResults;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UserDialogs.h"
+#include "dialogs/UserDialogs.h"
 
 #include <QList>
 #include <QStringList>

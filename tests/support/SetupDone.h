@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SetupDialog.h"
+#include "mainwindow/SetupDialog.h"
 
 #include <QPushButton>
 #include <QRadioButton>

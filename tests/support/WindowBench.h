@@ -64,7 +64,7 @@ struct WindowBench {
     WindowBench() {
         host.window = &window;
         host.poll = &poll;
-        port.setPortNumber(1);
+        port.setDevice(QStringLiteral("/dev/ttyS0"));
         port.open();
         window.load([this] { ++portSteps; });
     }

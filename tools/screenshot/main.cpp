@@ -6,7 +6,7 @@
 #include "history/AlarmHistory.h"
 #include "history/EventStore.h"
 #include "history/HistoryDatabase.h"
-#include "history/HistoryWindow.h"
+#include "historyview/HistoryWindow.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The setup dialog: its built-in state, filling it from setup.res, the box tests, committing,
 // and that only Done leaves it.
 
-#include "settings/SetupDialog.h"
+#include "mainwindow/SetupDialog.h"
 #include "settings/SetupFile.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "SetupDialog.h"
 
-#include "DecimalField.h"
-#include "SetupFile.h"
 #include "platform/Twips.h"
 #include "session/ServoLimitRules.h"
+#include "settings/DecimalField.h"
+#include "settings/SetupFile.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HistoryFilter.h"
+#include "history/HistoryFilter.h"
 
 #include <QWidget>
 #include <memory>

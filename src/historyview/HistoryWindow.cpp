@@ -1,13 +1,13 @@
 #include "HistoryWindow.h"
 
-#include "AlarmHistory.h"
-#include "EventCsv.h"
 #include "EventListModel.h"
-#include "EventQuery.h"
 #include "EventsPerDayChart.h"
-#include "HistoryDatabase.h"
+#include "dialogs/UserDialogs.h"
+#include "history/AlarmHistory.h"
+#include "history/EventCsv.h"
+#include "history/EventQuery.h"
+#include "history/HistoryDatabase.h"
 #include "platform/ProductInfo.h"
-#include "platform/UserDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

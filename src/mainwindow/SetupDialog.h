@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SetupFile.h"
-#include "SetupValues.h"
+#include "settings/SetupFile.h"
+#include "settings/SetupValues.h"
 
 #include <QDialog>
 #include <array>

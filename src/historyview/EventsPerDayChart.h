@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventQuery.h"
+#include "history/EventQuery.h"
 
 #include <QChartView>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AlarmEvent.h"
-#include "HistoryFilter.h"
+#include "history/AlarmEvent.h"
+#include "history/HistoryFilter.h"
 
 #include <QAbstractTableModel>
 

@@ -10,3 +10,6 @@ struct ServoLimits {
 
     bool operator==(const ServoLimits&) const = default;
 };
+
+// One of the four limits, where a single one is shown, edited or dragged.
+enum class ServoLimitField { PanMin, PanMax, TiltMin, TiltMax };

@@ -1,6 +1,6 @@
 #include "BridgeSetupDialog.h"
 
-#include "BridgeConfigFile.h"
+#include "bridge/BridgeConfigFile.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "TrackedDialogs.h"
 
-#include "SessionState.h"
+#include "session/SessionState.h"
 
 void TrackedDialogs::showMessage(QWidget* parent, const QString& title, const QString& text,
                                  Icon icon) {

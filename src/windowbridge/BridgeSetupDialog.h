@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BridgeSettings.h"
+#include "bridge/BridgeSettings.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "HistoryNotice.h"
 
-#include "AlarmHistory.h"
+#include "history/AlarmHistory.h"
 #include "platform/ProductInfo.h"
 
 #include <QMessageBox>

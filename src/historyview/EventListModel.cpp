@@ -1,7 +1,7 @@
 #include "EventListModel.h"
 
-#include "EventColumns.h"
-#include "EventQuery.h"
+#include "history/EventColumns.h"
+#include "history/EventQuery.h"
 
 EventListModel::EventListModel(QObject* parent)
     : QAbstractTableModel(parent) {}
