@@ -29,7 +29,7 @@ struct Bench {
     HeadCommands commands{link, state, configuration, poll};
 
     Bench() {
-        port.setPortNumber(1);
+        port.setDevice(QStringLiteral("/dev/ttyS0"));
         port.open();
     }
     QList<QByteArray> wire() const { return board.receivedLines(); }
