@@ -5,10 +5,6 @@
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
 #include "platform/UserDialogs.h"
-#include "session/AlarmPoll.h"
-#include "session/BoardFinder.h"
-#include "session/OperatorLock.h"
-#include "session/SessionState.h"
 #include "settings/SetupDialog.h"
 #include "settings/SetupFile.h"
 
@@ -50,13 +46,8 @@ QString deviceNote(int portNumber) {
 ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs,
                                      QObject* parent)
     : QObject(parent)
-    , m_port(port)
-    , m_link(port, clock)
-    , m_state(new SessionState(m_link, this))
-    , m_dialogs(dialogs, *m_state)
-    , m_alarmPoll(new AlarmPoll(m_link, *m_state, this))
-    , m_lock(new OperatorLock(*m_state, this))
-    , m_finder(new BoardFinder(m_link, *m_state, *m_alarmPoll, this)) {}
+    , m_board(port, clock)
+    , m_dialogs(dialogs, m_board.state()) {}
 
 ControllerSession::~ControllerSession() = default;
 
@@ -110,40 +101,40 @@ void ControllerSession::onDoneClicked() {
 }
 
 bool ControllerSession::openPort() {
-    switch (m_port.open()) {
+    switch (m_board.port().open()) {
     case PortOpenResult::Opened:
         return true;
     case PortOpenResult::HeldByOther:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              heldByOtherText() + deviceNote(m_port.portNumber()),
+                              heldByOtherText() + deviceNote(m_board.port().portNumber()),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NoPermission:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
                               notPresentText() + noPermissionHint() +
-                                  deviceNote(m_port.portNumber()),
+                                  deviceNote(m_board.port().portNumber()),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NotPresent:
         break;
     }
     m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                          notPresentText() + deviceNote(m_port.portNumber()),
+                          notPresentText() + deviceNote(m_board.port().portNumber()),
                           UserDialogs::Icon::Error);
     return false;
 }
 
 bool ControllerSession::applySetup() {
-    if (m_port.isOpen())
-        m_port.close();
-    m_port.setPortNumber(m_setup.comPortNo);
-    if (!m_port.isOpen() && !openPort())
+    if (m_board.port().isOpen())
+        m_board.port().close();
+    m_board.port().setPortNumber(m_setup.comPortNo);
+    if (!m_board.port().isOpen() && !openPort())
         return false;
 
     if (!m_mainWindow)
         createMainWindow();
-    m_state->setSetupOpen(false);
-    m_alarmPoll->resume();
+    m_board.state().setSetupOpen(false);
+    m_board.alarmPoll().resume();
 
     const ServoLimits working = setupDialog().workingLimits();
     m_mainWindow->showLimits(working, m_setup.limits());
@@ -155,25 +146,25 @@ bool ControllerSession::applySetup() {
 }
 
 void ControllerSession::createMainWindow() {
-    m_mainWindow =
-        std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_alarmPoll, *m_lock);
+    m_mainWindow = std::make_unique<MainWindow>(m_board.link(), m_dialogs, *this, m_board.state(),
+                                                m_board.alarmPoll(), m_board.operatorLock());
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
             &ControllerSession::closeRequest);
-    m_mainWindow->attachBoardFinder(*m_finder);
+    m_mainWindow->attachBoardFinder(m_board.boardFinder());
     emit mainWindowCreated(*m_mainWindow);
     m_mainWindow->load([this] { portStepOfLoad(); });
 }
 
 void ControllerSession::portStepOfLoad() {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_board.port().isOpen())
+        m_board.port().close();
     if (const int selected = setupDialog().selectedPort(); selected != 0)
-        m_port.setPortNumber(selected);
+        m_board.port().setPortNumber(selected);
     // Other failures of this step go unreported, as the load goes on with the port closed;
     // a port taken by another program in this instant is worth a word.
-    if (m_port.open() == PortOpenResult::HeldByOther)
+    if (m_board.port().open() == PortOpenResult::HeldByOther)
         m_dialogs.showMessage(m_mainWindow.get(), ProductInfo::productName(), heldByOtherText(),
                               UserDialogs::Icon::Error);
 }
@@ -189,9 +180,9 @@ void ControllerSession::unloadSetupDialog() {
 void ControllerSession::openSetupFromMenu() {
     if (!m_mainWindow)
         return;
-    m_state->setConnected(false);
-    m_state->setSetupOpen(true);
-    m_alarmPoll->pause();
+    m_board.state().setConnected(false);
+    m_board.state().setSetupOpen(true);
+    m_board.alarmPoll().pause();
     SetupDialog& dialog = setupDialog();
     dialog.show();
     dialog.raise();
@@ -200,8 +191,8 @@ void ControllerSession::openSetupFromMenu() {
 }
 
 void ControllerSession::closeRequest() {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_board.port().isOpen())
+        m_board.port().close();
     unloadSetupDialog();
     emit finished();
 }
@@ -241,5 +232,5 @@ void ControllerSession::showPosition(bool dragging) {
 
 void ControllerSession::raiseTestAlarm(int alarm) {
     if (m_mainWindow)
-        m_alarmPoll->raiseTestAlarm(alarm);
+        m_board.alarmPoll().raiseTestAlarm(alarm);
 }

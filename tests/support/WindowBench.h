@@ -7,9 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "map/MapHost.h"
 #include "platform/VirtualClock.h"
-#include "session/AlarmPoll.h"
-#include "session/OperatorLock.h"
-#include "session/SessionState.h"
+#include "session/BoardSession.h"
 #include "sim/BoardModel.h"
 
 // Stands in for the setup dialog and the session: limits held here, commits counted.
@@ -48,11 +46,13 @@ struct WindowBench {
     VirtualClock clock;
     FakeSerialPort port{board, clock};
     ScriptedDialogs dialogs;
-    DeviceLink link{port, clock};
     BenchHost host;
-    SessionState state{link};
-    AlarmPoll poll{link, state};
-    OperatorLock lock{state};
+    // The parts of the session as the program assembles them.
+    BoardSession session{port, clock};
+    DeviceLink& link = session.link();
+    SessionState& state = session.state();
+    AlarmPoll& poll = session.alarmPoll();
+    const OperatorLock& lock = session.operatorLock();
     MainWindow window{link, dialogs, host, state, poll, lock};
     WindowParts parts{window};
     int portSteps = 0;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AlarmPoll.h"
+#include "BoardFinder.h"
+#include "OperatorLock.h"
+#include "SessionState.h"
+#include "link/DeviceLink.h"
+
+class AlarmHistory;
+class Clock;
+class SerialPort;
+
+// What one session with the board is, assembled the same way for the window and for the
+// headless bridge: the link over the port, the session state, the operator's rule, the alarm
+// poll and the board finder (off until a program turns it on). Neither program builds these
+// parts itself, so both see the board through the same objects and rules.
+//
+// Nothing runs until a program starts the poll; the port is opened and closed by the program,
+// which owns it, as are the clock and the alarm history.
+class BoardSession final {
+public:
+    BoardSession(SerialPort& port, Clock& clock);
+    BoardSession(const BoardSession&) = delete;
+    BoardSession& operator=(const BoardSession&) = delete;
+
+    SerialPort& port() { return m_port; }
+    DeviceLink& link() { return m_link; }
+    SessionState& state() { return m_state; }
+    const OperatorLock& operatorLock() const { return m_lock; }
+    AlarmPoll& alarmPoll() { return m_poll; }
+    BoardFinder& boardFinder() { return m_finder; }
+
+    // From now on every alarm display of this session is kept in `history`: the poll that first
+    // read a report, each input reported, the relays it applied, test alarms and the first
+    // quiet poll. Recording stops when `history` is destroyed.
+    void recordAlarmsIn(AlarmHistory& history);
+
+private:
+    SerialPort& m_port;
+    DeviceLink m_link;
+    SessionState m_state;
+    OperatorLock m_lock;
+    AlarmPoll m_poll;
+    BoardFinder m_finder;
+};
