@@ -46,7 +46,7 @@ QString deviceNote(int portNumber) {
 ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs,
                                      QObject* parent)
     : QObject(parent)
-    , m_board(port, clock)
+    , m_board(port, clock, this)
     , m_dialogs(dialogs, m_board.state()) {}
 
 ControllerSession::~ControllerSession() = default;

@@ -2,13 +2,14 @@
 
 #include "history/AlarmHistory.h"
 
-BoardSession::BoardSession(SerialPort& port, Clock& clock)
-    : m_port(port)
-    , m_link(port, clock)
-    , m_state(m_link)
-    , m_lock(m_state)
-    , m_poll(m_link, m_state)
-    , m_finder(m_link, m_state, m_poll) {}
+BoardSession::BoardSession(SerialPort& port, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_port(port)
+    , m_link(port, clock, this)
+    , m_state(m_link, this)
+    , m_lock(m_state, this)
+    , m_poll(m_link, m_state, this)
+    , m_finder(m_link, m_state, m_poll, this) {}
 
 void BoardSession::recordAlarmsIn(AlarmHistory& history) {
     QObject::connect(&m_poll, &AlarmPoll::alarmReported, &history, &AlarmHistory::alarmReported);

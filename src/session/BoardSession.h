@@ -6,6 +6,8 @@
 #include "SessionState.h"
 #include "link/DeviceLink.h"
 
+#include <QObject>
+
 class AlarmHistory;
 class Clock;
 class SerialPort;
@@ -16,12 +18,13 @@ class SerialPort;
 // parts itself, so both see the board through the same objects and rules.
 //
 // Nothing runs until a program starts the poll; the port is opened and closed by the program,
-// which owns it, as are the clock and the alarm history.
-class BoardSession final {
+// which owns it, as are the clock and the alarm history. The parts are its children, so their
+// timers are found under it (and under whatever owns it).
+class BoardSession final : public QObject {
+    Q_OBJECT
+
 public:
-    BoardSession(SerialPort& port, Clock& clock);
-    BoardSession(const BoardSession&) = delete;
-    BoardSession& operator=(const BoardSession&) = delete;
+    BoardSession(SerialPort& port, Clock& clock, QObject* parent = nullptr);
 
     SerialPort& port() { return m_port; }
     DeviceLink& link() { return m_link; }
