@@ -14,6 +14,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/AlarmPoll.h"
+#include "session/BoardSession.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -166,8 +167,8 @@ void bridgeFigures() {
     port.setDevice(simulator.devicePath());
     port.open();
     SteadyClock clock;
-    DeviceLink link(port, clock);
-    HeadlessSession session(link);
+    BoardSession board(port, clock);
+    HeadlessSession session(board);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;
     MqttBridge bridge(settings, session.head(), BridgeClientId::forDevice(simulator.devicePath()));

@@ -93,7 +93,7 @@ void pollTimePerTick() {
     WindowBench bench;
     AlarmHistory history(dir.filePath(QStringLiteral("alarm-history.sqlite")), settings);
     bench.parts.fmePIRs().responseBox(1)->setChecked(true);
-    // One window; its alarm poll tells the history nothing in the blocks without it (the window
+    // One window; its alarm poll tells the history nothing in the blocks without it (the session
     // connects the same four signals). Blocks alternate, so that whatever else the machine does
     // falls on both alike.
     AlarmPoll& poll = bench.poll;

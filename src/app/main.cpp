@@ -106,6 +106,7 @@ int main(int argc, char* argv[]) {
     QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
     AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);
     ControllerSession session(port, clock, dialogs);
+    session.board().recordAlarmsIn(history);
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &app,

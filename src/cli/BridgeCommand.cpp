@@ -5,15 +5,19 @@
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
-#include "link/DeviceLink.h"
+#include "history/AlarmHistory.h"
+#include "history/HistoryLocation.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
+#include "session/BoardSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace BridgeCommand {
 
@@ -74,8 +78,9 @@ int run(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "Joins a board to an MQTT broker: alarms, relays, mode, goto and position as topics,\n"
         "with Home Assistant discovery. Runs until SIGTERM (or Ctrl+C), then publishes\n"
-        "\"offline\" and closes the port. The configuration file (mode 0600, owned by root\n"
-        "or the user running the bridge) is described in orvane-cli(1).\n"
+        "\"offline\" and closes the port. Alarms are kept in the alarm history, as the\n"
+        "window keeps them (orvane-cli history lists them). The configuration file (mode\n"
+        "0600, owned by root or the user running the bridge) is described in orvane-cli(1).\n"
         "Exit status: 0 ended on request, 2 usage, 4 the port cannot be opened,\n"
         "5 the configuration cannot be used, 6 another bridge holds the head."));
     const QCommandLineOption help = parser.addHelpOption();
@@ -107,16 +112,26 @@ int run(const QStringList& arguments) {
         return fail(kPortFailure, failure);
 
     SteadyClock clock;
+    // The alarms the board reports are kept where the window keeps them, under the retention
+    // age the window's history sets.
+    QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
+    auto history =
+        std::make_unique<AlarmHistory>(HistoryLocation::defaultDatabasePath(), preferences);
+    QObject::connect(history.get(), &AlarmHistory::noticeAdded,
+                     [](const QString& text) { log(QStringLiteral("history: %1").arg(text)); });
     MqttBridge* running = nullptr;
     // A request to end that comes during a wait for the board: the port is already closed.
-    StoppablePort stoppable(port, [&running](int signalNumber) {
+    StoppablePort stoppable(port, [&running, &history](int signalNumber) {
         log(QStringLiteral("ended by signal %1").arg(signalNumber));
         if (running)
             running->stop();
+        // What the poll handed over is written before the process ends.
+        history.reset();
         std::exit(0);
     });
-    DeviceLink link(stoppable, clock);
-    HeadlessSession session(link);
+    BoardSession board(stoppable, clock);
+    board.recordAlarmsIn(*history);
+    HeadlessSession session(board);
     MqttBridge bridge(*config.settings, session.head(), BridgeClientId::forDevice(device));
     QObject::connect(&bridge, &MqttBridge::stateChanged,
                      [](MqttClient::State state, const QString& detail) {
@@ -131,16 +146,17 @@ int run(const QStringList& arguments) {
         log(QStringLiteral("ended by signal %1").arg(signalNumber));
         QCoreApplication::quit();
     });
-    QObject::connect(&session.finder(), &BoardFinder::lookingChanged, [](bool looking) {
+    QObject::connect(&board.boardFinder(), &BoardFinder::lookingChanged, [](bool looking) {
         if (looking)
             log(QStringLiteral("board lost: looking for it with \"Q\" only"));
     });
-    QObject::connect(&session.finder(), &BoardFinder::boardFound,
+    QObject::connect(&board.boardFinder(), &BoardFinder::boardFound,
                      [] { log(QStringLiteral("board found again")); });
     session.head().announce();
     if (const QString failure = bridge.start(); !failure.isEmpty())
         return fail(kConfigFailure, failure);
     running = &bridge;
+    log(QStringLiteral("alarm history: %1").arg(history->databasePath()));
     if (!session.start())
         log(QStringLiteral("the board sent no state record: its mode and node positions are "
                            "unknown until it answers"));

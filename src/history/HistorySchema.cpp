@@ -59,7 +59,15 @@ bool migrate(QSqlDatabase& db, int fromVersion, QSqlError* error) {
         return true;
     if (!run(db, QStringLiteral("BEGIN IMMEDIATE"), error))
         return false;
-    for (int version = fromVersion + 1; version <= kVersion; ++version) {
+    const int current = versionOf(db, error);
+    if (current < 0 || current >= kVersion) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        if (current > kVersion)
+            *error = QSqlError(QStringLiteral("written by a newer version of this program"), {},
+                               QSqlError::UnknownError);
+        return current == kVersion;
+    }
+    for (int version = current + 1; version <= kVersion; ++version) {
         for (const QString& statement : stepTo(version)) {
             if (!run(db, statement, error)) {
                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

@@ -15,7 +15,9 @@ inline constexpr int kVersion = 2;
 
 // The file's version; -1 when it cannot be read (sets `error`).
 int versionOf(const QSqlDatabase& db, QSqlError* error);
-// Brings an older file (or a new, empty one: version 0) up to kVersion.
+// Brings an older file (or a new, empty one: version 0) up to kVersion. `fromVersion` is what
+// the caller read; another program may have migrated the file since, so the steps start from
+// the version read again under the write lock.
 bool migrate(QSqlDatabase& db, int fromVersion, QSqlError* error);
 
 } // namespace HistorySchema

@@ -6,12 +6,8 @@
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
-#include "session/AlarmPoll.h"
-#include "session/BoardFinder.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
-#include "session/OperatorLock.h"
-#include "session/SessionState.h"
 #include "settings/SetupFile.h"
 
 #include <QGuiApplication>
@@ -52,15 +48,8 @@ QString deviceNote(int portNumber) {
 ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs,
                                      QObject* parent)
     : QObject(parent)
-    , m_port(port)
-    , m_link(port, clock)
-    , m_state(new SessionState(m_link, this))
-    , m_configuration(new HeadConfiguration(this))
-    , m_dialogs(dialogs, *m_state)
-    , m_alarmPoll(new AlarmPoll(m_link, *m_state, *m_configuration, this))
-    , m_commands(new HeadCommands(m_link, *m_state, *m_configuration, *m_alarmPoll, this))
-    , m_lock(new OperatorLock(*m_state, this))
-    , m_finder(new BoardFinder(m_link, *m_state, *m_alarmPoll, this)) {}
+    , m_board(port, clock, this)
+    , m_dialogs(dialogs, m_board.state()) {}
 
 ControllerSession::~ControllerSession() = default;
 
@@ -114,7 +103,7 @@ void ControllerSession::onDoneClicked() {
 }
 
 bool ControllerSession::openPort() {
-    switch (m_port.open()) {
+    switch (m_board.port().open()) {
     case PortOpenResult::Opened:
         return true;
     case PortOpenResult::HeldByOther:
@@ -137,20 +126,20 @@ bool ControllerSession::openPort() {
 
 void ControllerSession::selectComPort(int number) {
     m_comPortNumber = number;
-    m_port.setDevice(serialDeviceForPort(number));
+    m_board.port().setDevice(serialDeviceForPort(number));
 }
 
 bool ControllerSession::applySetup() {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_board.port().isOpen())
+        m_board.port().close();
     selectComPort(m_setup.comPortNo);
-    if (!m_port.isOpen() && !openPort())
+    if (!m_board.port().isOpen() && !openPort())
         return false;
 
     if (!m_mainWindow)
         createMainWindow();
-    m_state->setSetupOpen(false);
-    m_alarmPoll->resume();
+    m_board.state().setSetupOpen(false);
+    m_board.alarmPoll().resume();
 
     const ServoLimits working = setupDialog().workingLimits();
     m_mainWindow->showLimits(working, m_setup.limits());
@@ -162,25 +151,26 @@ bool ControllerSession::applySetup() {
 }
 
 void ControllerSession::createMainWindow() {
-    m_mainWindow = std::make_unique<MainWindow>(m_link, m_dialogs, *this, *m_state, *m_commands,
-                                                *m_alarmPoll, *m_lock);
+    m_mainWindow = std::make_unique<MainWindow>(m_board.link(), m_dialogs, *this, m_board.state(),
+                                                m_board.commands(), m_board.alarmPoll(),
+                                                m_board.operatorLock());
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
             &ControllerSession::openSetupFromMenu);
     connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
             &ControllerSession::closeRequest);
-    m_mainWindow->attachBoardFinder(*m_finder);
+    m_mainWindow->attachBoardFinder(m_board.boardFinder());
     emit mainWindowCreated(*m_mainWindow);
     m_mainWindow->load([this] { portStepOfLoad(); });
 }
 
 void ControllerSession::portStepOfLoad() {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_board.port().isOpen())
+        m_board.port().close();
     if (const int selected = setupDialog().selectedPort(); selected != 0)
         selectComPort(selected);
     // Other failures of this step go unreported, as the load goes on with the port closed;
     // a port taken by another program in this instant is worth a word.
-    if (m_port.open() == PortOpenResult::HeldByOther)
+    if (m_board.port().open() == PortOpenResult::HeldByOther)
         m_dialogs.showMessage(m_mainWindow.get(), ProductInfo::productName(), heldByOtherText(),
                               UserDialogs::Icon::Error);
 }
@@ -196,9 +186,9 @@ void ControllerSession::unloadSetupDialog() {
 void ControllerSession::openSetupFromMenu() {
     if (!m_mainWindow)
         return;
-    m_state->setConnected(false);
-    m_state->setSetupOpen(true);
-    m_alarmPoll->pause();
+    m_board.state().setConnected(false);
+    m_board.state().setSetupOpen(true);
+    m_board.alarmPoll().pause();
     SetupDialog& dialog = setupDialog();
     dialog.show();
     dialog.raise();
@@ -207,8 +197,8 @@ void ControllerSession::openSetupFromMenu() {
 }
 
 void ControllerSession::closeRequest() {
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_board.port().isOpen())
+        m_board.port().close();
     unloadSetupDialog();
     emit finished();
 }
@@ -248,5 +238,5 @@ void ControllerSession::showPosition(bool dragging) {
 
 void ControllerSession::raiseTestAlarm(int alarm) {
     if (m_mainWindow)
-        m_alarmPoll->raiseTestAlarm(alarm);
+        m_board.alarmPoll().raiseTestAlarm(alarm);
 }

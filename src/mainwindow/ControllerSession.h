@@ -1,31 +1,27 @@
 #pragma once
 
 #include "dialogs/TrackedDialogs.h"
-#include "link/DeviceLink.h"
 #include "map/MapHost.h"
+#include "session/BoardSession.h"
 #include "settings/SetupValues.h"
 
 #include <QObject>
 #include <memory>
 #include <optional>
 
-class AlarmPoll;
-class BoardFinder;
 class Clock;
 class HeadCommands;
 class HeadConfiguration;
 class MainWindow;
-class OperatorLock;
 class SerialPort;
-class SessionState;
 class SetupDialog;
 class UserDialogs;
 
-// One run of the program. The setup dialog is its first window; each Done commits the setup
-// and applies it (applySetup): the port is reopened, the main window created at the first Done
-// and brought back into use at later ones, the limits drawn, the board's state downloaded, the
-// dialog destroyed and the main window shown. The dialog is created again from setup.res at
-// its next use.
+// One run of the program, on a board session assembled as the headless bridge's is. The setup
+// dialog is its first window; each Done commits the setup and applies it (applySetup): the port
+// is reopened, the main window created at the first Done and brought back into use at later
+// ones, the limits drawn, the board's state downloaded, the dialog destroyed and the main window
+// shown. The dialog is created again from setup.res at its next use.
 class ControllerSession final : public QObject, public MapHost {
     Q_OBJECT
 
@@ -42,14 +38,15 @@ public:
     bool hasSetupDialog() const { return m_setupDialog != nullptr; }
     // The main window; null until the first successful Done.
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
-    DeviceLink& link() { return m_link; }
-    SessionState& state() { return *m_state; }
-    HeadConfiguration& configuration() { return *m_configuration; }
-    HeadCommands& commands() { return *m_commands; }
-    AlarmPoll& alarmPoll() { return *m_alarmPoll; }
+    BoardSession& board() { return m_board; }
+    DeviceLink& link() { return m_board.link(); }
+    SessionState& state() { return m_board.state(); }
+    HeadConfiguration& configuration() { return m_board.configuration(); }
+    HeadCommands& commands() { return m_board.commands(); }
+    AlarmPoll& alarmPoll() { return m_board.alarmPoll(); }
     // Off until the main window's Comms, Look for the Board is checked.
-    BoardFinder& boardFinder() { return *m_finder; }
-    const OperatorLock& operatorLock() const { return *m_lock; }
+    BoardFinder& boardFinder() { return m_board.boardFinder(); }
+    const OperatorLock& operatorLock() const { return m_board.operatorLock(); }
     const SetupValues& setup() const { return m_setup; }
 
     // Done in the setup dialog: commitSetup, then applySetup; limits that cannot be used are
@@ -87,17 +84,10 @@ private:
     // Tells the operator why the dialog's limits are not those of setup.res, if they are not.
     void showSetupNotice();
 
-    SerialPort& m_port;
-    int m_comPortNumber = 0; // the COM port whose device m_port opens
-    DeviceLink m_link;
-    SessionState* m_state;
-    HeadConfiguration* m_configuration;
+    int m_comPortNumber = 0; // the COM port whose device the session's port opens
+    BoardSession m_board;
     // Every dialog of the run, counted open in the session state while it is asked.
     TrackedDialogs m_dialogs;
-    AlarmPoll* m_alarmPoll;
-    HeadCommands* m_commands;
-    OperatorLock* m_lock;
-    BoardFinder* m_finder;
     SetupValues m_setup;
     // The setup last committed, while setup.res could not be written with it.
     std::optional<SetupValues> m_unsavedSetup;

@@ -152,10 +152,6 @@ WindowPanels MainWindow::panels() {
 }
 
 void MainWindow::attachHistory(AlarmHistory& history) {
-    connect(&m_alarmPoll, &AlarmPoll::alarmReported, &history, &AlarmHistory::alarmReported);
-    connect(&m_alarmPoll, &AlarmPoll::relaysApplied, &history, &AlarmHistory::relaysApplied);
-    connect(&m_alarmPoll, &AlarmPoll::testAlarmRaised, &history, &AlarmHistory::testAlarmRaised);
-    connect(&m_alarmPoll, &AlarmPoll::displayEnded, &history, &AlarmHistory::displayEnded);
     auto* historyWindow = new HistoryWindow(history, m_dialogs, this);
     QAction* open =
         findChild<QMenu*>(QStringLiteral("mnuView"))->addAction(QStringLiteral("Alarm &History"));

@@ -70,8 +70,8 @@ public:
     // `committed`.
     void showLimits(const ServoLimits& working, const ServoLimits& committed);
 
-    // Records the alarm display's life in `history`, adds View > Alarm History and shows what
-    // the history has to tell the operator.
+    // Adds View > Alarm History and shows what `history` has to tell the operator. The board
+    // session records into it (BoardSession::recordAlarmsIn), as it does for the bridge.
     void attachHistory(AlarmHistory& history);
     // Comms, Look for the Board turns `finder` on and off; the status bar says what it does, and
     // a board it finds is shown as the download shows one, without sending anything.

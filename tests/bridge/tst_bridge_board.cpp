@@ -13,6 +13,7 @@
 #include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "session/BoardSession.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,8 +48,8 @@ struct BridgedBoard {
         port.setDevice(device);
         if (port.open() != PortOpenResult::Opened)
             return false;
-        link = std::make_unique<DeviceLink>(port, clock);
-        session = std::make_unique<HeadlessSession>(*link);
+        boardSession = std::make_unique<BoardSession>(port, clock);
+        session = std::make_unique<HeadlessSession>(*boardSession);
         return true;
     }
 
@@ -91,7 +92,7 @@ struct BridgedBoard {
     SimulatorProcess simulator;
     QtSerialPort port;
     SteadyClock clock;
-    std::unique_ptr<DeviceLink> link;
+    std::unique_ptr<BoardSession> boardSession;
     std::unique_ptr<HeadlessSession> session;
     std::unique_ptr<MqttBridge> bridge;
     bool recordAtStart = false;
@@ -204,7 +205,7 @@ private slots:
         BridgedBoard board(m_broker, QStringLiteral("porch"));
         QVERIFY(board.open());
         // Left on by an earlier program: the state record does not tell.
-        board.link->SendCommand(Command::relay(1, true));
+        board.boardSession->link().SendCommand(Command::relay(1, true));
         QVERIFY(board.simulator.state().join(u'\n').contains(u"relays on off"));
         QVERIFY(board.run());
         QVERIFY(board.recordAtStart);

@@ -11,9 +11,9 @@
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
-#include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "session/BoardSession.h"
 
 #include <QFile>
 #include <QProcess>
@@ -319,8 +319,8 @@ private slots:
         port.setDevice(simulator.devicePath());
         QCOMPARE(port.open(), PortOpenResult::Opened);
         SteadyClock clock;
-        DeviceLink link(port, clock);
-        HeadlessSession session(link);
+        BoardSession board(port, clock);
+        HeadlessSession session(board);
         const QByteArray config =
             m_broker.bridgeConfig(QStringLiteral("garden"), QStringLiteral("not-the-password"));
         const BridgeConfigFile::Reading reading = BridgeConfigFile::parse(config);

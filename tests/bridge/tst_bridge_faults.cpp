@@ -9,9 +9,9 @@
 #include "bridge/BridgedHead.h"
 #include "bridge/HeadlessSession.h"
 #include "bridge/MqttBridge.h"
-#include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "session/BoardSession.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -26,13 +26,13 @@ constexpr int kArrivalMs = 5000;
 struct BridgeWithoutBoard {
     explicit BridgeWithoutBoard(const BridgeSettings& settings,
                                 const QString& clientId = QStringLiteral("orvane-test-ttyS9"))
-        : link(port, clock)
-        , session(link)
+        : board(port, clock)
+        , session(board)
         , bridge(settings, session.head(), clientId) {}
 
     QtSerialPort port;
     SteadyClock clock;
-    DeviceLink link;
+    BoardSession board;
     HeadlessSession session;
     MqttBridge bridge;
 };

@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
     SteadyClock clock;
     ScriptedDialogs dialogs;
     ControllerSession session(port, clock, dialogs);
+    session.board().recordAlarmsIn(history);
     QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
     session.start();

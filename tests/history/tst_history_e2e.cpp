@@ -67,6 +67,7 @@ private slots:
                            QSettings::IniFormat);
         AlarmHistory history(live.workDir.filePath(QStringLiteral("data/alarm-history.sqlite")),
                              settings);
+        live.session.board().recordAlarmsIn(history);
         connect(&live.session, &ControllerSession::mainWindowCreated, &history,
                 [&history](MainWindow& window) { window.attachHistory(history); });
         live.done();

@@ -144,6 +144,25 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("v99.sqlite.damaged*")}).size(), 0);
     }
 
+    // Two programs that open a file at once both read its old layout; the second to take the
+    // write lock finds the first one's migration done.
+    void migrationAlreadyDoneByAnotherProgramKeepsTheFile() {
+        const QString file = path(QStringLiteral("raced.sqlite"));
+        EventRecorder first(file);
+        first.open(365, at(0));
+        first.alarmReported(at(1), 2);
+        HistoryDatabase second(file);
+        QVERIFY(second.open(HistoryDatabase::Purpose::Recording));
+        QSqlError error;
+        QVERIFY2(HistorySchema::migrate(second.connection(), 0, &error), qPrintable(error.text()));
+        QCOMPARE(HistorySchema::versionOf(second.connection(), &error), HistorySchema::kVersion);
+        QCOMPARE(readAll(file).size(), 1);
+        // A file a newer program migrated meanwhile is left alone and refused.
+        QSqlQuery(second.connection()).exec(QStringLiteral("PRAGMA user_version = 99"));
+        QVERIFY(!HistorySchema::migrate(second.connection(), 0, &error));
+        QCOMPARE(HistorySchema::versionOf(second.connection(), &error), 99);
+    }
+
     void damagedFileIsMovedAsideAndANewOneStarted_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("garbage") << QByteArray(8192, '\x5a');

@@ -119,6 +119,7 @@ private slots:
         WindowBench bench;
         QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
         AlarmHistory history(path, settings);
+        bench.session.recordAlarmsIn(history);
         bench.window.attachHistory(history);
         bench.parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
         for (int alarm = 0; alarm < 2; ++alarm) {
@@ -176,6 +177,7 @@ private slots:
         if (readOnly == u"used") { // a first run kept one event
             WindowBench first;
             AlarmHistory history(path, settings);
+            first.session.recordAlarmsIn(history);
             first.window.attachHistory(history);
             pollWith(first, "A1");
             pollWith(first, "");
@@ -192,6 +194,7 @@ private slots:
 
         WindowBench bench;
         AlarmHistory history(path, settings);
+        bench.session.recordAlarmsIn(history);
         bench.window.attachHistory(history);
         bench.parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
         for (int alarm = 0; alarm < 2; ++alarm) {
@@ -223,6 +226,7 @@ private slots:
         WindowBench bench;
         QSettings settings(m_dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
         AlarmHistory history(m_dir.filePath(QStringLiteral("h.sqlite")), settings);
+        bench.session.recordAlarmsIn(history);
         bench.window.attachHistory(history);
         pollWith(bench, "A2");
         pollWith(bench, "A3");

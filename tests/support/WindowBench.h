@@ -7,11 +7,9 @@
 #include "mainwindow/MainWindow.h"
 #include "map/MapHost.h"
 #include "platform/VirtualClock.h"
-#include "session/AlarmPoll.h"
+#include "session/BoardSession.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
-#include "session/OperatorLock.h"
-#include "session/SessionState.h"
 #include "sim/BoardModel.h"
 
 // Stands in for the setup dialog and the session: limits held here, commits counted.
@@ -50,13 +48,15 @@ struct WindowBench {
     VirtualClock clock;
     FakeSerialPort port{board, clock};
     ScriptedDialogs dialogs;
-    DeviceLink link{port, clock};
     BenchHost host;
-    SessionState state{link};
-    HeadConfiguration configuration;
-    AlarmPoll poll{link, state, configuration};
-    HeadCommands commands{link, state, configuration, poll};
-    OperatorLock lock{state};
+    // The parts of the session as the program assembles them.
+    BoardSession session{port, clock};
+    DeviceLink& link = session.link();
+    SessionState& state = session.state();
+    HeadConfiguration& configuration = session.configuration();
+    HeadCommands& commands = session.commands();
+    AlarmPoll& poll = session.alarmPoll();
+    const OperatorLock& lock = session.operatorLock();
     MainWindow window{link, dialogs, host, state, commands, poll, lock};
     WindowParts parts{window};
     int portSteps = 0;

@@ -1,0 +1,22 @@
+#include "BoardSession.h"
+
+#include "history/AlarmHistory.h"
+
+BoardSession::BoardSession(SerialPort& port, Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_port(port)
+    , m_link(port, clock, this)
+    , m_state(m_link, this)
+    , m_configuration(this)
+    , m_lock(m_state, this)
+    , m_poll(m_link, m_state, m_configuration, this)
+    , m_commands(m_link, m_state, m_configuration, m_poll, this)
+    , m_finder(m_link, m_state, m_poll, this) {}
+
+void BoardSession::recordAlarmsIn(AlarmHistory& history) {
+    QObject::connect(&m_poll, &AlarmPoll::alarmReported, &history, &AlarmHistory::alarmReported);
+    QObject::connect(&m_poll, &AlarmPoll::relaysApplied, &history, &AlarmHistory::relaysApplied);
+    QObject::connect(&m_poll, &AlarmPoll::testAlarmRaised, &history,
+                     &AlarmHistory::testAlarmRaised);
+    QObject::connect(&m_poll, &AlarmPoll::displayEnded, &history, &AlarmHistory::displayEnded);
+}

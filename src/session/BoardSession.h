@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AlarmPoll.h"
+#include "BoardFinder.h"
+#include "HeadCommands.h"
+#include "HeadConfiguration.h"
+#include "OperatorLock.h"
+#include "SessionState.h"
+#include "link/DeviceLink.h"
+
+#include <QObject>
+
+class AlarmHistory;
+class Clock;
+class SerialPort;
+
+// What one session with the board is, assembled the same way for the window and for the
+// headless bridge: the link over the port, the session state, the board's configuration, the
+// one sender of commands, the operator's rule, the alarm poll and the board finder (off until a
+// program turns it on). Neither program builds these
+// parts itself, so both see the board through the same objects and rules.
+//
+// Nothing runs until a program starts the poll; the port is opened and closed by the program,
+// which owns it, as are the clock and the alarm history. The parts are its children, so their
+// timers are found under it (and under whatever owns it).
+class BoardSession final : public QObject {
+    Q_OBJECT
+
+public:
+    BoardSession(SerialPort& port, Clock& clock, QObject* parent = nullptr);
+
+    SerialPort& port() { return m_port; }
+    DeviceLink& link() { return m_link; }
+    SessionState& state() { return m_state; }
+    HeadConfiguration& configuration() { return m_configuration; }
+    HeadCommands& commands() { return m_commands; }
+    const OperatorLock& operatorLock() const { return m_lock; }
+    AlarmPoll& alarmPoll() { return m_poll; }
+    BoardFinder& boardFinder() { return m_finder; }
+
+    // From now on every alarm display of this session is kept in `history`: the poll that first
+    // read a report, each input reported, the relays it applied, test alarms and the first
+    // quiet poll. Recording stops when `history` is destroyed.
+    void recordAlarmsIn(AlarmHistory& history);
+
+private:
+    SerialPort& m_port;
+    DeviceLink m_link;
+    SessionState m_state;
+    HeadConfiguration m_configuration;
+    OperatorLock m_lock;
+    AlarmPoll m_poll;
+    HeadCommands m_commands;
+    BoardFinder m_finder;
+};
