@@ -29,6 +29,7 @@
 #include "session/AlarmPoll.h"
 #include "session/BoardFinder.h"
 #include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
 #include "session/OperatorLock.h"
 #include "session/SessionState.h"
 
@@ -42,7 +43,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QSvgRenderer>
 #include <QTimer>
 
@@ -109,7 +109,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
     m_settingsFiles =
         new SettingsFileCommands(panels(), m_state, m_link, m_commands, m_dialogs, m_host, this);
     m_download = std::make_unique<StateDownload>(panels(), m_link, m_commands, m_dialogs, m_state,
-                                                 m_alarmPoll, m_host);
+                                                 m_alarmPoll);
     // The hidden Connected item downloads too; the operator cannot reach it.
     connect(m_mnuCGetData, &QAction::triggered, this, [this] { m_download->GetData(); });
     new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_commands, *m_map, m_host, m_lock, m_state,
@@ -120,6 +120,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
             [this](bool open) { setEnabled(!open); });
 
     connect(&m_state, &SessionState::headPositionForgotten, this, [this] { showPosition(); });
+    showNodesOfConfiguration();
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -147,8 +148,7 @@ void MainWindow::setLookingForBoard(bool on) {
 }
 
 WindowPanels MainWindow::panels() {
-    return {*this,        *m_topBar,  *m_map,    *m_panStrip,
-            *m_tiltStrip, *m_pirGrid, *m_status, m_commands.configuration()};
+    return {*this, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip, *m_pirGrid, *m_status};
 }
 
 void MainWindow::attachHistory(AlarmHistory& history) {
@@ -273,11 +273,6 @@ void MainWindow::load(const std::function<void()>& reopenPort) {
                      QStringLiteral("Sweeping Motion")});
     modes->setCurrentIndex(-1);
     connect(modes, &QComboBox::currentIndexChanged, this, &MainWindow::onModeChosen);
-    // A mode the board took from outside the window is shown, not sent again.
-    connect(&m_state, &SessionState::modeChanged, modes, [modes](int mode) {
-        const QSignalBlocker quiet(modes);
-        modes->setCurrentIndex(mode);
-    });
 
     // The start's values, as the head has not been sent anywhere yet.
     m_status->showPosition(m_state.headPosition(), false);
@@ -324,6 +319,26 @@ void MainWindow::showHeadAtNode(int node) {
     m_state.setHeadPosition(m_map->mapPointOfNode(node));
     m_map->placeMarkerOnNode(node);
     showPosition();
+}
+
+void MainWindow::showNodesOfConfiguration() {
+    HeadConfiguration& configuration = m_commands.configuration();
+    // Until a board or a file tells them, the nodes are where the map first places the markers.
+    for (int node = 0; node < HeadConfiguration::kNodes; ++node)
+        configuration.setNode(node, m_map->mapPointOfNode(node));
+    // A node taught on the map already stands where its marker is: only a node taken from
+    // elsewhere moves its marker.
+    connect(&configuration, &HeadConfiguration::nodeChanged, m_map, [this](int node, QPoint point) {
+        if (m_map->mapPointOfNode(node) == point)
+            return;
+        m_map->placeNode(node, point);
+        m_map->joinSweepLine();
+    });
+    connect(&configuration, &HeadConfiguration::replaced, m_map, [this, &configuration] {
+        for (int node = 0; node < HeadConfiguration::kNodes; ++node)
+            m_map->placeNode(node, configuration.node(node));
+        m_map->joinSweepLine();
+    });
 }
 
 void MainWindow::showLimits(const ServoLimits& working, const ServoLimits& committed) {

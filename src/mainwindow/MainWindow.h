@@ -96,6 +96,8 @@ private:
     void buildControls();
     void buildMenus();
     void onModeChosen(int index);
+    // The node markers follow the configuration's nodes.
+    void showNodesOfConfiguration();
     void showLocks();
     void showAbout();
 

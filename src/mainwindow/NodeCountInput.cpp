@@ -29,6 +29,19 @@ NodeCountInput::NodeCountInput(StatusPanels& panels, HeadCommands& commands, Use
     , m_lock(lock)
     , m_dialogParent(dialogParent) {
     connect(&m_panels, &StatusPanels::panelClicked, this, &NodeCountInput::onPanelClicked);
+    HeadConfiguration& configuration = m_commands.configuration();
+    connect(&configuration, &HeadConfiguration::nodeCountChanged, this,
+            &NodeCountInput::onCountChanged);
+    connect(&configuration, &HeadConfiguration::replaced, this, [this, &configuration] {
+        m_panels.showNodeCount(QString::number(configuration.nodeCount()));
+    });
+}
+
+void NodeCountInput::onCountChanged(int count) {
+    // A count the operator typed as "2.5" stays shown so.
+    const QString shown = m_panels.nodeCountText();
+    if (!NumericText::parse(shown) || roundedCount(shown) != count)
+        m_panels.showNodeCount(QString::number(count));
 }
 
 void NodeCountInput::onPanelClicked(int panel) {
@@ -36,7 +49,7 @@ void NodeCountInput::onPanelClicked(int panel) {
         return;
     const auto answer = m_dialogs.askText(m_dialogParent, ProductInfo::productName(),
                                           QStringLiteral("How many Nodes do you want activated?"),
-                                          m_panels.nodeCountTag());
+                                          m_panels.nodeCountText());
     if (!answer || !NumericText::parse(*answer))
         return;
 
@@ -45,7 +58,6 @@ void NodeCountInput::onPanelClicked(int panel) {
         count = QString::number(kMost);
     if (roundedCount(count) < kFewest)
         count = QString::number(kFewest);
-    m_panels.setNodeCountTag(count);
-    m_panels.setPanelText(kNodesPanel, QStringLiteral("Nodes: ") + count);
+    m_panels.showNodeCount(count);
     m_commands.setNodeCountAsTyped(count, static_cast<int>(roundedCount(count)));
 }

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -38,21 +39,21 @@ PirGrid::PirGrid(HeadCommands& commands, QWidget* parent)
         connect(box, &QCheckBox::toggled, this, &PirGrid::onBoxChanged);
         m_boxes[k] = box;
     }
+    HeadConfiguration& configuration = m_commands.configuration();
+    connect(&configuration, &HeadConfiguration::responseMaskChanged, this, &PirGrid::showUnsent);
+    connect(&configuration, &HeadConfiguration::replaced, this,
+            [this, &configuration] { showUnsent(configuration.responseMask()); });
 }
 
 bool PirGrid::isChecked(int index) const {
     return m_boxes.at(index)->isChecked();
 }
 
-void PirGrid::showDownloadedMask(int mask) {
-    m_showingDownload = true;
+void PirGrid::showUnsent(int mask) {
     for (int k = 0; k < kBoxes; ++k) {
-        m_boxes[k]->setChecked(true);
-        if ((mask & (1 << k)) == 0)
-            m_boxes[k]->setChecked(false);
+        const QSignalBlocker quiet(m_boxes[k]);
+        m_boxes[k]->setChecked((mask & (1 << k)) != 0);
     }
-    m_showingDownload = false;
-    m_commands.configuration().setResponseMask(mask);
 }
 
 bool PirGrid::showLoadedMask(int mask) {
@@ -76,8 +77,5 @@ void PirGrid::onBoxChanged() {
         if (m_boxes[k]->isChecked())
             checked += 1 << k;
     }
-    if (m_showingDownload)
-        m_commands.configuration().setResponseMask(checked);
-    else
-        m_commands.setResponseMask(checked);
+    m_commands.setResponseMask(checked);
 }

@@ -8,8 +8,9 @@ class QCheckBox;
 
 // fmePIRs: which relays each PIR alarm input switches. Box k = 2*(p-1)+(r-1) checked means an
 // alarm on input p switches relay r on. Every change sends the whole mask ("R"), followed by
-// the command pause, except while the state download fills the boxes. The mask itself is the
-// session's configuration's; the boxes show it.
+// the command pause. The mask itself is the session's configuration's; the boxes show it, and a
+// mask it takes from elsewhere (the state download, a board found again) is shown without
+// sending anything.
 class PirGrid final : public QGroupBox {
     Q_OBJECT
 
@@ -20,9 +21,6 @@ public:
 
     QCheckBox* responseBox(int index) const { return m_boxes.at(index); }
     bool isChecked(int index) const;
-    // The state download: shows `mask` in the boxes without sending anything, and takes it as
-    // the mask.
-    void showDownloadedMask(int mask);
     // File > Open: every box cleared and the mask's boxes checked one by one, each change
     // sending the mask as it then stands; then `mask` is taken as the mask. Returns whether
     // any box was or became checked.
@@ -30,9 +28,8 @@ public:
 
 private:
     void onBoxChanged();
+    void showUnsent(int mask);
 
     HeadCommands& m_commands;
     std::array<QCheckBox*, kBoxes> m_boxes{};
-    // The download fills the boxes: their changes send nothing.
-    bool m_showingDownload = false;
 };

@@ -4,6 +4,7 @@
 #include "dialogs/UserDialogs.h"
 #include "map/MapHost.h"
 #include "platform/ProductInfo.h"
+#include "session/HeadCommands.h"
 #include "settings/ConfigurationUpload.h"
 #include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
@@ -27,7 +28,6 @@ SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, SessionSt
                                            UserDialogs& dialogs, MapHost& host, QObject* parent)
     : QObject(parent)
     , m_panels(panels)
-    , m_configuration(panels)
     , m_state(state)
     , m_link(link)
     , m_commands(commands)
@@ -49,13 +49,9 @@ void SettingsFileCommands::onSaveChosen() {
 }
 
 void SettingsFileCommands::save(const QString& path) {
-    // Every value is gathered and checked before the file is touched.
-    const auto shown = m_configuration.shown(m_host.committedLimits());
-    if (const auto* failure = std::get_if<FileFailure>(&shown)) {
-        reportSaveFailure(*failure);
-        return;
-    }
-    if (const auto failure = SettingsFile::save(path, std::get<BoardConfiguration>(shown)))
+    BoardConfiguration values = m_commands.configuration().values();
+    values.limits = m_host.committedLimits();
+    if (const auto failure = SettingsFile::save(path, values))
         reportSaveFailure(*failure);
 }
 
@@ -77,7 +73,7 @@ void SettingsFileCommands::open(const QString& path) {
                               UserDialogs::Icon::None);
         return;
     }
-    WindowConfigurationDisplay display(m_panels, m_state, m_host);
+    WindowConfigurationDisplay display(m_panels, m_state, m_commands.configuration(), m_host);
     std::optional<BusyPointer> busy(std::in_place);
     const ConfigurationUpload::Result result =
         ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), display);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConfigurationPanels.h"
 #include "FileDialogFolder.h"
+#include "WindowPanels.h"
 #include "settings/FileFailure.h"
 
 #include <QObject>
@@ -13,13 +13,13 @@ class MapHost;
 class SessionState;
 class UserDialogs;
 
-// File, Save and File, Open: the window's whole configuration to a settings file, and back
-// into the window and onto the board through the one upload sequence (ConfigurationUpload),
-// which drives the controls' own handlers (mode, speeds, dwell, PIR boxes) as an operator would
-// and teaches all fifteen nodes. A file with a bad line is refused whole, with a message naming
-// the line, before anything is shown or sent; a lost board stops the upload where it happens,
-// with a message, and what was applied before stays. The file dialogs start in the working
-// directory (where setup.res lives) and then in the folder last used.
+// File, Save and File, Open: the session's whole configuration to a settings file, and back
+// into the configuration (which the window shows) and onto the board through the one upload
+// sequence (ConfigurationUpload), which drives the controls' own handlers (mode, speeds, dwell, PIR
+// boxes) as an operator would and teaches all fifteen nodes. A file with a bad line is refused
+// whole, with a message naming the line, before anything is shown or sent; a lost board stops the
+// upload where it happens, with a message, and what was applied before stays. The file dialogs
+// start in the working directory (where setup.res lives) and then in the folder last used.
 class SettingsFileCommands final : public QObject {
     Q_OBJECT
 
@@ -39,7 +39,6 @@ private:
     void reportSaveFailure(FileFailure failure);
 
     WindowPanels m_panels;
-    ConfigurationPanels m_configuration;
     SessionState& m_state;
     DeviceLink& m_link;
     HeadCommands& m_commands;

@@ -5,6 +5,7 @@
 #include "session/HeadCommands.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +20,23 @@ SpeedInput::SpeedInput(QLineEdit* box, UpDown* spinner, Setting setting, HeadCom
     , m_commands(commands) {
     connect(m_box, &QLineEdit::textChanged, this, &SpeedInput::onTextChanged);
     connect(m_spinner, &UpDown::stepped, this, &SpeedInput::onStepped);
+    HeadConfiguration& configuration = m_commands.configuration();
+    connect(&configuration, &HeadConfiguration::settingChanged, this,
+            &SpeedInput::onSettingChanged);
+    connect(&configuration, &HeadConfiguration::replaced, this,
+            [this, &configuration] { showUnsent(configuration.setting(m_setting)); });
+}
+
+void SpeedInput::onSettingChanged(Setting setting, int value) {
+    // The box's own change is taken as "12.5" for 12: what the operator typed stays.
+    const auto shown = NumericText::parse(m_box->text());
+    if (setting == m_setting && (!shown || std::nearbyint(*shown) != value))
+        showUnsent(value);
+}
+
+void SpeedInput::showUnsent(int value) {
+    const QSignalBlocker quiet(m_box);
+    m_box->setText(QString::number(value));
 }
 
 void SpeedInput::setEnabled(bool enabled) {

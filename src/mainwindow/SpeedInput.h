@@ -14,7 +14,9 @@ class UpDown;
 //   empty: nothing; not a number: "0"; above 255: "255"; below the lower bound: the bound.
 // A replacement is itself a change, handled to its end before the interrupted handling goes on
 // and sends the final text again: a corrected value reaches the board twice. The session's
-// configuration takes the number the text stands for, rounded half to even.
+// configuration takes the number the text stands for, rounded half to even; a value the
+// configuration takes from elsewhere is shown without sending, unless the text already stands
+// for it.
 class SpeedInput final : public QObject {
     Q_OBJECT
 
@@ -31,6 +33,9 @@ public:
 private:
     void onTextChanged();
     void onStepped(int delta);
+    void onSettingChanged(Setting setting, int value);
+    // `value` in the box without running its handling: nothing is sent.
+    void showUnsent(int value);
 
     QLineEdit* m_box;
     UpDown* m_spinner;

@@ -1,29 +1,25 @@
 #include "StateDownload.h"
 
-#include "PirGrid.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
 #include "dialogs/UserDialogs.h"
 #include "link/DeviceLink.h"
 #include "link/StateQuery.h"
-#include "map/MapHost.h"
 #include "map/MapWidget.h"
 #include "platform/ProductInfo.h"
 #include "session/AlarmPoll.h"
 #include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
 #include "session/SessionState.h"
 
 StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, HeadCommands& commands,
-                             UserDialogs& dialogs, SessionState& state, AlarmPoll& alarmPoll,
-                             MapHost& host)
+                             UserDialogs& dialogs, SessionState& state, AlarmPoll& alarmPoll)
     : m_panels(panels)
-    , m_configuration(panels)
     , m_link(link)
     , m_commands(commands)
     , m_dialogs(dialogs)
     , m_state(state)
-    , m_alarmPoll(alarmPoll)
-    , m_host(host) {}
+    , m_alarmPoll(alarmPoll) {}
 
 bool StateDownload::GetData() {
     m_alarmPoll.pause();
@@ -49,9 +45,15 @@ bool StateDownload::GetData() {
         return false;
     }
 
-    const BoardConfiguration configuration = configurationOf(*received);
-    m_configuration.showDownloaded(configuration);
-    m_state.setHeadPosition(configuration.nodes[NodeTable::kHome]);
+    const StateRecord& record = *received;
+    TopBar& bar = m_panels.topBar;
+    bar.showMode(record.mode);
+    bar.showPanSpeed(record.panSpeed);
+    bar.showTiltSpeed(record.tiltSpeed);
+    bar.showDwell(record.dwell);
+    HeadConfiguration& configuration = m_commands.configuration();
+    configuration.takeStateRecord(record);
+    m_state.setHeadPosition(configuration.node(NodeTable::kHome));
     m_panels.map.placeMarkerAtHome();
     // The board takes the head home and Direct Control; the mode list keeps the record's mode.
     m_commands.sendGoToNode(NodeTable::kHome);
@@ -61,15 +63,9 @@ bool StateDownload::GetData() {
     return true;
 }
 
-// With the setup's limits, which the board does not store: the panels show no limits, and the
-// download leaves the setup's as they are.
-BoardConfiguration StateDownload::configurationOf(const StateRecord& record) const {
-    return BoardConfiguration::fromStateRecord(record, m_host.committedLimits());
-}
-
 void StateDownload::showFoundBoard(const StateRecord& record) {
     // The head stays where the board has it: only the stored nodes move.
-    m_configuration.showUnsent(configurationOf(record));
+    m_commands.configuration().takeStateRecord(record);
     m_state.setMode(record.mode);
     m_state.setConnected(true);
     m_state.setBoardStateRead(true);

@@ -59,7 +59,7 @@ QString StatusPanels::notice() const {
 }
 
 void StatusPanels::showNodeCount(const QString& count) {
-    setNodeCountTag(count);
+    m_nodeCount = count;
     setPanelText(3, QStringLiteral("Nodes: ") + count);
 }
 

@@ -9,7 +9,7 @@ class QLabel;
 
 // stbStatus: three panels along the bottom, "Pan:", "Tilt:" and "Nodes:". Panels 1 and 2 are
 // 1000 twips wide, panel 3 takes the rest. A left click on a panel is announced with its number.
-// Panel 3's tag holds NodeCount as text.
+// Panel 3 shows the node count as it was typed or read.
 class StatusPanels final : public QWidget {
     Q_OBJECT
 
@@ -19,9 +19,8 @@ public:
     // Panel 1..3.
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
-    QString nodeCountTag() const { return m_nodeCount; }
-    void setNodeCountTag(const QString& count) { m_nodeCount = count; }
-    // NodeCount into panel 3's tag and text.
+    // The node count panel 3 shows, as typed or read; empty until one is shown.
+    QString nodeCountText() const { return m_nodeCount; }
     void showNodeCount(const QString& count);
     // Panels 1 and 2 from the head position (map units), "?" for a position not known; while a
     // marker is dragged over the map the tilt panel reads " Tilt: " (with a blank after the

@@ -3,7 +3,7 @@
 #include "ModeList.h"
 #include "UpDown.h"
 #include "platform/Twips.h"
-#include "session/HeadConfiguration.h"
+#include "session/HeadCommands.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +44,14 @@ TopBar::TopBar(HeadCommands& commands, QWidget* parent)
     m_cmbModes->setObjectName(QStringLiteral("cmbModes"));
     m_cmbModes->setGeometry(Twips::rect(5520, 240, 1812, 315));
 
+    const HeadConfiguration& configuration = commands.configuration();
+    const auto showModeUnsent = [this, &configuration] {
+        const QSignalBlocker quiet(m_cmbModes);
+        m_cmbModes->setCurrentIndex(configuration.mode());
+    };
+    connect(&configuration, &HeadConfiguration::modeChanged, m_cmbModes, showModeUnsent);
+    connect(&configuration, &HeadConfiguration::replaced, m_cmbModes, showModeUnsent);
+
     makeLabel(this, "lblPan", QStringLiteral("&Pan Speed"), {120, 150, 735, 390}, Qt::AlignCenter,
               m_pan->box());
     makeLabel(this, "lblTilt", QStringLiteral("&Tilt Speed"), {1800, 150, 675, 390},
@@ -80,31 +88,4 @@ void TopBar::showTiltSpeed(int speed) {
 
 void TopBar::showDwell(int dwell) {
     m_dwell->box()->setText(QString::number(dwell));
-}
-
-void TopBar::showWithoutSending(int mode, int panSpeed, int tiltSpeed, int dwell) {
-    const QSignalBlocker modes(m_cmbModes);
-    const QSignalBlocker pan(m_pan->box());
-    const QSignalBlocker tilt(m_tilt->box());
-    const QSignalBlocker dwellBox(m_dwell->box());
-    showMode(mode);
-    showPanSpeed(panSpeed);
-    showTiltSpeed(tiltSpeed);
-    showDwell(dwell);
-}
-
-int TopBar::mode() const {
-    return m_cmbModes->currentIndex();
-}
-
-QString TopBar::panSpeedText() const {
-    return m_pan->box()->text();
-}
-
-QString TopBar::tiltSpeedText() const {
-    return m_tilt->box()->text();
-}
-
-QString TopBar::dwellText() const {
-    return m_dwell->box()->text();
 }

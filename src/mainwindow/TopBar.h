@@ -8,6 +8,8 @@ class HeadCommands;
 class QComboBox;
 
 // fmeTopBar: the pan speed, tilt speed and dwell inputs with their spinners, and the mode list.
+// They show the session's configuration; a mode taken from elsewhere (the bridge, a board found
+// again) is shown without being sent again.
 class TopBar final : public QFrame {
     Q_OBJECT
 
@@ -20,19 +22,12 @@ public:
     QComboBox* cmbModes() const { return m_cmbModes; }
 
     // The values as an operator's change would set them: each runs its input's own handling
-    // (the mode list, the boxes send their commands). showMode(-1) selects no mode.
+    // (the mode list, the boxes send their commands), and a box whose text differs from the
+    // number sends it although the configuration already holds it.
     void showMode(int mode);
     void showPanSpeed(int speed);
     void showTiltSpeed(int speed);
     void showDwell(int dwell);
-    // The values as the board holds them, without running the inputs' handling: nothing is
-    // sent.
-    void showWithoutSending(int mode, int panSpeed, int tiltSpeed, int dwell);
-    // The mode list's index (-1 when none is chosen) and the boxes' texts as typed.
-    int mode() const;
-    QString panSpeedText() const;
-    QString tiltSpeedText() const;
-    QString dwellText() const;
 
 private:
     SpeedInput* makeInput(const char* boxName, const char* spinnerName, QRect box, QRect spinner,

@@ -7,6 +7,7 @@
 #include "map/LimitDrawing.h"
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
+#include "session/HeadConfiguration.h"
 #include "session/SessionState.h"
 
 #include <QCheckBox>
@@ -14,9 +15,12 @@
 #include <QLineEdit>
 
 WindowConfigurationDisplay::WindowConfigurationDisplay(const WindowPanels& panels,
-                                                       SessionState& state, MapHost& host)
+                                                       SessionState& state,
+                                                       HeadConfiguration& configuration,
+                                                       MapHost& host)
     : m_panels(panels)
     , m_state(state)
+    , m_configuration(configuration)
     , m_host(host) {}
 
 void WindowConfigurationDisplay::showMode(int mode) {
@@ -30,6 +34,7 @@ void WindowConfigurationDisplay::showSpeedsAndDwell(int panSpeed, int dwell) {
 
 void WindowConfigurationDisplay::showNodeCount(int count) {
     m_panels.status.showNodeCount(QString::number(count));
+    m_configuration.setNodeCount(count);
 }
 
 void WindowConfigurationDisplay::showTiltSpeed(int tiltSpeed) {
@@ -43,6 +48,7 @@ bool WindowConfigurationDisplay::showResponseMask(int mask) {
 void WindowConfigurationDisplay::showNode(int node, QPoint point) {
     m_panels.map.placeNode(node, point);
     m_panels.map.joinSweepLine();
+    m_configuration.setNode(node, point);
 }
 
 void WindowConfigurationDisplay::showHeadPosition(QPoint point) {

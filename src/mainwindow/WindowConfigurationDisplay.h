@@ -5,16 +5,19 @@
 
 #include <QString>
 
+class HeadConfiguration;
 class MapHost;
 class SessionState;
 
 // File > Open's display: each value goes into its control as an operator's change would, so
 // that the mode list, the speed and dwell boxes and the response boxes send their own commands
-// between the upload's. The loaded limits go into the setup dialog's boxes and are committed;
-// a failed commit is kept for the caller to report once the upload has ended.
+// between the upload's; the node count and the nodes go into the session's configuration. The
+// loaded limits go into the setup dialog's boxes and are committed; a failed commit is kept for the
+// caller to report once the upload has ended.
 class WindowConfigurationDisplay final : public ConfigurationUpload::Display {
 public:
-    WindowConfigurationDisplay(const WindowPanels& panels, SessionState& state, MapHost& host);
+    WindowConfigurationDisplay(const WindowPanels& panels, SessionState& state,
+                               HeadConfiguration& configuration, MapHost& host);
 
     void showMode(int mode) override;
     void showSpeedsAndDwell(int panSpeed, int dwell) override;
@@ -33,6 +36,7 @@ public:
 private:
     WindowPanels m_panels;
     SessionState& m_state;
+    HeadConfiguration& m_configuration;
     MapHost& m_host;
     QString m_commitError;
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-class HeadConfiguration;
 class LimitStrip;
 class MapWidget;
 class PirGrid;
@@ -19,6 +18,4 @@ struct WindowPanels {
     LimitStrip& tiltStrip;
     PirGrid& pirGrid;
     StatusPanels& status;
-    // The PIR responses the grid shows.
-    const HeadConfiguration& configuration;
 };

@@ -136,4 +136,5 @@ void HeadConfiguration::takeStateRecord(const StateRecord& record) {
     setNodeCount(read.nodeCount);
     for (int node = 0; node < kNodes; ++node)
         setNode(node, read.nodes[node]);
+    emit replaced();
 }

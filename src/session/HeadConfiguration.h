@@ -74,6 +74,7 @@ public:
     // The whole configuration with the committed limits, as a settings file holds it.
     BoardConfiguration values() const;
     // Everything the board's state record tells, as StateRecord holds it; the limits stay.
+    // Emits the changes one by one, then replaced().
     void takeStateRecord(const StateRecord& record);
 
 signals:
@@ -84,6 +85,9 @@ signals:
     void nodeChanged(int index, QPoint point);
     void workingLimitsChanged(const ServoLimits& limits);
     void committedLimitsChanged(const ServoLimits& limits);
+    // A whole configuration was taken from the board, changed or not: views show every value
+    // again as the board holds it.
+    void replaced();
 
 private:
     int& settingRef(Setting setting);

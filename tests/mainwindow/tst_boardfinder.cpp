@@ -142,6 +142,7 @@ private slots:
         const WindowParts parts(window);
         QCOMPARE(parts.fmeTopBar().cmbModes()->currentText(), QStringLiteral("Sweeping Motion"));
         QCOMPARE(bench.session.state().mode(), 2);
+        QCOMPARE(bench.session.configuration().mode(), 2);
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
         QCOMPARE(parts.fmeTopBar().dwell()->box()->text(), QStringLiteral("9"));
         QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));

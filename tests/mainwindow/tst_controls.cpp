@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(bench.dialogs.questions[0],
                  (QStringList{"Orvane Controller", "How many Nodes do you want activated?", "5"}));
         QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: ") + count);
-        QCOMPARE(bench.parts.stbStatus().nodeCountTag(), count);
+        QCOMPARE(bench.parts.stbStatus().nodeCountText(), count);
         QCOMPARE(bench.wire(), QList<QByteArray>(sent));
     }
 

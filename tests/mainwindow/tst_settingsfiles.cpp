@@ -2,6 +2,7 @@
 // anything changes, the failures of both, and a round trip through both.
 
 #include "FileMenu.h"
+#include "FullFilesystem.h"
 #include "MenuClick.h"
 #include "SessionBench.h"
 #include "WindowBench.h"
@@ -77,10 +78,10 @@ private slots:
         bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
         bench.parts.fmeTopBar().dwell()->box()->setText(QStringLiteral("10"));
         bench.parts.fmePIRs().responseBox(0)->setChecked(true);
-        bench.parts.stbStatus().showNodeCount(QStringLiteral("8"));
+        bench.configuration.setNodeCount(8);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
-            bench.parts.fmeNodes().placeNode(n, {n * 17, 255 - n * 17});
-        bench.parts.fmeNodes().placeNode(0, {100, 40});
+            bench.configuration.setNode(n, {n * 17, 255 - n * 17});
+        bench.configuration.setNode(0, {100, 40});
         FileMenu::save(bench.window, bench.dialogs, path("example.ovs"));
         const QByteArray content = readAll(path("example.ovs"));
         QVERIFY(
@@ -100,34 +101,37 @@ private slots:
         QCOMPARE(lines[4], 0);
     }
 
-    void halfUnitCentresAreWrittenAsTheEvenNeighbour() {
+    // A speed box emptied while the operator types holds no number: the file gets the number the
+    // box last sent, which the board holds.
+    void saveOfAnEmptiedBoxWritesTheLastNumberSent() {
         WindowBench bench;
-        MapWidget& map = bench.parts.fmeNodes();
-        map.lblNode(1)->setTwipsTopLeft({2233 - 102, 2255 - 114}); // centre 2233, 2255
-        FileMenu::save(bench.window, bench.dialogs, path("halves.ovs"));
-        const QList<int> lines = linesOf(readAll(path("halves.ovs")));
-        QCOMPARE(lines[8], 102);
-        QCOMPARE(lines[9], 102);
+        QLineEdit* tilt = bench.parts.fmeTopBar().tilt()->box();
+        tilt->setFocus();
+        tilt->selectAll();
+        QTest::keyClicks(tilt, QStringLiteral("12.5"));
+        tilt->selectAll();
+        QTest::keyClick(tilt, Qt::Key_Backspace);
+        QVERIFY(tilt->text().isEmpty());
+        FileMenu::save(bench.window, bench.dialogs, path("emptied.ovs"));
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        QCOMPARE(linesOf(readAll(path("emptied.ovs")))[5], 12);
     }
 
     void failedSaveLeavesTheEarlierFileUntouched() {
+        FullFilesystem full;
+        if (const QString why = full.mount(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString kept = full.filePath(QStringLiteral("kept.ovs"));
+        writeFile(kept, "earlier content\r\n");
+        QVERIFY(full.fill());
         WindowBench bench;
-        writeFile(path("kept.ovs"), "earlier content\r\n");
-        bench.parts.fmeTopBar().tilt()->box()->setText(QString());
-        FileMenu::save(bench.window, bench.dialogs, path("kept.ovs"));
-        QCOMPARE(readAll(path("kept.ovs")), QByteArray("earlier content\r\n"));
+        FileMenu::save(bench.window, bench.dialogs, kept);
+        QCOMPARE(readAll(kept), QByteArray("earlier content\r\n"));
         QCOMPARE(bench.dialogs.messages.size(), 1);
-        QCOMPARE(bench.dialogs.messages[0].text,
-                 QStringLiteral(
-                     "Error 13 in saving file: Type mismatch: a value is not a whole number"));
+        QVERIFY(bench.dialogs.messages[0].text.startsWith(QStringLiteral("Error ")));
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::None);
         QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
 
-        FileMenu::save(bench.window, bench.dialogs,
-                       m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
-        QCOMPARE(bench.dialogs.messages.last().text.left(32),
-                 QStringLiteral("Error 13 in saving file: Type mi"));
-        bench.parts.fmeTopBar().tilt()->box()->setText(QStringLiteral("5"));
         FileMenu::save(bench.window, bench.dialogs,
                        m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
         QCOMPARE(bench.dialogs.messages.last().text,
@@ -429,9 +433,9 @@ private slots:
         a.fmeTopBar().tilt()->box()->setText(tilt);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             a.fmePIRs().responseBox(k)->setChecked(mask & (1 << k));
-        a.stbStatus().showNodeCount(count);
+        first.configuration.setNodeCount(count.toInt());
         for (int n = 0; n < SettingsFile::kNodes; ++n)
-            a.fmeNodes().placeNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
+            first.configuration.setNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
         first.host.committed = {5, 250, 15, 240};
         FileMenu::save(first.window, first.dialogs, path("trip.ovs"));
 
@@ -446,7 +450,7 @@ private slots:
         QCOMPARE(second.configuration.responseMask(), mask);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             QCOMPARE(b.fmePIRs().isChecked(k), bool(mask & (1 << k)));
-        QCOMPARE(b.stbStatus().nodeCountTag(), count);
+        QCOMPARE(b.stbStatus().nodeCountText(), count);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             QCOMPARE(b.fmeNodes().mapPointOfNode(n), a.fmeNodes().mapPointOfNode(n));
         QCOMPARE(second.host.working, (ServoLimits{5, 250, 15, 240}));

@@ -71,7 +71,7 @@ private slots:
                  (QList<bool>{true, false, true, false, false, false, false, false}));
         QCOMPARE(bench.session.configuration().responseMask(), 5);
         QCOMPARE(parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
-        QCOMPARE(parts.stbStatus().nodeCountTag(), QStringLiteral("6"));
+        QCOMPARE(parts.stbStatus().nodeCountText(), QStringLiteral("6"));
         QVERIFY(bench.session.state().isConnected());
         QVERIFY(!parts.get<QLabel>("lblDisCon").isVisibleTo(window));
         QVERIFY(bench.session.alarmPoll().isPolling());

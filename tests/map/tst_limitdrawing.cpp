@@ -74,6 +74,14 @@ private slots:
                  660.0);
     }
 
+    // A marker left between two map points (a limit pull puts it at the limit's edge) stands on
+    // the even neighbour.
+    void halfUnitCentresStandOnTheEvenNeighbour() {
+        MapWidget map;
+        map.lblNode(1)->setTwipsTopLeft({2233 - 102, 2255 - 114}); // centre 2233, 2255
+        QCOMPARE(map.mapPointOfNode(1), QPoint(102, 102));
+    }
+
     void alarmLabelsAndSweepLineFollowTheirMarkers() {
         MapWidget map;
         map.placeNode(11, {200, 40});

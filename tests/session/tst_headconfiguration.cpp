@@ -143,7 +143,11 @@ private slots:
         record.sweepEnds = {StateRecord::BoardPoint{1, 2}, StateRecord::BoardPoint{250, 251}};
         HeadConfiguration configuration;
         configuration.takeSetupLimits({30, 220, 30, 220});
+        QSignalSpy replaced(&configuration, &HeadConfiguration::replaced);
         configuration.takeStateRecord(record);
+        configuration.takeStateRecord(record);
+        // Views are told twice although the second record changed nothing.
+        QCOMPARE(replaced.size(), 2);
         const BoardConfiguration values = configuration.values();
         QCOMPARE(values.mode, 1);
         QCOMPARE(values.panSpeed, 0);
