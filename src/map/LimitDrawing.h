@@ -14,7 +14,7 @@ void drawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLi
                 const ServoLimits& committed);
 // The value labels beside their markers, showing the committed limits.
 void showLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed);
-// The four limit markers by rule 7, in the order tilt min, tilt max, pan min, pan max.
+// The four limit markers over their limit lines, in the order tilt min, tilt max, pan min, pan max.
 void placeLimitMarkers(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working);
 // All three: the shaded limits, the markers at the working limits and the committed values, as
 // Done and File > Open leave them.

@@ -22,7 +22,7 @@ public:
     TwipsPlaced<QLabel>* minValue() const { return m_minValue; } // lblPanMinVal / lblTiltMinVal
     TwipsPlaced<QLabel>* maxValue() const { return m_maxValue; } // lblPanMaxVal / lblTiltMaxVal
 
-    // Rule 7: a limit marker over the map coordinate `value` of its limit line.
+    // A limit marker over the map coordinate `value` of its limit line.
     void placeMarker(GlyphLabel* marker, int value);
 
 private:

@@ -21,11 +21,11 @@ inline constexpr double kLimitValueOffset = 300;
 // 127.5 gives 128).
 int nearest(double v);
 
-// Rule 1: the top-left corner that centres a marker of `size` on map point `point`.
+// The top-left corner that centres a marker of `size` on map point `point`.
 QPointF markerTopLeft(QPoint point, QSizeF size);
-// Rule 2: the map point a marker stands on.
+// The map point a marker stands on (the inverse of markerTopLeft).
 QPoint mapPointOfMarker(QPointF topLeft, QSizeF size);
-// Rule 3 (before clamping): the map point under a pointer at `twips` on the map.
+// The map point (not yet held to 0..255) under a pointer at `twips` on the map.
 QPoint mapPointUnderPointer(QPointF twips);
 // A pointer `pixel` pixels into a side of `pixelExtent` pixels that spans `twipsExtent` twips,
 // in twips: the first pixel is 0 and the last the far edge, so that both ends of the range can
@@ -33,9 +33,9 @@ QPoint mapPointUnderPointer(QPointF twips);
 double twipsOfPixel(double pixel, int pixelExtent, double twipsExtent);
 // A servo value held to the map's range 0..255.
 int toServoRange(int value);
-// Rule 6: the centre of a marker, where the sweep line ends.
+// The centre of a marker, where the sweep line ends.
 QPointF markerCentre(QPointF topLeft, QSizeF size);
-// Rule 7: the top-left corner of a limit marker for limit value v on its strip.
+// The top-left corner of a limit marker for limit value v on its strip.
 QPointF panLimitMarkerTopLeft(int value, QSizeF size);
 QPointF tiltLimitMarkerTopLeft(int value, QSizeF size);
 // The position of a dotted centre line on a map side of `extent` twips: one unit before the

@@ -41,20 +41,20 @@ public:
     bool isLineVisible(Line id) const { return m_lines[index(id)].visible; }
     void setLineVisible(Line id, bool visible);
 
-    QRectF outline() const { return m_outline; } // Shape1
+    QRectF outline() const { return m_outline; } // the map's frame
     void setOutline(const QRectF& twips);
-    QRectF workArea() const { return m_workArea; } // shpWorkArea
+    QRectF workArea() const { return m_workArea; } // the shaded area inside the limits
     void setWorkArea(const QRectF& twips);
     bool isWorkAreaVisible() const { return m_workAreaVisible; }
     void setWorkAreaVisible(bool visible);
 
-    // Rule 1 (and rule 5 for an alarm node, whose number label follows it).
+    // Node marker `index` centred on `mapPoint`; an alarm node's number label follows it.
     void placeNode(int index, QPoint mapPoint);
-    // Rule 2: the map point node marker `index` stands on.
+    // The map point node marker `index` stands on.
     QPoint mapPointOfNode(int index) const;
-    // Rule 5 alone: the number label of alarm node `index` onto its marker.
+    // The number label of alarm node `index` onto its marker.
     void alignAlarmLabel(int index);
-    // Rule 6: the sweep line from the centre of marker 13 to the centre of marker 14.
+    // The sweep line from the centre of marker 13 to the centre of marker 14.
     void joinSweepLine();
     // The position marker onto the home node's marker: the head was sent home.
     void placeMarkerAtHome();

@@ -10,13 +10,13 @@
 
 namespace {
 
-// Qt's own receive buffer. The original port control held 1024 bytes; a state record is 46.
+// Qt's own receive buffer: room for a flood of reports; a state record is 46 bytes.
 constexpr qint64 kReadBufferBytes = 4096;
 // How long a write may take to leave Qt's buffer before it is dropped. A command is a handful
 // of bytes, a few milliseconds at 9600 baud; only a stalled device takes longer.
 constexpr int kWriteFlushMs = 1000;
-// What stays of a flood when the read buffer must make room for a write to go out: the receive
-// buffer of the original port control.
+// What stays of a flood when the read buffer must make room for a write to go out: the newest
+// 1 KiB, far more than a record and the reports around it.
 constexpr qint64 kKeptWhenFull = 1024;
 // How long a write that could not go out waits before it tries again.
 constexpr std::chrono::milliseconds kStalledWritePoll{2};

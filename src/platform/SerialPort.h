@@ -9,13 +9,13 @@
 // act differently on them: choose another port, or close the program that holds this one.
 enum class PortOpenResult {
     Opened,
-    NotPresent,   // the port does not exist or cannot be used (error 8002)
-    NoPermission, // it exists, but this user may not use serial devices (also error 8002)
-    HeldByOther,  // another program holds it (error 8005)
+    NotPresent,   // the port does not exist or cannot be used
+    NoPermission, // it exists, but this user may not use serial devices
+    HeldByOther,  // another program holds it
 };
 
-// The serial port as the device link uses it: the five operations of the original port
-// control plus a blocking wait for the first received byte.
+// The serial port as the device link uses it: open, close, write, read what has arrived, say
+// whether it is open, and a blocking wait for the first received byte.
 //
 // Contract shared by every implementation:
 // - The line settings are fixed: 9600 baud, 8 data bits, no parity, 1 stop bit, no flow control.
