@@ -4,6 +4,7 @@
 #include "link/NodeIndex.h"
 #include "link/StateQuery.h"
 #include "session/BoardConfiguration.h"
+#include "session/BoardSession.h"
 #include "settings/BoardOnlyDisplay.h"
 #include "settings/ConfigurationUpload.h"
 #include "settings/SettingsFile.h"
@@ -23,11 +24,9 @@ QString notARecord() {
 
 } // namespace
 
-BoardTool::BoardTool(DeviceLink& link)
-    : m_link(link)
-    , m_state(link)
-    , m_poll(link, m_state, m_configuration)
-    , m_commands(link, m_state, m_configuration, m_poll) {}
+BoardTool::BoardTool(BoardSession& session)
+    : m_link(session.link())
+    , m_commands(session.commands()) {}
 
 template <typename Exchange> bool BoardTool::answered(Exchange exchange) {
     const quint64 unansweredBefore = m_link.unansweredExchanges();

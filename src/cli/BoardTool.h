@@ -1,14 +1,11 @@
 #pragma once
 
-#include "session/AlarmPoll.h"
-#include "session/HeadCommands.h"
-#include "session/HeadConfiguration.h"
-#include "session/OperatingState.h"
-
 #include <QString>
 #include <QStringList>
 
+class BoardSession;
 class DeviceLink;
+class HeadCommands;
 
 // What orvane-cli does with a board: back its configuration up into a settings file, restore
 // one, send the head to a node, select a mode. Each returns an exit code and leaves a message
@@ -17,7 +14,8 @@ class BoardTool {
 public:
     enum ExitCode { Ok = 0, Usage = 2, Silent = 3, PortFailure = 4, BadFile = 5 };
 
-    explicit BoardTool(DeviceLink& link);
+    // Works through `session`, whose alarm poll and finder it never starts.
+    explicit BoardTool(BoardSession& session);
 
     // Reads the state record and writes it as a settings file; the limits come from setup.res
     // in the working directory, or the built-in 30/220 when there is none. A limit setup.res
@@ -40,9 +38,5 @@ private:
     template <typename Exchange> bool answered(Exchange exchange);
 
     DeviceLink& m_link;
-    // The session the commands go out through; its alarm poll never runs here.
-    OperatingState m_state;
-    HeadConfiguration m_configuration;
-    AlarmPoll m_poll;
-    HeadCommands m_commands;
+    HeadCommands& m_commands;
 };

@@ -10,10 +10,10 @@
 #include "BridgeCommand.h"
 #include "HistoryCommand.h"
 #include "StoppablePort.h"
-#include "link/DeviceLink.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
+#include "session/BoardSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -109,8 +109,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "orvane-cli: ended by signal %d\n", signalNumber);
         std::exit(TerminationSignals::exitCodeFor(signalNumber));
     });
-    DeviceLink link(stoppable, clock);
-    BoardTool tool(link);
+    BoardSession session(stoppable, clock);
+    BoardTool tool(session);
     const int code = words[0] == u"download" ? tool.download(words[1])
                      : words[0] == u"upload" ? tool.upload(words[1])
                      : words[0] == u"goto"   ? tool.goTo(number)
