@@ -13,6 +13,7 @@
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
+#include "session/HeadConfiguration.h"
 #include "settings/SetupFile.h"
 
 #include <QAction>
@@ -205,7 +206,8 @@ private slots:
     void setupCommittedByDoneStaysInForceWhenSetupResCannotBeWritten() {
         SessionBench bench;
         QVERIFY(QDir().mkdir(QStringLiteral("setup.res"))); // no file can be written there
-        bench.session.setupDialog().setWorkingLimits({40, 200, 50, 210});
+        bench.session.setupDialog();
+        bench.session.configuration().setWorkingLimits({40, 200, 50, 210});
         bench.done(1);
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"The setup could not be saved"));
@@ -220,7 +222,7 @@ private slots:
         QTest::mouseMove(marker, marker->mapFrom(&pan, at150));
         QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&pan, at150));
         QCOMPARE(bench.session.setup(), (SetupValues{1, 40, 150, 50, 210}));
-        QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
+        QCOMPARE(bench.session.configuration().workingLimits(), (ServoLimits{40, 150, 50, 210}));
     }
 
     void unusableLimitInSetupResIsReplacedAloneWithAWordWhy() {
@@ -230,7 +232,7 @@ private slots:
         file.write("2,10,300,40,180\r\n");
         file.close();
         bench.session.start();
-        QCOMPARE(bench.session.setupDialog().workingLimits(), (ServoLimits{10, 220, 40, 180}));
+        QCOMPARE(bench.session.configuration().workingLimits(), (ServoLimits{10, 220, 40, 180}));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
         QVERIFY2(bench.dialogs.messages[0].text.contains(
@@ -248,8 +250,8 @@ private slots:
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
         FileMenu::setup(*window);
-        bench.session.setWorkingLimit(MapHost::LimitField::PanMax, 100);
-        bench.session.setWorkingLimit(MapHost::LimitField::PanMin, 200);
+        bench.session.configuration().setWorkingLimit(ServoLimitField::PanMax, 100);
+        bench.session.configuration().setWorkingLimit(ServoLimitField::PanMin, 200);
         bench.board.clearReceivedLines();
 
         bench.done(0);
@@ -261,11 +263,11 @@ private slots:
         QVERIFY(bench.session.setupDialog().isVisible());
         QVERIFY(!window->isEnabled());
         QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,30,220,30,220\r\n"));
-        QCOMPARE(bench.session.committedLimits(), (ServoLimits{30, 220, 30, 220}));
+        QCOMPARE(bench.session.configuration().committedLimits(), (ServoLimits{30, 220, 30, 220}));
         QVERIFY(bench.wire().isEmpty());
 
         // Corrected as the operator does it: the box typed over, then Done.
-        QLineEdit* panMax = bench.session.setupDialog().txtPanMax();
+        QLineEdit* panMax = bench.session.setupDialog().panMaximumBox();
         QTest::mouseClick(panMax, Qt::LeftButton);
         panMax->selectAll();
         QTest::keyClicks(panMax, QStringLiteral("250"));
