@@ -135,6 +135,8 @@ void SetupDialog::showShared() {
         group->setExclusive(true);
     }
     m_configuration.takeSetupLimits(m_shared.limits());
+    // The configuration may hold these limits already, and then signals no change.
+    showWorkingLimits(m_configuration.workingLimits());
 }
 
 QString SetupDialog::commitSetup() {

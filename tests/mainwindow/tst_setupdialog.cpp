@@ -165,6 +165,31 @@ private slots:
         QTRY_COMPARE(dialog.panMaximumBox()->text(), QStringLiteral("255"));
     }
 
+    // The boxes follow the configuration's working limits; a box the operator typed over edits
+    // them once it is left (its test has run), not keystroke by keystroke.
+    void boxesShowAndEditTheWorkingLimits() {
+        writeSetup("1,10,200,40,180\r\n");
+        SetupValues shared;
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
+        QCOMPARE(configuration.workingLimits(), (ServoLimits{10, 200, 40, 180}));
+        QCOMPARE(configuration.committedLimits(), (ServoLimits{10, 200, 40, 180}));
+        configuration.setWorkingLimit(ServoLimitField::TiltMax, 190);
+        QCOMPARE(boxTexts(dialog), (QStringList{"10", "200", "40", "190"}));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* panMaximum = dialog.panMaximumBox();
+        QTest::mouseClick(panMaximum, Qt::LeftButton);
+        panMaximum->selectAll();
+        QTest::keyClicks(panMaximum, QStringLiteral("999"));
+        QCOMPARE(configuration.workingLimits(), (ServoLimits{10, 200, 40, 190}));
+        QTest::mouseClick(dialog.tiltMinimumBox(), Qt::LeftButton);
+        QTRY_COMPARE(configuration.workingLimits(), (ServoLimits{10, 255, 40, 190}));
+        QCOMPARE(panMaximum->text(), QStringLiteral("255"));
+        QCOMPARE(configuration.committedLimits(), (ServoLimits{10, 200, 40, 180}));
+    }
+
     void unusableLimitsInTheFileAreExplained() {
         writeSetup("1,10,300,40,180\r\n");
         SetupValues shared;

@@ -14,6 +14,7 @@
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
 #include "session/HeadConfiguration.h"
+#include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
 
 #include <QAction>
@@ -223,6 +224,34 @@ private slots:
         QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&pan, at150));
         QCOMPARE(bench.session.setup(), (SetupValues{1, 40, 150, 50, 210}));
         QCOMPARE(bench.session.configuration().workingLimits(), (ServoLimits{40, 150, 50, 210}));
+    }
+
+    // A limit drag with the setup dialog closed changes the configuration (no hidden dialog is
+    // made for it): setup.res and Save take the dragged limit, and the dialog opened next
+    // shows it.
+    void limitDraggedWithTheSetupClosedReachesSaveAndTheDialog() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow& window = *bench.session.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LimitStrip& pan = WindowParts(window).fmePanAlter();
+        GlyphLabel* marker = pan.maxMarker();
+        const QPoint at150(220, pan.height() / 2); // 150.4 map units
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QTest::mouseMove(marker, marker->mapFrom(&pan, at150));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&pan, at150));
+        QVERIFY(!bench.session.hasSetupDialog());
+        const ServoLimits dragged{30, 150, 30, 220};
+        QCOMPARE(bench.session.configuration().workingLimits(), dragged);
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,30,150,30,220\r\n"));
+
+        FileMenu::save(window, bench.dialogs, QStringLiteral("dragged.ovs"));
+        const SettingsFile::Reading saved = SettingsFile::read(QStringLiteral("dragged.ovs"));
+        QVERIFY(std::holds_alternative<BoardConfiguration>(saved));
+        QCOMPARE(std::get<BoardConfiguration>(saved).limits, dragged);
+
+        FileMenu::setup(window);
+        QCOMPARE(bench.session.setupDialog().panMaximumBox()->text(), QStringLiteral("150"));
     }
 
     void unusableLimitInSetupResIsReplacedAloneWithAWordWhy() {
