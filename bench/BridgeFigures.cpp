@@ -5,11 +5,11 @@
 #include "SimulatorProcess.h"
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessSession.h"
+#include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
-#include "bridge/SessionHead.h"
+#include "bridge/RemoteHead.h"
 #include "link/DeviceLink.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -117,9 +117,9 @@ void windowDuringFlood(const MosquittoBroker& broker) {
         return;
     }
     live.done();
-    ControllerSession& session = live.session;
-    SessionHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
-                     session.commands());
+    DesktopProgram& session = live.session;
+    RemoteHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
+                    session.commands());
     head.setNodeReached([&live](int node) { live.window().showHeadAtNode(node); });
     MqttBridge bridge(
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head,
@@ -168,7 +168,7 @@ void bridgeFigures() {
     port.open();
     SteadyClock clock;
     BoardSession board(port, clock);
-    HeadlessSession session(board);
+    HeadlessService session(board);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;
     MqttBridge bridge(settings, session.head(), BridgeClientId::forDevice(simulator.devicePath()));

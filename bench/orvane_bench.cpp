@@ -27,7 +27,7 @@
 #include "SimulatorProcess.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SetupDialog.h"
 #include "map/GlyphLabel.h"

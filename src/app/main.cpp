@@ -8,7 +8,7 @@
 #include "dialogs/QtUserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "history/HistoryLocation.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/CommandLine.h"
 #include "platform/ProductInfo.h"
@@ -105,17 +105,17 @@ int main(int argc, char* argv[]) {
     QtUserDialogs dialogs;
     QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
     AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);
-    ControllerSession session(port, clock, dialogs);
+    DesktopProgram session(port, clock, dialogs);
     session.board().recordAlarmsIn(history);
-    QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
+    QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
-    QObject::connect(&session, &ControllerSession::mainWindowCreated, &app,
+    QObject::connect(&session, &DesktopProgram::mainWindowCreated, &app,
                      [&session, &preferences](MainWindow& window) {
                          new WindowMqtt(window, session, preferences, &window);
                      });
     // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
     QObject::connect(
-        &session, &ControllerSession::mainWindowCreated, &app, [&preferences](MainWindow& window) {
+        &session, &DesktopProgram::mainWindowCreated, &app, [&preferences](MainWindow& window) {
             window.setLookingForBoard(
                 preferences.value(QStringLiteral("comms/lookForBoard"), true).toBool());
             QObject::connect(&window, &MainWindow::lookingForBoardChanged, &window,
@@ -123,7 +123,7 @@ int main(int argc, char* argv[]) {
                                  preferences.setValue(QStringLiteral("comms/lookForBoard"), on);
                              });
         });
-    QObject::connect(&session, &ControllerSession::finished, &app, &QApplication::quit);
+    QObject::connect(&session, &DesktopProgram::finished, &app, &QApplication::quit);
     // The setup dialog is the only window until the first Done; closing the main window is
     // what ends the program.
     app.setQuitOnLastWindowClosed(false);

@@ -1,6 +1,6 @@
 #include "MqttBridge.h"
 
-#include "BridgedHead.h"
+#include "AbstractRemoteHead.h"
 #include "HomeAssistantDiscovery.h"
 #include "RemoteCommand.h"
 
@@ -21,8 +21,8 @@ QByteArray availability(bool available) {
 
 } // namespace
 
-MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, const QString& clientId,
-                       QObject* parent)
+MqttBridge::MqttBridge(const BridgeSettings& settings, AbstractRemoteHead& head,
+                       const QString& clientId, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.prefix, settings.head)
@@ -34,16 +34,17 @@ MqttBridge::MqttBridge(const BridgeSettings& settings, BridgedHead& head, const 
     connect(&m_client, &MqttClient::commandsWaiting, this, &MqttBridge::takeNextCommand);
     connect(&m_overflowReport, &QTimer::timeout, this, &MqttBridge::reportOverflows);
     m_overflowReport.start(kOverflowReport);
-    connect(&head, &BridgedHead::alarmChanged, this,
+    connect(&head, &AbstractRemoteHead::alarmChanged, this,
             [this](int input, bool on) { publishState(m_topics.alarm(input), onOff(on)); });
-    connect(&head, &BridgedHead::relayChanged, this, [this](int relay, std::optional<bool> on) {
-        publishState(m_topics.relay(relay), onOff(on));
-    });
-    connect(&head, &BridgedHead::modeChanged, this, [this](std::optional<int> mode) {
+    connect(&head, &AbstractRemoteHead::relayChanged, this,
+            [this](int relay, std::optional<bool> on) {
+                publishState(m_topics.relay(relay), onOff(on));
+            });
+    connect(&head, &AbstractRemoteHead::modeChanged, this, [this](std::optional<int> mode) {
         publishState(m_topics.mode(), mode ? RemoteCommand::modeName(*mode).toUtf8() : kUnknown);
     });
-    connect(&head, &BridgedHead::positionChanged, this, &MqttBridge::onPosition);
-    connect(&head, &BridgedHead::boardAvailable, this, [this](bool available) {
+    connect(&head, &AbstractRemoteHead::positionChanged, this, &MqttBridge::onPosition);
+    connect(&head, &AbstractRemoteHead::boardAvailable, this, [this](bool available) {
         m_client.publish(m_topics.availability(), availability(available), true);
     });
 }

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <optional>
 
-class BridgedHead;
+class AbstractRemoteHead;
 
 // Joins a head to the MQTT broker: publishes its states (retained, and again after every
 // reconnection, since a restarted broker may have lost them; a state the head does not know as
@@ -31,7 +31,7 @@ public:
     static constexpr std::chrono::seconds kOverflowReport{1};
 
     // `clientId` names the bridge at the broker (see BridgeClientId).
-    MqttBridge(const BridgeSettings& settings, BridgedHead& head, const QString& clientId,
+    MqttBridge(const BridgeSettings& settings, AbstractRemoteHead& head, const QString& clientId,
                QObject* parent = nullptr);
 
     // See MqttClient::start.
@@ -61,7 +61,7 @@ private:
 
     BridgeSettings m_settings;
     BridgeTopics m_topics;
-    BridgedHead& m_head;
+    AbstractRemoteHead& m_head;
     CommandQueue m_queue{kQueueCapacity};
     MqttClient m_client;
     QMap<QString, QByteArray> m_states;

@@ -3,7 +3,7 @@
 #include "session/AlarmPoll.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +41,7 @@ private:
 
     DeviceLink& m_link;
     // The session the commands go out through; its alarm poll never runs here.
-    SessionState m_state;
+    OperatingState m_state;
     HeadConfiguration m_configuration;
     AlarmPoll m_poll;
     HeadCommands m_commands;

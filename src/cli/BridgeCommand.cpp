@@ -3,7 +3,7 @@
 #include "StoppablePort.h"
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessSession.h"
+#include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
 #include "history/AlarmHistory.h"
 #include "history/HistoryLocation.h"
@@ -131,7 +131,7 @@ int run(const QStringList& arguments) {
     });
     BoardSession board(stoppable, clock);
     board.recordAlarmsIn(*history);
-    HeadlessSession session(board);
+    HeadlessService session(board);
     MqttBridge bridge(*config.settings, session.head(), BridgeClientId::forDevice(device));
     QObject::connect(&bridge, &MqttBridge::stateChanged,
                      [](MqttClient::State state, const QString& detail) {

@@ -1,27 +1,27 @@
 #include "TrackedDialogs.h"
 
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 void TrackedDialogs::showMessage(QWidget* parent, const QString& title, const QString& text,
                                  Icon icon) {
-    const SessionState::OpenDialog open(m_state);
+    const OperatingState::OpenDialog open(m_state);
     m_dialogs.showMessage(parent, title, text, icon);
 }
 
 std::optional<QString> TrackedDialogs::askText(QWidget* parent, const QString& title,
                                                const QString& prompt, const QString& proposal) {
-    const SessionState::OpenDialog open(m_state);
+    const OperatingState::OpenDialog open(m_state);
     return m_dialogs.askText(parent, title, prompt, proposal);
 }
 
 std::optional<QString> TrackedDialogs::openFileName(QWidget* parent, const QString& folder,
                                                     const QString& filter) {
-    const SessionState::OpenDialog open(m_state);
+    const OperatingState::OpenDialog open(m_state);
     return m_dialogs.openFileName(parent, folder, filter);
 }
 
 std::optional<QString> TrackedDialogs::saveFileName(QWidget* parent, const QString& folder,
                                                     const QString& filter) {
-    const SessionState::OpenDialog open(m_state);
+    const OperatingState::OpenDialog open(m_state);
     return m_dialogs.saveFileName(parent, folder, filter);
 }

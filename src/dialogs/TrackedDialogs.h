@@ -2,14 +2,14 @@
 
 #include "UserDialogs.h"
 
-class SessionState;
+class OperatingState;
 
 // The window's dialogs as the session sees them: each question is put to `dialogs` and counted
 // open in the session state while it is asked, so that nothing from outside the window acts
 // while the operator is in a dialog.
 class TrackedDialogs final : public UserDialogs {
 public:
-    TrackedDialogs(UserDialogs& dialogs, SessionState& state)
+    TrackedDialogs(UserDialogs& dialogs, OperatingState& state)
         : m_dialogs(dialogs)
         , m_state(state) {}
 
@@ -24,5 +24,5 @@ public:
 
 private:
     UserDialogs& m_dialogs;
-    SessionState& m_state;
+    OperatingState& m_state;
 };

@@ -7,7 +7,7 @@
 #include "map/MapWidget.h"
 #include "session/AlarmPoll.h"
 #include "session/HeadCommands.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,7 +30,7 @@ int alarmNode(int alarm) {
 
 } // namespace
 
-AlarmDisplay::AlarmDisplay(AlarmPoll& poll, SessionState& state, HeadCommands& commands,
+AlarmDisplay::AlarmDisplay(AlarmPoll& poll, OperatingState& state, HeadCommands& commands,
                            AlarmLamps& lamps, MapWidget& map, ArrowsPanel& arrows, QObject* parent)
     : QObject(parent)
     , m_lamps(lamps)
@@ -41,7 +41,7 @@ AlarmDisplay::AlarmDisplay(AlarmPoll& poll, SessionState& state, HeadCommands& c
     connect(&poll, &AlarmPoll::relayIndicated, this, [this](int relay, bool on) {
         ArrowsPanel::colourToggle(m_arrows.chkRelayStatus(relay), on);
     });
-    connect(&state, &SessionState::relayChanged, this, &AlarmDisplay::showRelay);
+    connect(&state, &OperatingState::relayChanged, this, &AlarmDisplay::showRelay);
     connect(&m_arrows, &ArrowsPanel::relayToggled, &commands, &HeadCommands::switchRelay);
 }
 

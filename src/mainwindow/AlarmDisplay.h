@@ -7,7 +7,7 @@ class AlarmPoll;
 class HeadCommands;
 class ArrowsPanel;
 class MapWidget;
-class SessionState;
+class OperatingState;
 
 // The window's view of the alarm poll: a raised alarm's lamp red and its alarm node magenta,
 // every lamp black and every alarm node red when the alarms are lowered, the relay toggles
@@ -18,7 +18,7 @@ class AlarmDisplay final : public QObject {
     Q_OBJECT
 
 public:
-    AlarmDisplay(AlarmPoll& poll, SessionState& state, HeadCommands& commands, AlarmLamps& lamps,
+    AlarmDisplay(AlarmPoll& poll, OperatingState& state, HeadCommands& commands, AlarmLamps& lamps,
                  MapWidget& map, ArrowsPanel& arrows, QObject* parent = nullptr);
 
 private:

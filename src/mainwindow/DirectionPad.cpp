@@ -5,8 +5,8 @@
 #include "map/MapWidget.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
+#include "session/OperatingState.h"
 #include "session/OperatorLock.h"
-#include "session/SessionState.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -39,7 +39,8 @@ std::optional<int> buttonOfKey(int key) {
 
 DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, HeadCommands& commands,
                            MapWidget& map, MapHost& host, const OperatorLock& lock,
-                           SessionState& state, QWidget& window, QWidget& surface, QObject* parent)
+                           OperatingState& state, QWidget& window, QWidget& surface,
+                           QObject* parent)
     : QObject(parent)
     , m_arrows(arrows)
     , m_timer(repeatTimer)

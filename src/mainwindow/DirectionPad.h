@@ -10,7 +10,7 @@ class OperatorLock;
 class QKeyEvent;
 class QTimer;
 class QWidget;
-class SessionState;
+class OperatingState;
 
 // The direction pad: holding an arrow button (any mouse button) jogs the head one map unit per
 // tick of the repeat timer (10 ms) in its direction; the centre button brings it to 127, 127.
@@ -30,7 +30,7 @@ class DirectionPad final : public QObject {
 
 public:
     DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, HeadCommands& commands, MapWidget& map,
-                 MapHost& host, const OperatorLock& lock, SessionState& state, QWidget& window,
+                 MapHost& host, const OperatorLock& lock, OperatingState& state, QWidget& window,
                  QWidget& surface, QObject* parent = nullptr);
 
     void press(int button);
@@ -53,7 +53,7 @@ private:
     MapWidget& m_map;
     MapHost& m_host;
     const OperatorLock& m_lock;
-    SessionState& m_state;
+    OperatingState& m_state;
     QWidget& m_window;
     QWidget& m_surface;
     int m_tag = 0;

@@ -30,8 +30,8 @@
 #include "session/BoardFinder.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
+#include "session/OperatingState.h"
 #include "session/OperatorLock.h"
-#include "session/SessionState.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -75,7 +75,7 @@ QIcon programIcon() {
 
 } // namespace
 
-MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
+MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, OperatingState& state,
                        HeadCommands& commands, AlarmPoll& alarmPoll, const OperatorLock& lock,
                        QWidget* parent)
     : QMainWindow(parent)
@@ -116,10 +116,10 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Se
                      *this, *centralWidget(), this);
     connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
     // The session puts the window out of use while the setup dialog is open from the menu.
-    connect(&m_state, &SessionState::setupOpenChanged, this,
+    connect(&m_state, &OperatingState::setupOpenChanged, this,
             [this](bool open) { setEnabled(!open); });
 
-    connect(&m_state, &SessionState::headPositionForgotten, this, [this] { showPosition(); });
+    connect(&m_state, &OperatingState::headPositionForgotten, this, [this] { showPosition(); });
     showNodesOfConfiguration();
     followLimitsOfConfiguration();
 

@@ -21,7 +21,7 @@ class PirGrid;
 class QAction;
 class QLabel;
 class QTimer;
-class SessionState;
+class OperatingState;
 class SettingsFileCommands;
 class StateDownload;
 class StatusPanels;
@@ -45,7 +45,7 @@ class MainWindow final : public QMainWindow {
 public:
     // `host` commits the limits and shows what the map and the pad report; every command the
     // window gives goes out through `commands`, whose configuration the window shows.
-    MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, SessionState& state,
+    MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, OperatingState& state,
                HeadCommands& commands, AlarmPoll& alarmPoll, const OperatorLock& lock,
                QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -105,7 +105,7 @@ private:
     DeviceLink& m_link;
     UserDialogs& m_dialogs;
     MapHost& m_host;
-    SessionState& m_state;
+    OperatingState& m_state;
     HeadCommands& m_commands;
     AlarmPoll& m_alarmPoll;
     const OperatorLock& m_lock;

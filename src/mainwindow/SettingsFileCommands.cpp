@@ -23,7 +23,7 @@ struct BusyPointer {
 
 } // namespace
 
-SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, SessionState& state,
+SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, OperatingState& state,
                                            DeviceLink& link, HeadCommands& commands,
                                            UserDialogs& dialogs, MapHost& host, QObject* parent)
     : QObject(parent)

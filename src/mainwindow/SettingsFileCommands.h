@@ -10,7 +10,7 @@
 class DeviceLink;
 class HeadCommands;
 class MapHost;
-class SessionState;
+class OperatingState;
 class UserDialogs;
 
 // File, Save and File, Open: the session's whole configuration to a settings file, and back
@@ -24,7 +24,7 @@ class SettingsFileCommands final : public QObject {
     Q_OBJECT
 
 public:
-    SettingsFileCommands(const WindowPanels& panels, SessionState& state, DeviceLink& link,
+    SettingsFileCommands(const WindowPanels& panels, OperatingState& state, DeviceLink& link,
                          HeadCommands& commands, UserDialogs& dialogs, MapHost& host,
                          QObject* parent = nullptr);
 
@@ -39,7 +39,7 @@ private:
     void reportSaveFailure(FileFailure failure);
 
     WindowPanels m_panels;
-    SessionState& m_state;
+    OperatingState& m_state;
     DeviceLink& m_link;
     HeadCommands& m_commands;
     UserDialogs& m_dialogs;

@@ -10,10 +10,10 @@
 #include "session/AlarmPoll.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, HeadCommands& commands,
-                             UserDialogs& dialogs, SessionState& state, AlarmPoll& alarmPoll)
+                             UserDialogs& dialogs, OperatingState& state, AlarmPoll& alarmPoll)
     : m_panels(panels)
     , m_link(link)
     , m_commands(commands)
@@ -57,7 +57,7 @@ bool StateDownload::GetData() {
     m_panels.map.placeMarkerAtHome();
     // The board takes the head home and Direct Control; the mode list keeps the record's mode.
     m_commands.sendGoToNode(NodeTable::kHome);
-    m_commands.sendMode(SessionState::kDirectControl);
+    m_commands.sendMode(OperatingState::kDirectControl);
     m_panels.status.showPosition(m_state.headPosition(), false);
     finish(true);
     return true;

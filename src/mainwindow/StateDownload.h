@@ -5,7 +5,7 @@
 class AlarmPoll;
 class DeviceLink;
 class HeadCommands;
-class SessionState;
+class OperatingState;
 class UserDialogs;
 struct StateRecord;
 
@@ -20,7 +20,7 @@ struct StateRecord;
 class StateDownload {
 public:
     StateDownload(const WindowPanels& panels, DeviceLink& link, HeadCommands& commands,
-                  UserDialogs& dialogs, SessionState& state, AlarmPoll& alarmPoll);
+                  UserDialogs& dialogs, OperatingState& state, AlarmPoll& alarmPoll);
 
     // Returns whether the download succeeded.
     bool GetData();
@@ -35,6 +35,6 @@ private:
     DeviceLink& m_link;
     HeadCommands& m_commands;
     UserDialogs& m_dialogs;
-    SessionState& m_state;
+    OperatingState& m_state;
     AlarmPoll& m_alarmPoll;
 };

@@ -8,14 +8,14 @@
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
 #include "session/HeadConfiguration.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 
 WindowConfigurationDisplay::WindowConfigurationDisplay(const WindowPanels& panels,
-                                                       SessionState& state,
+                                                       OperatingState& state,
                                                        HeadConfiguration& configuration,
                                                        MapHost& host)
     : m_panels(panels)

@@ -7,7 +7,7 @@
 
 class HeadConfiguration;
 class MapHost;
-class SessionState;
+class OperatingState;
 
 // File > Open's display: each value goes into its control as an operator's change would, so
 // that the mode list, the speed and dwell boxes and the response boxes send their own commands
@@ -16,7 +16,7 @@ class SessionState;
 // report once the upload has ended.
 class WindowConfigurationDisplay final : public ConfigurationUpload::Display {
 public:
-    WindowConfigurationDisplay(const WindowPanels& panels, SessionState& state,
+    WindowConfigurationDisplay(const WindowPanels& panels, OperatingState& state,
                                HeadConfiguration& configuration, MapHost& host);
 
     void showMode(int mode) override;
@@ -35,7 +35,7 @@ public:
 
 private:
     WindowPanels m_panels;
-    SessionState& m_state;
+    OperatingState& m_state;
     HeadConfiguration& m_configuration;
     MapHost& m_host;
     QString m_commitError;

@@ -9,8 +9,8 @@
 #include "link/DeviceLink.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
+#include "session/OperatingState.h"
 #include "session/OperatorLock.h"
-#include "session/SessionState.h"
 
 #include <QWidget>
 
@@ -19,7 +19,7 @@ using MapGeometry::nearest;
 
 MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
                  HeadCommands& commands, MapHost& host, const OperatorLock& lock,
-                 SessionState& state, QObject* parent)
+                 OperatingState& state, QObject* parent)
     : QObject(parent)
     , m_map(map)
     , m_pan(pan)

@@ -14,7 +14,7 @@ class MapHost;
 class MapWidget;
 class OperatorLock;
 class QWidget;
-class SessionState;
+class OperatingState;
 
 // The map's mouse handling: node markers picked up and dragged over the map (the head follows
 // the pointer, the drop teaches the node), the test alarm of a right press on an alarm node,
@@ -32,7 +32,7 @@ class MapDrag final : public QObject {
 
 public:
     MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& tilt, DeviceLink& link,
-            HeadCommands& commands, MapHost& host, const OperatorLock& lock, SessionState& state,
+            HeadCommands& commands, MapHost& host, const OperatorLock& lock, OperatingState& state,
             QObject* parent = nullptr);
 
     void onNodePressed(int index, Qt::MouseButton button);
@@ -67,7 +67,7 @@ private:
     HeadCommands& m_commands;
     MapHost& m_host;
     const OperatorLock& m_lock;
-    SessionState& m_state;
+    OperatingState& m_state;
     DragTracker* m_tracker;
     // The first failure to write setup.res during the current limit drag, shown at its end.
     QString m_setupFailure;

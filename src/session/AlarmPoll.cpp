@@ -1,15 +1,15 @@
 #include "AlarmPoll.h"
 
 #include "HeadConfiguration.h"
-#include "SessionState.h"
+#include "OperatingState.h"
 #include "link/AlarmReport.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 
 #include <QTimer>
 
-AlarmPoll::AlarmPoll(DeviceLink& link, SessionState& state, const HeadConfiguration& configuration,
-                     QObject* parent)
+AlarmPoll::AlarmPoll(DeviceLink& link, OperatingState& state,
+                     const HeadConfiguration& configuration, QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_state(state)
@@ -70,7 +70,7 @@ void AlarmPoll::poll() {
         emit displayEnded();
         m_state.setAlarmClear(true);
         m_state.setTestAlarmInput(0);
-        const std::array<bool, SessionState::kRelays> saved = m_state.savedRelays();
+        const std::array<bool, OperatingState::kRelays> saved = m_state.savedRelays();
         switchRelay(1, saved[0]);
         switchRelay(2, saved[1]);
     }
@@ -87,7 +87,7 @@ void AlarmPoll::endTestAlarm() {
 
 void AlarmPoll::raise(int alarm, bool testAlarm) {
     emit alarmRaised(alarm, testAlarm);
-    for (int relay = 1; relay <= SessionState::kRelays; ++relay) {
+    for (int relay = 1; relay <= OperatingState::kRelays; ++relay) {
         const bool on = m_configuration.responds(alarm, relay);
         switchRelay(relay, on);
         if (!testAlarm) {

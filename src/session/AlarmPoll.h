@@ -7,7 +7,7 @@
 class DeviceLink;
 class HeadConfiguration;
 class QTimer;
-class SessionState;
+class OperatingState;
 
 // The alarm poll and the rules of the alarm display, without any widget. Every 500 ms
 // (alarmPollTimer) everything received is read; while reports keep coming, each reported input
@@ -27,7 +27,7 @@ public:
     static constexpr std::chrono::milliseconds kTestAlarmTime{3000};
 
     // The relays follow the PIR responses of `configuration`.
-    AlarmPoll(DeviceLink& link, SessionState& state, const HeadConfiguration& configuration,
+    AlarmPoll(DeviceLink& link, OperatingState& state, const HeadConfiguration& configuration,
               QObject* parent = nullptr);
 
     // Both timers, as the window's load starts them: the poll, and the test-alarm timer's
@@ -92,7 +92,7 @@ private:
     void raise(int alarm, bool testAlarm);
 
     DeviceLink& m_link;
-    SessionState& m_state;
+    OperatingState& m_state;
     const HeadConfiguration& m_configuration;
     QTimer* m_pollTimer;
     QTimer* m_testAlarmTimer;

@@ -1,14 +1,14 @@
 #include "BoardFinder.h"
 
 #include "AlarmPoll.h"
-#include "SessionState.h"
+#include "OperatingState.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/StateQuery.h"
 
 #include <QTimer>
 
-BoardFinder::BoardFinder(DeviceLink& link, SessionState& state, AlarmPoll& alarmPoll,
+BoardFinder::BoardFinder(DeviceLink& link, OperatingState& state, AlarmPoll& alarmPoll,
                          QObject* parent)
     : QObject(parent)
     , m_link(link)
@@ -23,7 +23,7 @@ BoardFinder::BoardFinder(DeviceLink& link, SessionState& state, AlarmPoll& alarm
     connect(m_probeTimer, &QTimer::timeout, this, &BoardFinder::probe);
     connect(m_collectTimer, &QTimer::timeout, this, &BoardFinder::collect);
     // The operator's Setup takes over the port: a probe in flight is dropped at once.
-    connect(&m_state, &SessionState::setupOpenChanged, this, [this](bool open) {
+    connect(&m_state, &OperatingState::setupOpenChanged, this, [this](bool open) {
         if (open && m_looking)
             stopLooking();
     });

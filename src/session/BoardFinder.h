@@ -10,7 +10,7 @@
 class AlarmPoll;
 class DeviceLink;
 class QTimer;
-class SessionState;
+class OperatingState;
 
 // Finds the board again after a lost device or a board that stopped answering, without
 // changing anything on it. While it is on, the window is in use (setup not open) and the port
@@ -40,7 +40,7 @@ public:
     static constexpr std::chrono::milliseconds kProbeReplyWait{1000};
     static constexpr std::chrono::milliseconds kCollectInterval{20};
 
-    BoardFinder(DeviceLink& link, SessionState& state, AlarmPoll& alarmPoll,
+    BoardFinder(DeviceLink& link, OperatingState& state, AlarmPoll& alarmPoll,
                 QObject* parent = nullptr);
 
     // Off by default: the program turns it on from the operator's preference. Turning it off
@@ -71,7 +71,7 @@ private:
     void stopLooking();
 
     DeviceLink& m_link;
-    SessionState& m_state;
+    OperatingState& m_state;
     AlarmPoll& m_alarmPoll;
     QTimer* m_probeTimer;
     QTimer* m_collectTimer;

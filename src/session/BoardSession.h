@@ -4,8 +4,8 @@
 #include "BoardFinder.h"
 #include "HeadCommands.h"
 #include "HeadConfiguration.h"
+#include "OperatingState.h"
 #include "OperatorLock.h"
-#include "SessionState.h"
 #include "link/DeviceLink.h"
 
 #include <QObject>
@@ -31,7 +31,7 @@ public:
 
     SerialPort& port() { return m_port; }
     DeviceLink& link() { return m_link; }
-    SessionState& state() { return m_state; }
+    OperatingState& state() { return m_state; }
     HeadConfiguration& configuration() { return m_configuration; }
     HeadCommands& commands() { return m_commands; }
     const OperatorLock& operatorLock() const { return m_lock; }
@@ -46,7 +46,7 @@ public:
 private:
     SerialPort& m_port;
     DeviceLink m_link;
-    SessionState m_state;
+    OperatingState m_state;
     HeadConfiguration m_configuration;
     OperatorLock m_lock;
     AlarmPoll m_poll;

@@ -1,7 +1,7 @@
 #include "HeadCommands.h"
 
 #include "AlarmPoll.h"
-#include "SessionState.h"
+#include "OperatingState.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/NodeTeaching.h"
@@ -22,8 +22,8 @@ QByteArray settingCommand(HeadConfiguration::Setting setting, QStringView text) 
 
 } // namespace
 
-HeadCommands::HeadCommands(DeviceLink& link, SessionState& state, HeadConfiguration& configuration,
-                           AlarmPoll& poll, QObject* parent)
+HeadCommands::HeadCommands(DeviceLink& link, OperatingState& state,
+                           HeadConfiguration& configuration, AlarmPoll& poll, QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_state(state)

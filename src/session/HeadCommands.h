@@ -8,7 +8,7 @@
 
 class AlarmPoll;
 class DeviceLink;
-class SessionState;
+class OperatingState;
 
 // The one sender of the session's commands to the board: every command the window, the
 // command-line tool and the MQTT bridge give goes out here, and what the board takes is written
@@ -26,7 +26,7 @@ class HeadCommands final : public QObject {
 public:
     using Setting = HeadConfiguration::Setting;
 
-    HeadCommands(DeviceLink& link, SessionState& state, HeadConfiguration& configuration,
+    HeadCommands(DeviceLink& link, OperatingState& state, HeadConfiguration& configuration,
                  AlarmPoll& poll, QObject* parent = nullptr);
 
     HeadConfiguration& configuration() { return m_configuration; }
@@ -81,7 +81,7 @@ private:
     bool send(QByteArrayView command);
 
     DeviceLink& m_link;
-    SessionState& m_state;
+    OperatingState& m_state;
     HeadConfiguration& m_configuration;
     AlarmPoll& m_poll;
 };

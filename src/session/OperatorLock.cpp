@@ -1,6 +1,6 @@
 #include "OperatorLock.h"
 
-#include "SessionState.h"
+#include "OperatingState.h"
 
 namespace {
 
@@ -8,19 +8,19 @@ constexpr int kLastMode = 2;
 
 } // namespace
 
-OperatorLock::OperatorLock(const SessionState& state, QObject* parent)
+OperatorLock::OperatorLock(const OperatingState& state, QObject* parent)
     : QObject(parent)
     , m_state(state) {
-    connect(&m_state, &SessionState::modeChanged, this, &OperatorLock::changed);
-    connect(&m_state, &SessionState::reportShownChanged, this, &OperatorLock::changed);
-    connect(&m_state, &SessionState::setupOpenChanged, this, &OperatorLock::changed);
-    connect(&m_state, &SessionState::boardStateReadChanged, this, &OperatorLock::changed);
+    connect(&m_state, &OperatingState::modeChanged, this, &OperatorLock::changed);
+    connect(&m_state, &OperatingState::reportShownChanged, this, &OperatorLock::changed);
+    connect(&m_state, &OperatingState::setupOpenChanged, this, &OperatorLock::changed);
+    connect(&m_state, &OperatingState::boardStateReadChanged, this, &OperatorLock::changed);
 }
 
 bool OperatorLock::headFollowsWindow() const {
     // Before the first choice every control is usable, as the window starts.
     const int mode = m_state.mode();
-    return mode == SessionState::kDirectControl || mode < 0 || mode > kLastMode;
+    return mode == OperatingState::kDirectControl || mode < 0 || mode > kLastMode;
 }
 
 bool OperatorLock::allows(Action action) const {
@@ -51,13 +51,13 @@ std::optional<OperatorLock::Refusal> OperatorLock::refusesRemote(Action action) 
     if (m_state.isSetupOpen())
         return Refusal::SetupOpen;
     switch (m_state.hand()) {
-    case SessionState::Hand::Dragging:
+    case OperatingState::Hand::Dragging:
         return Refusal::OperatorDragging;
-    case SessionState::Hand::Jogging:
+    case OperatingState::Hand::Jogging:
         return Refusal::OperatorJogging;
-    case SessionState::Hand::InDialog:
+    case OperatingState::Hand::InDialog:
         return Refusal::DialogOpen;
-    case SessionState::Hand::Free:
+    case OperatingState::Hand::Free:
         break;
     }
     // The window starts usable before a mode is chosen; a command from outside has no operator

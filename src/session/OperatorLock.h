@@ -3,7 +3,7 @@
 #include <QObject>
 #include <optional>
 
-class SessionState;
+class OperatingState;
 
 // The one rule that decides whether the operator may act now, for every way of acting on the
 // head or the board (the main window's controls and anything else that acts for the
@@ -46,7 +46,7 @@ public:
         StateUnknown,     // a setting while the board's state could not be read
     };
 
-    explicit OperatorLock(const SessionState& state, QObject* parent = nullptr);
+    explicit OperatorLock(const OperatingState& state, QObject* parent = nullptr);
 
     bool allows(Action action) const;
     // Nothing when a command from outside the window may do `action` now: what the operator's
@@ -60,5 +60,5 @@ signals:
 private:
     bool headFollowsWindow() const;
 
-    const SessionState& m_state;
+    const OperatingState& m_state;
 };

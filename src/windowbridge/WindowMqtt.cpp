@@ -4,9 +4,9 @@
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/MqttBridge.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 #include <QDir>
 #include <QLabel>
@@ -39,7 +39,7 @@ QString stateText(MqttClient::State state, const QString& detail) {
 
 } // namespace
 
-WindowMqtt::WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+WindowMqtt::WindowMqtt(MainWindow& window, DesktopProgram& session, QSettings& preferences,
                        QObject* parent)
     : QObject(parent)
     , m_window(window)
@@ -110,7 +110,7 @@ void WindowMqtt::openSetup() {
     if (const auto reading = BridgeConfigFile::read(configPath()); reading.settings)
         settings = *reading.settings;
     // Commands from the broker wait while the operator is in a dialog of the window.
-    const SessionState::OpenDialog open(m_sessionState);
+    const OperatingState::OpenDialog open(m_sessionState);
     BridgeSetupDialog dialog(settings, m_preferences.value(kEnabledKey, false).toBool(), &m_window);
     if (dialog.exec() != QDialog::Accepted)
         return;

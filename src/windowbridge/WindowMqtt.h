@@ -1,19 +1,19 @@
 #pragma once
 
 #include "bridge/MqttClient.h"
-#include "bridge/SessionHead.h"
+#include "bridge/RemoteHead.h"
 
 #include <QObject>
 #include <memory>
 
-class ControllerSession;
+class DesktopProgram;
 class MainWindow;
 class MqttBridge;
 class QAction;
 class QLabel;
 class QSettings;
 class SerialPort;
-class SessionState;
+class OperatingState;
 
 // The window's side of the MQTT bridge: Comms > MQTT... edits the bridge's configuration file
 // (the very format orvane-cli bridge reads, through the same reader and writer), kept as
@@ -27,7 +27,7 @@ class WindowMqtt final : public QObject {
     Q_OBJECT
 
 public:
-    WindowMqtt(MainWindow& window, ControllerSession& session, QSettings& preferences,
+    WindowMqtt(MainWindow& window, DesktopProgram& session, QSettings& preferences,
                QObject* parent = nullptr);
     ~WindowMqtt() override;
 
@@ -41,10 +41,10 @@ private:
     void showState(const QString& text);
 
     MainWindow& m_window;
-    SessionState& m_sessionState;
+    OperatingState& m_sessionState;
     QSettings& m_preferences;
     SerialPort& m_port;
-    SessionHead m_head;
+    RemoteHead m_head;
     std::unique_ptr<MqttBridge> m_bridge;
     QAction* m_action = nullptr;
     QLabel* m_state = nullptr;

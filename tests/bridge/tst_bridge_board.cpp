@@ -7,7 +7,7 @@
 #include "MqttWatcher.h"
 #include "SimulatorProcess.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessSession.h"
+#include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
@@ -49,7 +49,7 @@ struct BridgedBoard {
         if (port.open() != PortOpenResult::Opened)
             return false;
         boardSession = std::make_unique<BoardSession>(port, clock);
-        session = std::make_unique<HeadlessSession>(*boardSession);
+        session = std::make_unique<HeadlessService>(*boardSession);
         return true;
     }
 
@@ -93,7 +93,7 @@ struct BridgedBoard {
     QtSerialPort port;
     SteadyClock clock;
     std::unique_ptr<BoardSession> boardSession;
-    std::unique_ptr<HeadlessSession> session;
+    std::unique_ptr<HeadlessService> session;
     std::unique_ptr<MqttBridge> bridge;
     bool recordAtStart = false;
 };

@@ -9,7 +9,7 @@
 #include "SimulatorProcess.h"
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/HeadlessSession.h"
+#include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(port.open(), PortOpenResult::Opened);
         SteadyClock clock;
         BoardSession board(port, clock);
-        HeadlessSession session(board);
+        HeadlessService session(board);
         const QByteArray config =
             m_broker.bridgeConfig(QStringLiteral("garden"), QStringLiteral("not-the-password"));
         const BridgeConfigFile::Reading reading = BridgeConfigFile::parse(config);

@@ -5,9 +5,9 @@
 
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
+#include "bridge/AbstractRemoteHead.h"
 #include "bridge/BridgeConfigFile.h"
-#include "bridge/BridgedHead.h"
-#include "bridge/HeadlessSession.h"
+#include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -33,7 +33,7 @@ struct BridgeWithoutBoard {
     QtSerialPort port;
     SteadyClock clock;
     BoardSession board;
-    HeadlessSession session;
+    HeadlessService session;
     MqttBridge bridge;
 };
 
@@ -42,7 +42,7 @@ BridgeSettings settingsFor(const MosquittoBroker& broker, const QString& head) {
 }
 
 // A head that obeys every command and counts them.
-class CountingHead final : public BridgedHead {
+class CountingHead final : public AbstractRemoteHead {
 public:
     std::optional<QString> goToNode(int) override {
         ++commands;

@@ -4,12 +4,12 @@
 #include "LiveSession.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/PirGrid.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,7 +26,7 @@ private slots:
         QVERIFY(live.startSimulator());
         SimulatorProcess& simulator = live.simulator;
 
-        ControllerSession& session = live.session;
+        DesktopProgram& session = live.session;
         live.done();
         MainWindow* window = session.mainWindow();
         QVERIFY(window && session.state().isConnected());

@@ -2,11 +2,11 @@
 // pseudo-terminal: the head follows the drag, and the drop stores the node where it lies.
 
 #include "LiveSession.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,7 +36,7 @@ private slots:
         QVERIFY(live.startSimulator());
         SimulatorProcess& simulator = live.simulator;
 
-        ControllerSession& session = live.session;
+        DesktopProgram& session = live.session;
         live.done();
         MainWindow* window = session.mainWindow();
         QVERIFY(window && session.state().isConnected());

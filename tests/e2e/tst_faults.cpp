@@ -7,7 +7,7 @@
 #include "link/NodeTeaching.h"
 #include "link/PanAxis.h"
 #include "mainwindow/ArrowsPanel.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SetupDialog.h"
 #include "mainwindow/TopBar.h"
@@ -15,7 +15,7 @@
 #include "map/MapWidget.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 
 #include "FileMenu.h"
 #include "LiveSession.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 #include "settings/SettingsFile.h"
 
 #include <QProcess>
@@ -35,7 +35,7 @@ private slots:
         values[38] = 255;
         QVERIFY(!SettingsFile::save(workDir.filePath(QStringLiteral("board.ovs")), values));
 
-        ControllerSession& session = live.session;
+        DesktopProgram& session = live.session;
         ScriptedDialogs& dialogs = live.dialogs;
         live.done();
         QVERIFY(session.mainWindow() && session.state().isConnected());

@@ -42,7 +42,7 @@ private slots:
         ScriptedDialogs dialogs;
         DeviceLink link(port, clock);
         BenchHost host;
-        SessionState state(link);
+        OperatingState state(link);
         HeadConfiguration configuration;
         AlarmPoll poll(link, state, configuration);
         HeadCommands commands(link, state, configuration, poll);

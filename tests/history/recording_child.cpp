@@ -5,7 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "SetupDone.h"
 #include "history/AlarmHistory.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -22,9 +22,9 @@ int main(int argc, char* argv[]) {
     QtSerialPort port;
     SteadyClock clock;
     ScriptedDialogs dialogs;
-    ControllerSession session(port, clock, dialogs);
+    DesktopProgram session(port, clock, dialogs);
     session.board().recordAlarmsIn(history);
-    QObject::connect(&session, &ControllerSession::mainWindowCreated, &history,
+    QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
     session.start();
     pressDone(session.setupDialog(), 1);

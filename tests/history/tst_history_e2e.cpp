@@ -68,7 +68,7 @@ private slots:
         AlarmHistory history(live.workDir.filePath(QStringLiteral("data/alarm-history.sqlite")),
                              settings);
         live.session.board().recordAlarmsIn(history);
-        connect(&live.session, &ControllerSession::mainWindowCreated, &history,
+        connect(&live.session, &DesktopProgram::mainWindowCreated, &history,
                 [&history](MainWindow& window) { window.attachHistory(history); });
         live.done();
         MainWindow& window = live.window();

@@ -55,7 +55,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot snapshotOf(const SessionState& state, const WindowParts& parts) {
+Snapshot snapshotOf(const OperatingState& state, const WindowParts& parts) {
     Snapshot s{state.headPan(),
                state.headTilt(),
                {},

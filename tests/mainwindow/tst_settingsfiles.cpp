@@ -319,7 +319,7 @@ private slots:
         for (const QByteArray& line : absent)
             QVERIFY2(!bench.wire().contains(line), line.constData());
         QCOMPARE(bench.parts.fmeTopBar().cmbModes()->currentIndex(), mode == -1 ? 1 : mode);
-        QVERIFY(bench.state.mode() != SessionState::kDirectControl);
+        QVERIFY(bench.state.mode() != OperatingState::kDirectControl);
         QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: %1").arg(count));
     }
 

@@ -7,7 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "map/MapWidget.h"
 #include "session/BoardFinder.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 #include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
 

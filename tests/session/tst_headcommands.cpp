@@ -7,7 +7,7 @@
 #include "session/AlarmPoll.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 #include "sim/BoardModel.h"
 
 #include <QtTest>
@@ -23,7 +23,7 @@ struct Bench {
     VirtualClock clock;
     FakeSerialPort port{board, clock};
     DeviceLink link{port, clock};
-    SessionState state{link};
+    OperatingState state{link};
     HeadConfiguration configuration;
     AlarmPoll poll{link, state, configuration};
     HeadCommands commands{link, state, configuration, poll};
@@ -58,7 +58,7 @@ private slots:
         bench.board.setSilent(silent);
         QCOMPARE(bench.commands.chooseMode(2, taking), !silent);
         QCOMPARE(bench.wire(), QList<QByteArray>{"M2"});
-        QCOMPARE(bench.state.mode(), taken ? 2 : SessionState::kNoMode);
+        QCOMPARE(bench.state.mode(), taken ? 2 : OperatingState::kNoMode);
         QCOMPARE(bench.configuration.mode(), taken ? 2 : HeadConfiguration::kNoMode);
     }
 

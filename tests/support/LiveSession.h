@@ -3,7 +3,7 @@
 #include "ScriptedDialogs.h"
 #include "SimulatorProcess.h"
 #include "WindowParts.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 
@@ -24,7 +24,7 @@ struct LiveSession {
     SteadyClock steadyClock;
     Clock& clock;
     ScriptedDialogs dialogs;
-    ControllerSession session;
+    DesktopProgram session;
 
     // `clock` stands in for the steady clock when given (a benchmark counts its sleeps).
     explicit LiveSession(Clock* clock = nullptr);

@@ -2,10 +2,10 @@
 
 #include "FakeSerialPort.h"
 #include "ScriptedDialogs.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 #include "sim/BoardModel.h"
 
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ struct SessionBench {
     VirtualClock clock;
     FakeSerialPort port{board, clock};
     ScriptedDialogs dialogs;
-    ControllerSession session{port, clock, dialogs};
+    DesktopProgram session{port, clock, dialogs};
 
     SessionBench();
     ~SessionBench();

@@ -44,7 +44,7 @@ struct WindowBench {
     // The parts of the session as the program assembles them.
     BoardSession session{port, clock};
     DeviceLink& link = session.link();
-    SessionState& state = session.state();
+    OperatingState& state = session.state();
     HeadConfiguration& configuration = session.configuration();
     HeadCommands& commands = session.commands();
     AlarmPoll& poll = session.alarmPoll();

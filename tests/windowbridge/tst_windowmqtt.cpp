@@ -14,14 +14,14 @@
 #include "bridge/MqttBridge.h"
 #include "bridge/MqttClient.h"
 #include "mainwindow/ArrowsPanel.h"
-#include "mainwindow/ControllerSession.h"
+#include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
 #include "session/AlarmPoll.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 #include "windowbridge/WindowMqtt.h"
 
 #include <QAction>

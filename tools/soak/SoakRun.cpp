@@ -2,7 +2,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "map/MapWidget.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 #include <QAbstractButton>
 #include <QAction>

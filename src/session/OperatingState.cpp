@@ -1,14 +1,14 @@
-#include "SessionState.h"
+#include "OperatingState.h"
 
 #include "link/DeviceLink.h"
 
-SessionState::SessionState(DeviceLink& link, QObject* parent)
+OperatingState::OperatingState(DeviceLink& link, QObject* parent)
     : QObject(parent)
     , m_link(link) {
-    connect(&m_link, &DeviceLink::disconnectedChanged, this, &SessionState::disconnectedChanged);
+    connect(&m_link, &DeviceLink::disconnectedChanged, this, &OperatingState::disconnectedChanged);
 }
 
-void SessionState::setHeadPosition(QPoint position) {
+void OperatingState::setHeadPosition(QPoint position) {
     if (position == m_head && m_headKnown)
         return;
     m_head = position;
@@ -16,14 +16,14 @@ void SessionState::setHeadPosition(QPoint position) {
     emit headPositionChanged(m_head);
 }
 
-void SessionState::forgetHeadPosition() {
+void OperatingState::forgetHeadPosition() {
     if (!m_headKnown)
         return;
     m_headKnown = false;
     emit headPositionForgotten();
 }
 
-void SessionState::setMode(int mode) {
+void OperatingState::setMode(int mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
@@ -31,15 +31,15 @@ void SessionState::setMode(int mode) {
     emit modeChanged(m_mode);
 }
 
-void SessionState::setConnected(bool connected) {
+void OperatingState::setConnected(bool connected) {
     m_connected = connected;
 }
 
-bool SessionState::isDisconnected() const {
+bool OperatingState::isDisconnected() const {
     return m_link.isDisconnected();
 }
 
-void SessionState::setBoardStateRead(bool read) {
+void OperatingState::setBoardStateRead(bool read) {
     if (m_boardStateUnknown == !read && !m_modeChosenSinceRead)
         return;
     m_boardStateUnknown = !read;
@@ -47,14 +47,14 @@ void SessionState::setBoardStateRead(bool read) {
     emit boardStateReadChanged();
 }
 
-void SessionState::setSetupOpen(bool open) {
+void OperatingState::setSetupOpen(bool open) {
     if (open == m_setupOpen)
         return;
     m_setupOpen = open;
     emit setupOpenChanged(m_setupOpen);
 }
 
-SessionState::Hand SessionState::hand() const {
+OperatingState::Hand OperatingState::hand() const {
     if (m_dragging)
         return Hand::Dragging;
     if (m_jogging)
@@ -64,38 +64,38 @@ SessionState::Hand SessionState::hand() const {
     return Hand::Free;
 }
 
-void SessionState::changeHand(const std::function<void()>& change) {
+void OperatingState::changeHand(const std::function<void()>& change) {
     const Hand before = hand();
     change();
     if (hand() != before)
         emit handChanged(hand());
 }
 
-void SessionState::setDragging(bool dragging) {
+void OperatingState::setDragging(bool dragging) {
     changeHand([&] { m_dragging = dragging; });
 }
 
-void SessionState::setJogging(bool jogging) {
+void OperatingState::setJogging(bool jogging) {
     changeHand([&] { m_jogging = jogging; });
 }
 
-void SessionState::dialogOpened() {
+void OperatingState::dialogOpened() {
     changeHand([&] { ++m_openDialogs; });
 }
 
-void SessionState::dialogClosed() {
+void OperatingState::dialogClosed() {
     Q_ASSERT(m_openDialogs > 0);
     changeHand([&] { --m_openDialogs; });
 }
 
-void SessionState::setAlarmClear(bool clear) {
+void OperatingState::setAlarmClear(bool clear) {
     if (clear == m_alarmClear)
         return;
     m_alarmClear = clear;
     emit alarmDisplayChanged();
 }
 
-void SessionState::setReportShown(bool shown) {
+void OperatingState::setReportShown(bool shown) {
     if (shown == m_reportShown)
         return;
     m_reportShown = shown;
@@ -103,35 +103,35 @@ void SessionState::setReportShown(bool shown) {
     emit alarmDisplayChanged();
 }
 
-void SessionState::addReportedInput(int input) {
+void OperatingState::addReportedInput(int input) {
     if (m_reportedInputs.contains(input))
         return;
     m_reportedInputs.append(input);
     emit alarmDisplayChanged();
 }
 
-void SessionState::clearReportedInputs() {
+void OperatingState::clearReportedInputs() {
     if (m_reportedInputs.isEmpty())
         return;
     m_reportedInputs.clear();
     emit alarmDisplayChanged();
 }
 
-void SessionState::setTestAlarmInput(int input) {
+void OperatingState::setTestAlarmInput(int input) {
     if (input == m_testAlarmInput)
         return;
     m_testAlarmInput = input;
     emit alarmDisplayChanged();
 }
 
-void SessionState::setSavedRelays(std::array<bool, kRelays> relays) {
+void OperatingState::setSavedRelays(std::array<bool, kRelays> relays) {
     if (relays == m_savedRelays)
         return;
     m_savedRelays = relays;
     emit alarmDisplayChanged();
 }
 
-void SessionState::setRelay(int relay, bool on) {
+void OperatingState::setRelay(int relay, bool on) {
     bool& state = m_relays.at(relay - 1);
     if (state == on)
         return;

@@ -22,13 +22,12 @@ class UserDialogs;
 // is reopened, the main window created at the first Done and brought back into use at later
 // ones, the limits drawn, the board's state downloaded, the dialog destroyed and the main window
 // shown. The dialog is created again from setup.res at its next use.
-class ControllerSession final : public QObject, public MapHost {
+class DesktopProgram final : public QObject, public MapHost {
     Q_OBJECT
 
 public:
-    ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs,
-                      QObject* parent = nullptr);
-    ~ControllerSession() override;
+    DesktopProgram(SerialPort& port, Clock& clock, UserDialogs& dialogs, QObject* parent = nullptr);
+    ~DesktopProgram() override;
 
     // Shows the setup dialog, centred.
     void start();
@@ -40,7 +39,7 @@ public:
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     BoardSession& board() { return m_board; }
     DeviceLink& link() { return m_board.link(); }
-    SessionState& state() { return m_board.state(); }
+    OperatingState& state() { return m_board.state(); }
     HeadConfiguration& configuration() { return m_board.configuration(); }
     HeadCommands& commands() { return m_board.commands(); }
     AlarmPoll& alarmPoll() { return m_board.alarmPoll(); }

@@ -1,9 +1,9 @@
-#include "HeadlessSession.h"
+#include "HeadlessService.h"
 
 #include "link/StateQuery.h"
 #include "session/BoardSession.h"
 
-HeadlessSession::HeadlessSession(BoardSession& session)
+HeadlessService::HeadlessService(BoardSession& session)
     : m_session(session)
     , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
              session.commands()) {
@@ -12,7 +12,7 @@ HeadlessSession::HeadlessSession(BoardSession& session)
                      [this](const StateRecord& record) { takeRecord(record); });
 }
 
-bool HeadlessSession::start() {
+bool HeadlessService::start() {
     const std::optional<StateRecord> record = StateQuery::read(m_session.link()).record;
     if (record)
         takeRecord(*record);
@@ -25,7 +25,7 @@ bool HeadlessSession::start() {
     return record.has_value();
 }
 
-void HeadlessSession::takeRecord(const StateRecord& record) {
+void HeadlessService::takeRecord(const StateRecord& record) {
     m_session.state().setMode(record.mode);
     m_session.configuration().takeStateRecord(record);
     std::array<QPoint, StateRecord::kStoredNodes> nodes;
@@ -34,7 +34,7 @@ void HeadlessSession::takeRecord(const StateRecord& record) {
     m_nodes = nodes;
 }
 
-void HeadlessSession::onNodeReached(int node) {
+void HeadlessService::onNodeReached(int node) {
     if (m_nodes)
         m_session.state().setHeadPosition((*m_nodes)[std::size_t(node)]);
     else

@@ -6,8 +6,8 @@
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
 #include "session/HeadConfiguration.h"
+#include "session/OperatingState.h"
 #include "session/OperatorLock.h"
-#include "session/SessionState.h"
 #include "sim/BoardModel.h"
 
 #include <QSignalSpy>
@@ -21,7 +21,7 @@ struct Bench {
     VirtualClock clock;
     FakeSerialPort port{board, clock};
     DeviceLink link{port, clock};
-    SessionState state{link};
+    OperatingState state{link};
     HeadConfiguration configuration;
     AlarmPoll poll{link, state, configuration};
     OperatorLock lock{state};
@@ -42,7 +42,7 @@ struct Bench {
 
 } // namespace
 
-class TestSessionState : public QObject {
+class TestOperatingState : public QObject {
     Q_OBJECT
 
 private slots:
@@ -164,7 +164,7 @@ private slots:
     void remoteCommandsFollowTheRuleAndWaitForAFreeHand_data() {
         using Action = OperatorLock::Action;
         using Refusal = OperatorLock::Refusal;
-        using Hand = SessionState::Hand;
+        using Hand = OperatingState::Hand;
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("reportShown");
         QTest::addColumn<bool>("setupOpen");
@@ -214,11 +214,11 @@ private slots:
         bench.state.setReportShown(reportShown);
         bench.state.setSetupOpen(setupOpen);
         const auto doing = OperatorLock::Action(action);
-        const auto holding = SessionState::Hand(hand);
+        const auto holding = OperatingState::Hand(hand);
         const bool allowedToTheOperator = bench.lock.allows(doing);
-        bench.state.setDragging(holding == SessionState::Hand::Dragging);
-        bench.state.setJogging(holding == SessionState::Hand::Jogging);
-        if (holding == SessionState::Hand::InDialog)
+        bench.state.setDragging(holding == OperatingState::Hand::Dragging);
+        bench.state.setJogging(holding == OperatingState::Hand::Jogging);
+        if (holding == OperatingState::Hand::InDialog)
             bench.state.dialogOpened();
         QCOMPARE(bench.state.hand(), holding);
         const auto refused = bench.lock.refusesRemote(doing);
@@ -231,8 +231,8 @@ private slots:
 
     void handIsFreeOnlyOnceEveryHolderLetGo() {
         Bench bench;
-        using Hand = SessionState::Hand;
-        QSignalSpy changed(&bench.state, &SessionState::handChanged);
+        using Hand = OperatingState::Hand;
+        QSignalSpy changed(&bench.state, &OperatingState::handChanged);
         bench.state.dialogOpened();
         bench.state.dialogOpened(); // a message box over a file dialog
         bench.state.setDragging(true);
@@ -241,7 +241,7 @@ private slots:
         bench.state.dialogClosed();
         QCOMPARE(bench.state.hand(), Hand::InDialog);
         {
-            const SessionState::OpenDialog another(bench.state);
+            const OperatingState::OpenDialog another(bench.state);
             QCOMPARE(bench.state.hand(), Hand::InDialog);
         }
         bench.state.dialogClosed();
@@ -251,8 +251,8 @@ private slots:
 
     void headPositionIsKnownOnlyOnceTheProgramSentTheHead() {
         Bench bench;
-        QSignalSpy moved(&bench.state, &SessionState::headPositionChanged);
-        QSignalSpy forgotten(&bench.state, &SessionState::headPositionForgotten);
+        QSignalSpy moved(&bench.state, &OperatingState::headPositionChanged);
+        QSignalSpy forgotten(&bench.state, &OperatingState::headPositionForgotten);
         QVERIFY(!bench.state.isHeadPositionKnown());
         // Sent to the place the start holds: now it is known, and that is news.
         bench.state.setHeadPosition({0, 0});
@@ -270,7 +270,7 @@ private slots:
     void relayFromOutsideIsAlwaysSentAndTakenOnlyWhenAnswered() {
         Bench bench;
         QSignalSpy known(&bench.poll, &AlarmPoll::relayKnown);
-        QSignalSpy relays(&bench.state, &SessionState::relayChanged);
+        QSignalSpy relays(&bench.state, &OperatingState::relayChanged);
         // The session says off, the board may say otherwise: the command goes all the same.
         QVERIFY(bench.poll.sendRelay(1, false));
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"C0"});
@@ -302,8 +302,8 @@ private slots:
 
     void changesAreSignalledOnlyWhenTheyHappen() {
         Bench bench;
-        QSignalSpy moved(&bench.state, &SessionState::headPositionChanged);
-        QSignalSpy relays(&bench.state, &SessionState::relayChanged);
+        QSignalSpy moved(&bench.state, &OperatingState::headPositionChanged);
+        QSignalSpy relays(&bench.state, &OperatingState::relayChanged);
         bench.state.setHeadPosition({10, 20});
         bench.state.setHeadPosition({10, 20});
         bench.poll.switchRelay(1, false); // already off: nothing changes, nothing is sent
@@ -314,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionState)
-#include "tst_sessionstate.moc"
+QTEST_GUILESS_MAIN(TestOperatingState)
+#include "tst_operatingstate.moc"

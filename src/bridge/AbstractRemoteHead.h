@@ -9,7 +9,7 @@
 // under the same rule as the operator's hand, and the states it reports. The window and the
 // headless service each give one. A state is reported only as far as it is known: nothing
 // (std::nullopt) stands for "not known", never for a guess.
-class BridgedHead : public QObject {
+class AbstractRemoteHead : public QObject {
     Q_OBJECT
 
 public:

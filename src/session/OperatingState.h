@@ -14,7 +14,7 @@ class DeviceLink;
 // widget; each change is signalled, and only a real change is.
 //
 // Positions are map units 0..255, pan counted left to right as the map shows it.
-class SessionState final : public QObject {
+class OperatingState final : public QObject {
     Q_OBJECT
 
 public:
@@ -22,7 +22,7 @@ public:
     static constexpr int kDirectControl = 0;
     static constexpr int kRelays = 2;
 
-    explicit SessionState(DeviceLink& link, QObject* parent = nullptr);
+    explicit OperatingState(DeviceLink& link, QObject* parent = nullptr);
 
     // Where the head was last sent (0, 0 before the program sent it anywhere).
     QPoint headPosition() const { return m_head; }
@@ -73,7 +73,7 @@ public:
     // A dialog counted open for the lifetime of this object.
     class OpenDialog {
     public:
-        explicit OpenDialog(SessionState& state)
+        explicit OpenDialog(OperatingState& state)
             : m_state(state) {
             m_state.dialogOpened();
         }
@@ -82,7 +82,7 @@ public:
         OpenDialog& operator=(const OpenDialog&) = delete;
 
     private:
-        SessionState& m_state;
+        OperatingState& m_state;
     };
 
     // The alarm display. Clear (AlarmClear) while no display owns the relays: only then does a
@@ -117,7 +117,7 @@ signals:
     // The board's state was read, or a read failed (see setBoardStateRead).
     void boardStateReadChanged();
     void setupOpenChanged(bool open);
-    void handChanged(SessionState::Hand hand);
+    void handChanged(OperatingState::Hand hand);
     void reportShownChanged(bool shown);
     // Any part of the alarm display changed (clear, reported inputs, test alarm, saved relays).
     void alarmDisplayChanged();

@@ -1,4 +1,4 @@
-#include "ControllerSession.h"
+#include "DesktopProgram.h"
 
 #include "MainWindow.h"
 #include "SetupDialog.h"
@@ -43,15 +43,15 @@ QString deviceNote(int portNumber) {
 
 } // namespace
 
-ControllerSession::ControllerSession(SerialPort& port, Clock& clock, UserDialogs& dialogs,
-                                     QObject* parent)
+DesktopProgram::DesktopProgram(SerialPort& port, Clock& clock, UserDialogs& dialogs,
+                               QObject* parent)
     : QObject(parent)
     , m_board(port, clock, this)
     , m_dialogs(dialogs, m_board.state()) {}
 
-ControllerSession::~ControllerSession() = default;
+DesktopProgram::~DesktopProgram() = default;
 
-void ControllerSession::start() {
+void DesktopProgram::start() {
     SetupDialog& dialog = setupDialog();
     dialog.show();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -59,7 +59,7 @@ void ControllerSession::start() {
     showSetupNotice();
 }
 
-SetupDialog& ControllerSession::setupDialog() {
+SetupDialog& DesktopProgram::setupDialog() {
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<SetupDialog>(m_setup, configuration());
         // What was committed stays in force for the run, also when setup.res could not be
@@ -70,18 +70,18 @@ SetupDialog& ControllerSession::setupDialog() {
             m_setupDialog->showShared();
         }
         connect(m_setupDialog.get(), &SetupDialog::doneRequested, this,
-                &ControllerSession::onDoneClicked);
+                &DesktopProgram::onDoneClicked);
     }
     return *m_setupDialog;
 }
 
-void ControllerSession::showSetupNotice() {
+void DesktopProgram::showSetupNotice() {
     if (const QString notice = setupDialog().takeLoadNotice(); !notice.isEmpty())
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notice,
                               UserDialogs::Icon::Information);
 }
 
-void ControllerSession::onDoneClicked() {
+void DesktopProgram::onDoneClicked() {
     // Limits that cannot be used are never committed: the dialog stays up for the operator to
     // correct them, and setup.res keeps what it held.
     if (const QString problem = configuration().limitProblem(); !problem.isEmpty()) {
@@ -100,7 +100,7 @@ void ControllerSession::onDoneClicked() {
     applySetup();
 }
 
-bool ControllerSession::openPort() {
+bool DesktopProgram::openPort() {
     switch (m_board.port().open()) {
     case PortOpenResult::Opened:
         return true;
@@ -122,12 +122,12 @@ bool ControllerSession::openPort() {
     return false;
 }
 
-void ControllerSession::selectComPort(int number) {
+void DesktopProgram::selectComPort(int number) {
     m_comPortNumber = number;
     m_board.port().setDevice(serialDeviceForPort(number));
 }
 
-bool ControllerSession::applySetup() {
+bool DesktopProgram::applySetup() {
     if (m_board.port().isOpen())
         m_board.port().close();
     selectComPort(m_setup.comPortNo);
@@ -147,20 +147,19 @@ bool ControllerSession::applySetup() {
     return true;
 }
 
-void ControllerSession::createMainWindow() {
+void DesktopProgram::createMainWindow() {
     m_mainWindow = std::make_unique<MainWindow>(m_board.link(), m_dialogs, *this, m_board.state(),
                                                 m_board.commands(), m_board.alarmPoll(),
                                                 m_board.operatorLock());
     connect(m_mainWindow.get(), &MainWindow::setupRequested, this,
-            &ControllerSession::openSetupFromMenu);
-    connect(m_mainWindow.get(), &MainWindow::closeRequested, this,
-            &ControllerSession::closeRequest);
+            &DesktopProgram::openSetupFromMenu);
+    connect(m_mainWindow.get(), &MainWindow::closeRequested, this, &DesktopProgram::closeRequest);
     m_mainWindow->attachBoardFinder(m_board.boardFinder());
     emit mainWindowCreated(*m_mainWindow);
     m_mainWindow->load([this] { portStepOfLoad(); });
 }
 
-void ControllerSession::portStepOfLoad() {
+void DesktopProgram::portStepOfLoad() {
     if (m_board.port().isOpen())
         m_board.port().close();
     if (const int selected = setupDialog().selectedPort(); selected != 0)
@@ -172,7 +171,7 @@ void ControllerSession::portStepOfLoad() {
                               UserDialogs::Icon::Error);
 }
 
-void ControllerSession::unloadSetupDialog() {
+void DesktopProgram::unloadSetupDialog() {
     if (!m_setupDialog)
         return;
     // Done runs inside the dialog's own button click: it goes once that click has returned.
@@ -180,7 +179,7 @@ void ControllerSession::unloadSetupDialog() {
     m_setupDialog.release()->deleteLater();
 }
 
-void ControllerSession::openSetupFromMenu() {
+void DesktopProgram::openSetupFromMenu() {
     if (!m_mainWindow)
         return;
     m_board.state().setConnected(false);
@@ -193,14 +192,14 @@ void ControllerSession::openSetupFromMenu() {
     showSetupNotice();
 }
 
-void ControllerSession::closeRequest() {
+void DesktopProgram::closeRequest() {
     if (m_board.port().isOpen())
         m_board.port().close();
     unloadSetupDialog();
     emit finished();
 }
 
-QString ControllerSession::commitSetup() {
+QString DesktopProgram::commitSetup() {
     // Refused limits change nothing, so nothing is left unsaved either.
     if (QString problem = configuration().limitProblem(); !problem.isEmpty())
         return problem;
@@ -212,17 +211,17 @@ QString ControllerSession::commitSetup() {
     return error;
 }
 
-void ControllerSession::reportError(const QString& text) {
+void DesktopProgram::reportError(const QString& text) {
     m_dialogs.showMessage(m_mainWindow.get(), ProductInfo::productName(), text,
                           UserDialogs::Icon::Error);
 }
 
-void ControllerSession::showPosition(bool dragging) {
+void DesktopProgram::showPosition(bool dragging) {
     if (m_mainWindow)
         m_mainWindow->showPosition(dragging);
 }
 
-void ControllerSession::raiseTestAlarm(int alarm) {
+void DesktopProgram::raiseTestAlarm(int alarm) {
     if (m_mainWindow)
         m_board.alarmPoll().raiseTestAlarm(alarm);
 }

@@ -1,4 +1,4 @@
-#include "SessionHead.h"
+#include "RemoteHead.h"
 
 #include "RemoteCommand.h"
 #include "link/AlarmReport.h"
@@ -6,7 +6,7 @@
 #include "link/PanAxis.h"
 #include "session/AlarmPoll.h"
 #include "session/HeadCommands.h"
-#include "session/SessionState.h"
+#include "session/OperatingState.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ QString refusalText(OperatorLock::Refusal refusal, int mode) {
 
 } // namespace
 
-SessionHead::SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock,
-                         AlarmPoll& poll, HeadCommands& commands, QObject* parent)
-    : BridgedHead(parent)
+RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, const OperatorLock& lock,
+                       AlarmPoll& poll, HeadCommands& commands, QObject* parent)
+    : AbstractRemoteHead(parent)
     , m_link(link)
     , m_state(state)
     , m_lock(lock)
@@ -63,63 +63,63 @@ SessionHead::SessionHead(DeviceLink& link, SessionState& state, const OperatorLo
         if (m_available)
             noteRelay(relay, on);
     });
-    connect(&state, &SessionState::modeChanged, this,
+    connect(&state, &OperatingState::modeChanged, this,
             [this](int mode) { emit modeChanged(knownMode(mode)); });
-    connect(&state, &SessionState::headPositionChanged, this, [this] {
+    connect(&state, &OperatingState::headPositionChanged, this, [this] {
         if (m_available)
             emit positionChanged(knownPosition());
     });
-    connect(&state, &SessionState::headPositionForgotten, this,
+    connect(&state, &OperatingState::headPositionForgotten, this,
             [this] { emit positionChanged(std::nullopt); });
-    connect(&link, &DeviceLink::disconnectedChanged, this, &SessionHead::updateAvailability);
+    connect(&link, &DeviceLink::disconnectedChanged, this, &RemoteHead::updateAvailability);
 }
 
-bool SessionHead::isBoardAvailable() const {
+bool RemoteHead::isBoardAvailable() const {
     return !m_link.isDisconnected() && m_link.port().isOpen();
 }
 
-void SessionHead::updateAvailability() {
+void RemoteHead::updateAvailability() {
     const bool available = isBoardAvailable();
     if (available == m_available)
         return;
     m_available = available;
     if (!available) {
         // The board may be switched off, replaced or reset: its relays and head are anywhere.
-        for (int relay = 1; relay <= SessionState::kRelays; ++relay)
+        for (int relay = 1; relay <= OperatingState::kRelays; ++relay)
             noteRelay(relay, std::nullopt);
     }
     emit positionChanged(knownPosition());
     emit boardAvailable(available);
 }
 
-void SessionHead::announce() {
+void RemoteHead::announce() {
     for (int input = 1; input <= AlarmReport::kInputs; ++input)
         emit alarmChanged(input, m_alarms[input - 1]);
-    for (int relay = 1; relay <= SessionState::kRelays; ++relay)
+    for (int relay = 1; relay <= OperatingState::kRelays; ++relay)
         emit relayChanged(relay, m_relays[relay - 1]);
     emit modeChanged(knownMode(m_state.mode()));
     emit positionChanged(knownPosition());
 }
 
-std::optional<QPoint> SessionHead::knownPosition() const {
+std::optional<QPoint> RemoteHead::knownPosition() const {
     if (!m_available || !m_state.isHeadPositionKnown())
         return std::nullopt;
     return QPoint(PanAxis::boardFromMap(m_state.headPan()), m_state.headTilt());
 }
 
-void SessionHead::setAlarm(int input, bool on) {
+void RemoteHead::setAlarm(int input, bool on) {
     if (m_alarms[input - 1] == on)
         return;
     m_alarms[input - 1] = on;
     emit alarmChanged(input, on);
 }
 
-void SessionHead::noteRelay(int relay, std::optional<bool> on) {
+void RemoteHead::noteRelay(int relay, std::optional<bool> on) {
     m_relays[relay - 1] = on;
     emit relayChanged(relay, on);
 }
 
-std::optional<QString> SessionHead::refusal(OperatorLock::Action action) {
+std::optional<QString> RemoteHead::refusal(OperatorLock::Action action) {
     if (!isBoardAvailable()) {
         // A port that failed means no board, as the board finder takes it.
         m_link.setDisconnected(true);
@@ -130,12 +130,12 @@ std::optional<QString> SessionHead::refusal(OperatorLock::Action action) {
     return std::nullopt;
 }
 
-std::optional<QString> SessionHead::unanswered() {
+std::optional<QString> RemoteHead::unanswered() {
     m_link.setDisconnected(true);
     return QStringLiteral("the board did not answer");
 }
 
-std::optional<QString> SessionHead::goToNode(int node) {
+std::optional<QString> RemoteHead::goToNode(int node) {
     if (auto reason = refusal(OperatorLock::Action::MoveNode))
         return reason;
     if (node < 0 || node > RemoteCommand::kLastNode)
@@ -149,7 +149,7 @@ std::optional<QString> SessionHead::goToNode(int node) {
     return std::nullopt;
 }
 
-std::optional<QString> SessionHead::setRelay(int relay, bool on) {
+std::optional<QString> RemoteHead::setRelay(int relay, bool on) {
     if (auto reason = refusal(OperatorLock::Action::SwitchRelay))
         return reason;
     // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
@@ -160,7 +160,7 @@ std::optional<QString> SessionHead::setRelay(int relay, bool on) {
     return std::nullopt;
 }
 
-std::optional<QString> SessionHead::setMode(int mode) {
+std::optional<QString> RemoteHead::setMode(int mode) {
     if (auto reason = refusal(OperatorLock::Action::ChooseMode))
         return reason;
     if (!m_commands.chooseMode(mode, HeadCommands::ModeTaking::WhenAnswered))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BridgedHead.h"
+#include "AbstractRemoteHead.h"
 #include "session/OperatorLock.h"
 
 #include <array>
@@ -10,7 +10,7 @@
 class AlarmPoll;
 class DeviceLink;
 class HeadCommands;
-class SessionState;
+class OperatingState;
 
 // The head as the session with the board runs it (the window's or the headless service's: the
 // same state, alarm poll and operator rule), for the MQTT bridge.
@@ -25,13 +25,13 @@ class SessionState;
 // It reports only what it knows: a relay once the board answered a relay command or a reported
 // alarm switched it, the head position once the program sent the head somewhere; while the
 // board is away and after it, both are unknown until set again.
-class SessionHead final : public BridgedHead {
+class RemoteHead final : public AbstractRemoteHead {
     Q_OBJECT
 
 public:
     // The alarm poll's news reach it through `poll`; its commands go out through `commands`.
-    SessionHead(DeviceLink& link, SessionState& state, const OperatorLock& lock, AlarmPoll& poll,
-                HeadCommands& commands, QObject* parent = nullptr);
+    RemoteHead(DeviceLink& link, OperatingState& state, const OperatorLock& lock, AlarmPoll& poll,
+               HeadCommands& commands, QObject* parent = nullptr);
 
     // What a goto the board answered does to the session: the head is at stored node `node`.
     // The headless session takes the node's place from the board's record; the window from its
@@ -58,7 +58,7 @@ private:
     std::optional<QPoint> knownPosition() const;
 
     DeviceLink& m_link;
-    SessionState& m_state;
+    OperatingState& m_state;
     const OperatorLock& m_lock;
     HeadCommands& m_commands;
     std::function<void(int)> m_nodeReached;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SessionHead.h"
+#include "RemoteHead.h"
 #include "link/StateRecord.h"
 
 #include <QPoint>
@@ -14,9 +14,9 @@ class BoardSession;
 // reads the board's state without changing anything on it. The finder looks for the board again
 // after its device vanished or while it does not answer (with "Q" only, so a board left running
 // a sweep goes on).
-class HeadlessSession {
+class HeadlessService {
 public:
-    explicit HeadlessSession(BoardSession& session);
+    explicit HeadlessService(BoardSession& session);
 
     // Reads the board's state record (mode, PIR responses, stored nodes) without changing
     // anything on the board, then starts the alarm poll and the finder. Returns whether a record
@@ -24,14 +24,14 @@ public:
     // and node positions stay unknown until the finder gets a record.
     bool start();
 
-    SessionHead& head() { return m_head; }
+    RemoteHead& head() { return m_head; }
 
 private:
     void takeRecord(const StateRecord& record);
     void onNodeReached(int node);
 
     BoardSession& m_session;
-    SessionHead m_head;
+    RemoteHead m_head;
     // Where each stored node is, in map units, as the board's last record said.
     std::optional<std::array<QPoint, StateRecord::kStoredNodes>> m_nodes;
 };
