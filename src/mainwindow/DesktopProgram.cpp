@@ -11,8 +11,6 @@
 #include "settings/SetupFile.h"
 
 #include <QGuiApplication>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QScreen>
 
 namespace {
@@ -63,7 +61,7 @@ void DesktopProgram::start() {
 
 SetupDialog& DesktopProgram::setupDialog() {
     if (!m_setupDialog) {
-        m_setupDialog = std::make_unique<SetupDialog>(m_setup);
+        m_setupDialog = std::make_unique<SetupDialog>(m_setup, configuration());
         // What was committed stays in force for the run, also when setup.res could not be
         // written: the dialog shows it, not the older file.
         if (m_unsavedSetup) {
@@ -86,7 +84,7 @@ void DesktopProgram::showSetupNotice() {
 void DesktopProgram::onDoneClicked() {
     // Limits that cannot be used are never committed: the dialog stays up for the operator to
     // correct them, and setup.res keeps what it held.
-    if (const QString problem = setupDialog().limitProblem(); !problem.isEmpty()) {
+    if (const QString problem = configuration().limitProblem(); !problem.isEmpty()) {
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
                               problem + QStringLiteral("\nPlease correct the servo limits, then "
                                                        "press Done."),
@@ -141,8 +139,7 @@ bool DesktopProgram::applySetup() {
     m_board.state().setSetupOpen(false);
     m_board.alarmPoll().resume();
 
-    const ServoLimits working = setupDialog().workingLimits();
-    m_mainWindow->showLimits(working, m_setup.limits());
+    m_mainWindow->showLimits();
     m_mainWindow->downloadBoardState();
 
     unloadSetupDialog();
@@ -202,25 +199,14 @@ void DesktopProgram::closeRequest() {
     emit finished();
 }
 
-ServoLimits DesktopProgram::workingLimits() {
-    return setupDialog().workingLimits();
-}
-
-void DesktopProgram::setWorkingLimit(LimitField field, int value) {
-    SetupDialog& dialog = setupDialog();
-    QLineEdit* box = field == LimitField::PanMin    ? dialog.txtPanMin()
-                     : field == LimitField::PanMax  ? dialog.txtPanMax()
-                     : field == LimitField::TiltMin ? dialog.txtTiltMin()
-                                                    : dialog.txtTiltMax();
-    box->setText(QString::number(value));
-}
-
 QString DesktopProgram::commitSetup() {
-    SetupDialog& dialog = setupDialog();
     // Refused limits change nothing, so nothing is left unsaved either.
-    if (QString problem = dialog.limitProblem(); !problem.isEmpty())
+    if (QString problem = configuration().limitProblem(); !problem.isEmpty())
         return problem;
-    const QString error = dialog.commitSetup();
+    // Only an open dialog has a port choice to take.
+    const QString error = m_setupDialog
+                              ? m_setupDialog->commitSetup()
+                              : SetupFile::commit(SetupFile::fileName(), m_setup, configuration());
     m_unsavedSetup = error.isEmpty() ? std::nullopt : std::optional<SetupValues>(m_setup);
     return error;
 }

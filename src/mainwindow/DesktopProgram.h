@@ -57,11 +57,9 @@ public:
     // until Done.
     void openSetupFromMenu();
 
-    // The map's and the pad's view of the setup dialog, the status bar and the alarms.
-    ServoLimits workingLimits() override;
-    void setWorkingLimit(LimitField field, int value) override;
+    // What the map, the pad and File > Open need of the session: committing the configuration's
+    // working limits into setup.res, the status bar and the alarms.
     QString commitSetup() override;
-    ServoLimits committedLimits() override { return m_setup.limits(); }
     void reportError(const QString& text) override;
     void showPosition(bool dragging) override;
     void raiseTestAlarm(int alarm) override;

@@ -4,6 +4,7 @@
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
 #include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
 #include "session/OperatorLock.h"
 
@@ -130,7 +131,7 @@ void DirectionPad::onRepeatTick() {
         tilt = kCentre;
         break;
     }
-    const ServoLimits limits = m_host.workingLimits();
+    const ServoLimits limits = m_commands.configuration().workingLimits();
     pan = std::max(std::min(pan, limits.panMax), limits.panMin);
     tilt = std::max(std::min(tilt, limits.tiltMax), limits.tiltMin);
     m_commands.jogTo({pan, tilt});

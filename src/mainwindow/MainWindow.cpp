@@ -121,6 +121,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
 
     connect(&m_state, &OperatingState::headPositionForgotten, this, [this] { showPosition(); });
     showNodesOfConfiguration();
+    followLimitsOfConfiguration();
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -341,8 +342,22 @@ void MainWindow::showNodesOfConfiguration() {
     });
 }
 
-void MainWindow::showLimits(const ServoLimits& working, const ServoLimits& committed) {
-    LimitDrawing::showLimits(*m_map, *m_panStrip, *m_tiltStrip, working, committed);
+void MainWindow::followLimitsOfConfiguration() {
+    // The markers stay where they stand (a drag moves them itself); the lines, the work area
+    // and the value labels follow every change of the limits.
+    HeadConfiguration& configuration = m_commands.configuration();
+    const auto redraw = [this, &configuration] {
+        LimitDrawing::drawLimits(*m_map, *m_panStrip, *m_tiltStrip, configuration.workingLimits(),
+                                 configuration.committedLimits());
+    };
+    connect(&configuration, &HeadConfiguration::workingLimitsChanged, m_map, redraw);
+    connect(&configuration, &HeadConfiguration::committedLimitsChanged, m_map, redraw);
+}
+
+void MainWindow::showLimits() {
+    const HeadConfiguration& configuration = m_commands.configuration();
+    LimitDrawing::showLimits(*m_map, *m_panStrip, *m_tiltStrip, configuration.workingLimits(),
+                             configuration.committedLimits());
 }
 
 void MainWindow::showAbout() {

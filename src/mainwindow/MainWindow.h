@@ -28,7 +28,6 @@ class StatusPanels;
 class TopBar;
 class TrafficMonitor;
 class UserDialogs;
-struct ServoLimits;
 
 // The main window, the operator's working surface. The top bar (speeds, dwell, mode), the map with
 // its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
@@ -44,8 +43,8 @@ class MainWindow final : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `host` gives the map and the pad the setup dialog's working limits; every command the
-    // window gives goes out through `commands`.
+    // `host` commits the limits and shows what the map and the pad report; every command the
+    // window gives goes out through `commands`, whose configuration the window shows.
     MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, OperatingState& state,
                HeadCommands& commands, AlarmPoll& alarmPoll, const OperatorLock& lock,
                QWidget* parent = nullptr);
@@ -66,9 +65,9 @@ public:
     // A goto from outside the window took the head to stored node `node`: the head position,
     // the position marker and the status bar follow.
     void showHeadAtNode(int node);
-    // The limits on the map and the strips: shaded and marked at `working`, labelled with
-    // `committed`.
-    void showLimits(const ServoLimits& working, const ServoLimits& committed);
+    // The configuration's limits on the map and the strips: shaded and marked at the working
+    // limits, labelled with the committed ones.
+    void showLimits();
 
     // Adds View > Alarm History and shows what `history` has to tell the operator. The board
     // session records into it (BoardSession::recordAlarmsIn), as it does for the bridge.
@@ -98,6 +97,8 @@ private:
     void onModeChosen(int index);
     // The node markers follow the configuration's nodes.
     void showNodesOfConfiguration();
+    // The limit lines and value labels follow the configuration's limits.
+    void followLimitsOfConfiguration();
     void showLocks();
     void showAbout();
 

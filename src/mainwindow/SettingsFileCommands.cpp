@@ -49,9 +49,7 @@ void SettingsFileCommands::onSaveChosen() {
 }
 
 void SettingsFileCommands::save(const QString& path) {
-    BoardConfiguration values = m_commands.configuration().values();
-    values.limits = m_host.committedLimits();
-    if (const auto failure = SettingsFile::save(path, values))
+    if (const auto failure = SettingsFile::save(path, m_commands.configuration().values()))
         reportSaveFailure(*failure);
 }
 

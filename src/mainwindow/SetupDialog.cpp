@@ -1,6 +1,7 @@
 #include "SetupDialog.h"
 
 #include "platform/Twips.h"
+#include "session/HeadConfiguration.h"
 #include "session/ServoLimitRules.h"
 #include "settings/DecimalField.h"
 #include "settings/SetupFile.h"
@@ -40,10 +41,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 } // namespace
 
-SetupDialog::SetupDialog(SetupValues& shared, QWidget* parent)
+SetupDialog::SetupDialog(SetupValues& shared, HeadConfiguration& configuration, QWidget* parent)
     : QDialog(parent)
-    , m_shared(shared) {
+    , m_shared(shared)
+    , m_configuration(configuration) {
     buildLayout();
+    connect(&m_configuration, &HeadConfiguration::workingLimitsChanged, this,
+            &SetupDialog::showWorkingLimits);
     LoadSetupFile();
 }
 
@@ -67,7 +71,7 @@ void SetupDialog::buildLayout() {
         button->setObjectName(QStringLiteral("optCOMPort(%1)").arg(i));
         button->setGeometry(Twips::rect(120, 240 + 240 * i, 972, 252));
         ports->addButton(button, i);
-        m_optCOMPort[i] = button;
+        m_portButtons[i] = button;
     }
 
     auto* fmeServoLims = new QGroupBox(QStringLiteral("Servo Limits"), this);
@@ -77,17 +81,17 @@ void SetupDialog::buildLayout() {
     makeLabel(fmeServoLims, "lblMax", QStringLiteral("Max"), 1275, 240);
     makeLabel(fmeServoLims, "lblPan", QStringLiteral("Pan"), 120, 528);
     makeLabel(fmeServoLims, "lblTilt", QStringLiteral("Tilt"), 120, 888);
-    m_txtPanMin = makeBox(fmeServoLims, "txtPanMin", 600, 480, kBuiltInLimits.panMin);
-    m_txtPanMax = makeBox(fmeServoLims, "txtPanMax", 1200, 480, kBuiltInLimits.panMax);
-    m_txtTiltMin = makeBox(fmeServoLims, "txtTiltMin", 600, 840, kBuiltInLimits.tiltMin);
-    m_txtTiltMax = makeBox(fmeServoLims, "txtTiltMax", 1200, 840, kBuiltInLimits.tiltMax);
+    m_panMinimumBox = makeBox(fmeServoLims, "txtPanMin", 600, 480, kBuiltInLimits.panMin);
+    m_panMaximumBox = makeBox(fmeServoLims, "txtPanMax", 1200, 480, kBuiltInLimits.panMax);
+    m_tiltMinimumBox = makeBox(fmeServoLims, "txtTiltMin", 600, 840, kBuiltInLimits.tiltMin);
+    m_tiltMaximumBox = makeBox(fmeServoLims, "txtTiltMax", 1200, 840, kBuiltInLimits.tiltMax);
 
-    m_cmdDone = new QPushButton(QStringLiteral("Done"), this);
-    m_cmdDone->setObjectName(QStringLiteral("cmdDone"));
-    m_cmdDone->setGeometry(Twips::rect(1186, 1440, 852, 372));
-    m_cmdDone->setDefault(true);
-    m_cmdDone->setAutoDefault(true);
-    connect(m_cmdDone, &QPushButton::clicked, this, &SetupDialog::onDoneClicked);
+    m_doneButton = new QPushButton(QStringLiteral("Done"), this);
+    m_doneButton->setObjectName(QStringLiteral("cmdDone"));
+    m_doneButton->setGeometry(Twips::rect(1186, 1440, 852, 372));
+    m_doneButton->setDefault(true);
+    m_doneButton->setAutoDefault(true);
+    connect(m_doneButton, &QPushButton::clicked, this, &SetupDialog::onDoneClicked);
 }
 
 QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int top, int value) {
@@ -103,8 +107,11 @@ void SetupDialog::LoadSetupFile() {
     // Every box ends up holding a usable limit: one the file does not hold in a usable form
     // takes its built-in value, and the notice says which and why.
     const SetupFile::LoadOutcome load = SetupFile::load(SetupFile::fileName(), m_shared);
-    if (!load.found)
+    if (!load.found) {
+        // Without the file the boxes' built-in limits are the working ones.
+        takeBoxes();
         return;
+    }
     if (!load.replaced.isEmpty()) {
         QStringList lines;
         for (const SetupFile::ReplacedLimit& limit : load.replaced)
@@ -119,60 +126,62 @@ void SetupDialog::LoadSetupFile() {
 void SetupDialog::showShared() {
     const int index = m_shared.comPortNo - 1;
     if (index >= 0 && index < kPortButtons) {
-        m_optCOMPort[index]->setChecked(true);
+        m_portButtons[index]->setChecked(true);
     } else {
-        QButtonGroup* group = m_optCOMPort[0]->group();
+        QButtonGroup* group = m_portButtons[0]->group();
         group->setExclusive(false);
-        for (QRadioButton* button : m_optCOMPort)
+        for (QRadioButton* button : m_portButtons)
             button->setChecked(false);
         group->setExclusive(true);
     }
-    setWorkingLimits({m_shared.panMin, m_shared.panMax, m_shared.tiltMin, m_shared.tiltMax});
-}
-
-QString SetupDialog::limitProblem() const {
-    return ServoLimitRules::problemWith(workingLimits());
+    m_configuration.takeSetupLimits(m_shared.limits());
+    // The configuration may hold these limits already, and then signals no change.
+    showWorkingLimits(m_configuration.workingLimits());
 }
 
 QString SetupDialog::commitSetup() {
-    if (QString problem = limitProblem(); !problem.isEmpty())
+    takeBoxes();
+    if (QString problem = m_configuration.limitProblem(); !problem.isEmpty())
         return problem;
     if (const int port = selectedPort(); port != 0)
         m_shared.comPortNo = port;
-    const ServoLimits limits = workingLimits();
-    m_shared.panMin = limits.panMin;
-    m_shared.panMax = limits.panMax;
-    m_shared.tiltMin = limits.tiltMin;
-    m_shared.tiltMax = limits.tiltMax;
-    return SetupFile::write(SetupFile::fileName(), m_shared);
+    return SetupFile::commit(SetupFile::fileName(), m_shared, m_configuration);
 }
 
-ServoLimits SetupDialog::workingLimits() const {
-    return {boxValue(m_txtPanMin), boxValue(m_txtPanMax), boxValue(m_txtTiltMin),
-            boxValue(m_txtTiltMax)};
+void SetupDialog::takeBoxes() {
+    m_configuration.setWorkingLimits(boxLimits());
 }
 
-void SetupDialog::setWorkingLimits(const ServoLimits& limits) {
-    m_txtPanMin->setText(QString::number(limits.panMin));
-    m_txtPanMax->setText(QString::number(limits.panMax));
-    m_txtTiltMin->setText(QString::number(limits.tiltMin));
-    m_txtTiltMax->setText(QString::number(limits.tiltMax));
+ServoLimits SetupDialog::boxLimits() const {
+    return {boxValue(m_panMinimumBox), boxValue(m_panMaximumBox), boxValue(m_tiltMinimumBox),
+            boxValue(m_tiltMaximumBox)};
+}
+
+void SetupDialog::showWorkingLimits(const ServoLimits& limits) {
+    const std::array<std::pair<QLineEdit*, int>, 4> boxes{{{m_panMinimumBox, limits.panMin},
+                                                           {m_panMaximumBox, limits.panMax},
+                                                           {m_tiltMinimumBox, limits.tiltMin},
+                                                           {m_tiltMaximumBox, limits.tiltMax}}};
+    for (const auto& [box, value] : boxes) {
+        if (boxValue(box) != value || !integerIn(box->text()))
+            box->setText(QString::number(value));
+    }
 }
 
 int SetupDialog::selectedPort() const {
     for (int i = 0; i < kPortButtons; ++i) {
-        if (m_optCOMPort[i]->isChecked())
+        if (m_portButtons[i]->isChecked())
             return i + 1;
     }
     return 0;
 }
 
 int SetupDialog::builtInValueOf(const QLineEdit* box) const {
-    if (box == m_txtPanMin)
+    if (box == m_panMinimumBox)
         return kBuiltInLimits.panMin;
-    if (box == m_txtPanMax)
+    if (box == m_panMaximumBox)
         return kBuiltInLimits.panMax;
-    if (box == m_txtTiltMin)
+    if (box == m_tiltMinimumBox)
         return kBuiltInLimits.tiltMin;
     return kBuiltInLimits.tiltMax;
 }
@@ -186,14 +195,15 @@ void SetupDialog::testBox(QLineEdit* box) {
         box->setText(QString::number(builtInValueOf(box)));
     else if (const int value = *integerIn(box->text()); value != box->text().trimmed().toInt())
         box->setText(QString::number(value));
-    if (box == m_txtPanMin)
-        testMinimumBox(box, m_txtPanMax);
-    else if (box == m_txtTiltMin)
-        testMinimumBox(box, m_txtTiltMax);
-    else if (box == m_txtPanMax)
-        testMaximumBox(box, m_txtPanMin);
-    else if (box == m_txtTiltMax)
-        testMaximumBox(box, m_txtTiltMin);
+    if (box == m_panMinimumBox)
+        testMinimumBox(box, m_panMaximumBox);
+    else if (box == m_tiltMinimumBox)
+        testMinimumBox(box, m_tiltMaximumBox);
+    else if (box == m_panMaximumBox)
+        testMaximumBox(box, m_panMinimumBox);
+    else if (box == m_tiltMaximumBox)
+        testMaximumBox(box, m_tiltMinimumBox);
+    takeBoxes();
 }
 
 void SetupDialog::testMinimumBox(QLineEdit* box, QLineEdit* maximum) {
@@ -228,6 +238,7 @@ void SetupDialog::onDoneClicked() {
     // here, so that no untested value is committed.
     if (auto* box = qobject_cast<QLineEdit*>(focusWidget()))
         testBox(box);
+    takeBoxes();
     emit doneRequested();
 }
 

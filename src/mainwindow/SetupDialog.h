@@ -7,14 +7,17 @@
 #include <array>
 #include <utility>
 
+class HeadConfiguration;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// frmSetup: the serial port (COM 1..4) and the four servo limits. Its limit boxes are the
-// program's working limits: the map, the drags and the direction pad read them, a settings
-// file writes them. Creating it reads setup.res (LoadSetupFile); Done is announced by
-// doneRequested, and the owner commits and applies the setup.
+// frmSetup: the serial port (COM 1..4) and the four servo limits. Its limit boxes show and
+// edit the configuration's working limits: a box's value is taken into the configuration when
+// its test runs and at Done, and the boxes follow every other change of the working limits (a
+// drag, a settings file). Creating it reads setup.res (LoadSetupFile) into the shared values
+// and the configuration; Done is announced by doneRequested, and the owner commits and applies
+// the setup.
 //
 // It cannot be dismissed without Done: no close button, no Cancel, Escape does nothing.
 // Whenever a box loses the focus its test runs: a text that is not a 16-bit integer is first
@@ -26,37 +29,38 @@ public:
     static constexpr ServoLimits kBuiltInLimits = SetupFile::kBuiltInLimits;
     static constexpr int kPortButtons = 4;
 
-    // `shared` is the committed setup, which LoadSetupFile and commitSetup update.
-    explicit SetupDialog(SetupValues& shared, QWidget* parent = nullptr);
+    // `shared` is the committed setup, which LoadSetupFile and commitSetup update;
+    // `configuration` holds the limits the boxes show and edit.
+    SetupDialog(SetupValues& shared, HeadConfiguration& configuration, QWidget* parent = nullptr);
 
-    // Reads setup.res into the shared values and shows them in the buttons and boxes.
+    // Reads setup.res into the shared values, its limits into the configuration as working and
+    // committed ones, and shows them.
     void LoadSetupFile();
-    // Shows the shared values in the port buttons and the limit boxes.
+    // Shows the shared port in the port buttons, and takes the shared limits into the
+    // configuration as working and committed ones.
     void showShared();
     // Which limits shown are not those of setup.res, and why; empty when all are. Taken once.
     QString takeLoadNotice() { return std::exchange(m_loadNotice, QString()); }
-    // Why the limit boxes cannot be committed (see ServoLimitRules), naming the limit at fault;
-    // empty when they can.
-    QString limitProblem() const;
-    // Takes the port choice and the boxes into the shared values, then rewrites setup.res.
-    // Limits that break ServoLimitRules are refused: nothing is taken nor written, and the
-    // reason is returned. Returns an error text also when the file could not be written (the
-    // values are taken all the same); empty on success.
+    // Takes the boxes into the configuration's working limits, commits them and takes the
+    // port choice into the shared values, then rewrites setup.res. Limits that break
+    // ServoLimitRules are refused: nothing is committed, taken nor written, and the reason is
+    // returned. Returns an error text also when the file could not be written (the values are
+    // taken all the same); empty on success.
     QString commitSetup();
+    // The boxes read as integers become the configuration's working limits. A box that holds
+    // no number while it is edited counts as its built-in value.
+    void takeBoxes();
 
-    // The limit boxes read as integers. Every box holds an integer except while it is edited.
-    ServoLimits workingLimits() const;
-    void setWorkingLimits(const ServoLimits& limits);
     // The selected port button as a port number 1..4; 0 when none is selected.
     int selectedPort() const;
 
     // The boxes and buttons, for the other windows' tests and for the owner.
-    QLineEdit* txtPanMin() const { return m_txtPanMin; }
-    QLineEdit* txtPanMax() const { return m_txtPanMax; }
-    QLineEdit* txtTiltMin() const { return m_txtTiltMin; }
-    QLineEdit* txtTiltMax() const { return m_txtTiltMax; }
-    QRadioButton* optCOMPort(int index) const { return m_optCOMPort.at(index); }
-    QPushButton* cmdDone() const { return m_cmdDone; }
+    QLineEdit* panMinimumBox() const { return m_panMinimumBox; }
+    QLineEdit* panMaximumBox() const { return m_panMaximumBox; }
+    QLineEdit* tiltMinimumBox() const { return m_tiltMinimumBox; }
+    QLineEdit* tiltMaximumBox() const { return m_tiltMaximumBox; }
+    QRadioButton* portButton(int index) const { return m_portButtons.at(index); }
+    QPushButton* doneButton() const { return m_doneButton; }
 
     // Runs the box test of `box` as if it had just lost the focus.
     void testBox(QLineEdit* box);
@@ -78,14 +82,19 @@ private:
     void testMaximumBox(QLineEdit* box, QLineEdit* minimum);
     int builtInValueOf(const QLineEdit* box) const;
     int boxValue(const QLineEdit* box) const;
+    ServoLimits boxLimits() const;
+    // A box whose value is not the limit's is written with it; a box whose text reads as the
+    // limit keeps the text as typed.
+    void showWorkingLimits(const ServoLimits& limits);
     QLineEdit* makeBox(QWidget* parent, const char* name, int left, int top, int value);
 
     SetupValues& m_shared;
-    std::array<QRadioButton*, kPortButtons> m_optCOMPort{};
-    QLineEdit* m_txtPanMin = nullptr;
-    QLineEdit* m_txtPanMax = nullptr;
-    QLineEdit* m_txtTiltMin = nullptr;
-    QLineEdit* m_txtTiltMax = nullptr;
-    QPushButton* m_cmdDone = nullptr;
+    HeadConfiguration& m_configuration;
+    std::array<QRadioButton*, kPortButtons> m_portButtons{};
+    QLineEdit* m_panMinimumBox = nullptr;
+    QLineEdit* m_panMaximumBox = nullptr;
+    QLineEdit* m_tiltMinimumBox = nullptr;
+    QLineEdit* m_tiltMaximumBox = nullptr;
+    QPushButton* m_doneButton = nullptr;
     QString m_loadNotice;
 };

@@ -57,16 +57,15 @@ void WindowConfigurationDisplay::showHeadPosition(QPoint point) {
 }
 
 void WindowConfigurationDisplay::showLimit(ServoLimitField field, int value) {
-    m_host.setWorkingLimit(field, value);
+    m_configuration.setWorkingLimit(field, value);
 }
 
 void WindowConfigurationDisplay::limitsComplete() {
     // The loaded limits are committed, as a limit drag or Done commits them: the value labels,
     // setup.res and a later Save then agree with what the map shows.
     m_commitError = m_host.commitSetup();
-    const ServoLimits limits = m_host.workingLimits();
-    LimitDrawing::showLimits(m_panels.map, m_panels.panStrip, m_panels.tiltStrip, limits,
-                             m_host.committedLimits());
+    LimitDrawing::showLimits(m_panels.map, m_panels.panStrip, m_panels.tiltStrip,
+                             m_configuration.workingLimits(), m_configuration.committedLimits());
 }
 
 void WindowConfigurationDisplay::headSentHome() {

@@ -11,9 +11,9 @@ class OperatingState;
 
 // File > Open's display: each value goes into its control as an operator's change would, so
 // that the mode list, the speed and dwell boxes and the response boxes send their own commands
-// between the upload's; the node count and the nodes go into the session's configuration. The
-// loaded limits go into the setup dialog's boxes and are committed; a failed commit is kept for the
-// caller to report once the upload has ended.
+// between the upload's; the node count, the nodes and the limits go into the session's
+// configuration. The loaded limits are committed; a failed commit is kept for the caller to
+// report once the upload has ended.
 class WindowConfigurationDisplay final : public ConfigurationUpload::Display {
 public:
     WindowConfigurationDisplay(const WindowPanels& panels, OperatingState& state,

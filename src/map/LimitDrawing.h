@@ -5,8 +5,8 @@
 class LimitStrip;
 class MapWidget;
 
-// Drawing the servo limits: the lines and the work area from the working limits (the setup
-// dialog's boxes), the limit markers, and the value labels from the committed limits.
+// Drawing the servo limits: the lines and the work area from the working limits, the limit
+// markers, and the value labels from the committed limits.
 namespace LimitDrawing {
 
 // The four dashed limit lines and the white work area between them, then showLimitValues.

@@ -8,6 +8,7 @@
 #include "MapWidget.h"
 #include "link/DeviceLink.h"
 #include "session/HeadCommands.h"
+#include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
 #include "session/OperatorLock.h"
 
@@ -175,7 +176,7 @@ void MapDrag::onNodeDraggedOverMap(QWidget* source, QPointF twips) {
     if (isLimitMarker(source))
         return;
     QPoint point = MapGeometry::mapPointUnderPointer(twips);
-    const ServoLimits limits = m_host.workingLimits();
+    const ServoLimits limits = m_commands.configuration().workingLimits();
     point.setX(std::max(std::min(point.x(), limits.panMax), limits.panMin));
     point.setY(std::max(std::min(point.y(), limits.tiltMax), limits.tiltMin));
     m_state.setHeadPosition(point);
@@ -235,15 +236,18 @@ void MapDrag::onLimitDraggedOverStrip(LimitStrip& strip, QWidget* source, QPoint
         position = along(marker) + length(marker) / 2;
     }
     const bool isMaximum = marker == maximum;
-    const MapHost::LimitField field =
-        pan ? (isMaximum ? MapHost::LimitField::PanMax : MapHost::LimitField::PanMin)
-            : (isMaximum ? MapHost::LimitField::TiltMax : MapHost::LimitField::TiltMin);
+    const ServoLimitField field =
+        pan ? (isMaximum ? ServoLimitField::PanMax : ServoLimitField::PanMin)
+            : (isMaximum ? ServoLimitField::TiltMax : ServoLimitField::TiltMin);
     // A marker pushed by its partner can stand beyond the end of the strip; the limit cannot.
-    m_host.setWorkingLimit(field, MapGeometry::toServoRange(nearest(position / kTwipsPerUnit)));
+    // The map redraws the lines from the configuration's change signals.
+    HeadConfiguration& configuration = m_commands.configuration();
+    configuration.setWorkingLimit(field,
+                                  MapGeometry::toServoRange(nearest(position / kTwipsPerUnit)));
     if (const QString error = m_host.commitSetup(); !error.isEmpty() && m_setupFailure.isEmpty())
         m_setupFailure = error;
-    LimitDrawing::drawLimits(m_map, m_pan, m_tilt, m_host.workingLimits(),
-                             m_host.committedLimits());
+    // The value labels follow the markers, also where the limits did not change.
+    LimitDrawing::showLimitValues(m_pan, m_tilt, configuration.committedLimits());
 }
 
 void MapDrag::onLimitDroppedOnStrip(LimitStrip& strip, QWidget* source) {

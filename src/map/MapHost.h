@@ -1,23 +1,17 @@
 #pragma once
 
-#include "session/ServoLimits.h"
-
 #include <QString>
 
-// What the map's drag handling needs from the windows above it: the working limits (the setup
-// dialog's boxes), committing them, the status bar and the alarm display.
+// What the map's drag handling needs from the windows above it: committing the configuration's
+// working limits, the status bar and the alarm display.
 class MapHost {
 public:
-    using LimitField = ServoLimitField;
-
     virtual ~MapHost() = default;
 
-    virtual ServoLimits workingLimits() = 0;
-    virtual void setWorkingLimit(LimitField field, int value) = 0;
-    // commitSetup: the working limits become the committed ones and setup.res is rewritten.
-    // Returns an error text when the file could not be written, empty on success.
+    // The configuration's working limits become the committed ones and setup.res is rewritten.
+    // Returns why the limits were refused, or an error text when the file could not be
+    // written; empty on success.
     virtual QString commitSetup() = 0;
-    virtual ServoLimits committedLimits() = 0;
     virtual void reportError(const QString& text) = 0;
     // Status bar panels 1 and 2 from the head position; a position marker drag writes the tilt
     // as " Tilt: " (a blank after the colon), every other writer as " Tilt:".

@@ -91,6 +91,25 @@ void HeadConfiguration::setWorkingLimits(const ServoLimits& limits) {
     emit workingLimitsChanged(m_working);
 }
 
+void HeadConfiguration::setWorkingLimit(ServoLimitField field, int value) {
+    ServoLimits limits = m_working;
+    switch (field) {
+    case ServoLimitField::PanMin:
+        limits.panMin = value;
+        break;
+    case ServoLimitField::PanMax:
+        limits.panMax = value;
+        break;
+    case ServoLimitField::TiltMin:
+        limits.tiltMin = value;
+        break;
+    case ServoLimitField::TiltMax:
+        limits.tiltMax = value;
+        break;
+    }
+    setWorkingLimits(limits);
+}
+
 QString HeadConfiguration::limitProblem() const {
     return ServoLimitRules::problemWith(m_working);
 }

@@ -62,6 +62,7 @@ public:
 
     ServoLimits workingLimits() const { return m_working; }
     void setWorkingLimits(const ServoLimits& limits);
+    void setWorkingLimit(ServoLimitField field, int value);
     ServoLimits committedLimits() const { return m_committed; }
     // Why the working limits cannot be committed; empty when they can.
     QString limitProblem() const;

@@ -3,7 +3,7 @@
 #include "session/ServoLimits.h"
 
 // The committed setup: the serial port and the four servo limits. Held between runs in
-// setup.res; the setup dialog's boxes hold the working copy of the limits.
+// setup.res; the session's configuration holds the working limits.
 struct SetupValues {
     int comPortNo = 0; // 1..4; 0 while no port was ever chosen
     int panMin = 0;

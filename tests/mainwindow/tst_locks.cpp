@@ -258,7 +258,7 @@ private slots:
     // taught nothing, is back where it was picked up.
     void alarmDuringADragEndsItOnTheSpot() {
         WindowBench bench;
-        bench.host.working = {0, 255, 0, 255};
+        bench.configuration.setWorkingLimits({0, 255, 0, 255});
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         GlyphLabel* marker = bench.parts.fmeNodes().lblNode(3);

@@ -171,8 +171,8 @@ private slots:
         QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 245"));
         QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt:20"));
         QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
-        QCOMPARE(bench.host.working, (ServoLimits{30, 220, 40, 210}));
-        QCOMPARE(bench.host.committed, (ServoLimits{30, 220, 40, 210}));
+        QCOMPARE(bench.configuration.workingLimits(), (ServoLimits{30, 220, 40, 210}));
+        QCOMPARE(bench.configuration.committedLimits(), (ServoLimits{30, 220, 40, 210}));
         QCOMPARE(map.line(MapWidget::Line::LimitTiltMax).y1(), 210.0 * 22);
         QCOMPARE(bench.parts.fmeTiltAlter().maxValue()->text(), QStringLiteral("210"));
     }
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::None);
         QCOMPARE(bench.wire(), QList<QByteArray>{});
         QCOMPARE(shown(), before);
-        QCOMPARE(bench.host.working, (ServoLimits{30, 220, 30, 220}));
+        QCOMPARE(bench.configuration.workingLimits(), (ServoLimits{30, 220, 30, 220}));
         QCOMPARE(bench.host.commits, 0);
         QCOMPARE(parts.fmeNodes().line(MapWidget::Line::LimitTiltMax), tiltMax);
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -436,7 +436,7 @@ private slots:
         first.configuration.setNodeCount(count.toInt());
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             first.configuration.setNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
-        first.host.committed = {5, 250, 15, 240};
+        first.configuration.takeSetupLimits({5, 250, 15, 240});
         FileMenu::save(first.window, first.dialogs, path("trip.ovs"));
 
         WindowBench second;
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(b.stbStatus().nodeCountText(), count);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             QCOMPARE(b.fmeNodes().mapPointOfNode(n), a.fmeNodes().mapPointOfNode(n));
-        QCOMPARE(second.host.working, (ServoLimits{5, 250, 15, 240}));
+        QCOMPARE(second.configuration.workingLimits(), (ServoLimits{5, 250, 15, 240}));
     }
 };
 

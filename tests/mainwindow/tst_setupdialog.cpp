@@ -2,6 +2,7 @@
 // and that only Done leaves it.
 
 #include "mainwindow/SetupDialog.h"
+#include "session/HeadConfiguration.h"
 #include "settings/SetupFile.h"
 
 #include <QApplication>
@@ -24,8 +25,8 @@ void writeSetup(const QByteArray& line) {
 }
 
 QStringList boxTexts(const SetupDialog& dialog) {
-    return {dialog.txtPanMin()->text(), dialog.txtPanMax()->text(), dialog.txtTiltMin()->text(),
-            dialog.txtTiltMax()->text()};
+    return {dialog.panMinimumBox()->text(), dialog.panMaximumBox()->text(),
+            dialog.tiltMinimumBox()->text(), dialog.tiltMaximumBox()->text()};
 }
 
 } // namespace
@@ -47,13 +48,14 @@ private slots:
 
     void opensWithBuiltInStateWithoutAFile() {
         SetupValues shared;
-        SetupDialog dialog(shared);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
         QCOMPARE(dialog.selectedPort(), 0);
         QCOMPARE(boxTexts(dialog), (QStringList{"30", "220", "30", "220"}));
         QCOMPARE(shared, SetupValues{});
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Orvane Setup"));
         QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
-        QVERIFY(dialog.cmdDone()->isDefault());
+        QVERIFY(dialog.doneButton()->isDefault());
     }
 
     void fillsButtonsAndBoxesFromTheFile_data() {
@@ -88,7 +90,8 @@ private slots:
         QFETCH(QStringList, boxes);
         writeSetup(line);
         SetupValues shared;
-        SetupDialog dialog(shared);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
         QCOMPARE(dialog.selectedPort(), selected);
         QCOMPARE(boxTexts(dialog), boxes);
     }
@@ -140,8 +143,9 @@ private slots:
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
         SetupValues shared;
-        SetupDialog dialog(shared);
-        dialog.setWorkingLimits(
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
+        configuration.setWorkingLimits(
             {before[0].toInt(), before[1].toInt(), before[2].toInt(), before[3].toInt()});
         auto* edited = dialog.findChild<QLineEdit*>(box);
         edited->setText(typed);
@@ -151,19 +155,46 @@ private slots:
 
     void leavingABoxRunsItsTest() {
         SetupValues shared;
-        SetupDialog dialog(shared);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.txtPanMax()->setFocus();
-        dialog.txtPanMax()->setText(QStringLiteral("999"));
-        dialog.txtTiltMin()->setFocus();
-        QTRY_COMPARE(dialog.txtPanMax()->text(), QStringLiteral("255"));
+        dialog.panMaximumBox()->setFocus();
+        dialog.panMaximumBox()->setText(QStringLiteral("999"));
+        dialog.tiltMinimumBox()->setFocus();
+        QTRY_COMPARE(dialog.panMaximumBox()->text(), QStringLiteral("255"));
+    }
+
+    // The boxes follow the configuration's working limits; a box the operator typed over edits
+    // them once it is left (its test has run), not keystroke by keystroke.
+    void boxesShowAndEditTheWorkingLimits() {
+        writeSetup("1,10,200,40,180\r\n");
+        SetupValues shared;
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
+        QCOMPARE(configuration.workingLimits(), (ServoLimits{10, 200, 40, 180}));
+        QCOMPARE(configuration.committedLimits(), (ServoLimits{10, 200, 40, 180}));
+        configuration.setWorkingLimit(ServoLimitField::TiltMax, 190);
+        QCOMPARE(boxTexts(dialog), (QStringList{"10", "200", "40", "190"}));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* panMaximum = dialog.panMaximumBox();
+        QTest::mouseClick(panMaximum, Qt::LeftButton);
+        panMaximum->selectAll();
+        QTest::keyClicks(panMaximum, QStringLiteral("999"));
+        QCOMPARE(configuration.workingLimits(), (ServoLimits{10, 200, 40, 190}));
+        QTest::mouseClick(dialog.tiltMinimumBox(), Qt::LeftButton);
+        QTRY_COMPARE(configuration.workingLimits(), (ServoLimits{10, 255, 40, 190}));
+        QCOMPARE(panMaximum->text(), QStringLiteral("255"));
+        QCOMPARE(configuration.committedLimits(), (ServoLimits{10, 200, 40, 180}));
     }
 
     void unusableLimitsInTheFileAreExplained() {
         writeSetup("1,10,300,40,180\r\n");
         SetupValues shared;
-        SetupDialog dialog(shared);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
         QCOMPARE(shared.limits(), (ServoLimits{10, 220, 40, 180}));
         QCOMPARE(dialog.takeLoadNotice(),
                  QStringLiteral("Some servo limits in setup.res cannot be used:\n"
@@ -172,32 +203,34 @@ private slots:
                                 "Check the limits and press Done."));
         QVERIFY(dialog.takeLoadNotice().isEmpty());
         writeSetup("1,30,200,30,220\r\n");
-        SetupDialog good(shared);
+        SetupDialog good(shared, configuration);
         QVERIFY(good.takeLoadNotice().isEmpty());
     }
 
     void contextMenuOrLostActivationDoesNotRunTheBoxTest() {
         SetupValues shared;
-        SetupDialog dialog(shared);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.txtPanMax()->setFocus();
-        dialog.txtPanMax()->clear();
+        dialog.panMaximumBox()->setFocus();
+        dialog.panMaximumBox()->clear();
         for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
             QFocusEvent leaving(QEvent::FocusOut, reason);
-            QApplication::sendEvent(dialog.txtPanMax(), &leaving);
-            QCOMPARE(dialog.txtPanMax()->text(), QString());
+            QApplication::sendEvent(dialog.panMaximumBox(), &leaving);
+            QCOMPARE(dialog.panMaximumBox()->text(), QString());
         }
         QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(dialog.txtPanMax(), &tabbedAway);
-        QCOMPARE(dialog.txtPanMax()->text(), QStringLiteral("220"));
+        QApplication::sendEvent(dialog.panMaximumBox(), &tabbedAway);
+        QCOMPARE(dialog.panMaximumBox()->text(), QStringLiteral("220"));
     }
 
     void commitTakesButtonsAndBoxesAndWritesTheFile() {
         SetupValues shared;
-        SetupDialog dialog(shared);
-        dialog.optCOMPort(2)->setChecked(true);
-        dialog.setWorkingLimits({0, 255, 0, 255});
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
+        dialog.portButton(2)->setChecked(true);
+        configuration.setWorkingLimits({0, 255, 0, 255});
         QVERIFY(dialog.commitSetup().isEmpty());
         QCOMPARE(shared, (SetupValues{3, 0, 255, 0, 255}));
         QFile file(SetupFile::fileName());
@@ -223,12 +256,13 @@ private slots:
         QFETCH(QString, problem);
         writeSetup("2,10,200,40,180\r\n");
         SetupValues shared;
-        SetupDialog dialog(shared);
-        dialog.optCOMPort(2)->setChecked(true);
-        dialog.setWorkingLimits(limits);
-        QCOMPARE(dialog.limitProblem(), problem);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
+        dialog.portButton(2)->setChecked(true);
+        configuration.setWorkingLimits(limits);
         QCOMPARE(dialog.commitSetup(), problem);
         QCOMPARE(shared, (SetupValues{2, 10, 200, 40, 180}));
+        QCOMPARE(configuration.committedLimits(), (ServoLimits{10, 200, 40, 180}));
         QFile file(SetupFile::fileName());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("2,10,200,40,180\r\n"));
@@ -237,14 +271,16 @@ private slots:
     void commitWithoutAButtonKeepsThePortNumber() {
         writeSetup("7,30,220,30,220\r\n");
         SetupValues shared;
-        SetupDialog dialog(shared);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
         QVERIFY(dialog.commitSetup().isEmpty());
         QCOMPARE(shared.comPortNo, 7);
     }
 
     void onlyDoneLeavesTheDialog() {
         SetupValues shared;
-        SetupDialog dialog(shared);
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
         QSignalSpy done(&dialog, &SetupDialog::doneRequested);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -252,7 +288,7 @@ private slots:
         QVERIFY(!dialog.close());
         QVERIFY(dialog.isVisible());
         QCOMPARE(done.count(), 0);
-        dialog.cmdDone()->click();
+        dialog.doneButton()->click();
         QCOMPARE(done.count(), 1);
     }
 };

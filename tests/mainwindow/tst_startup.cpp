@@ -13,6 +13,8 @@
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
+#include "session/HeadConfiguration.h"
+#include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
 
 #include <QAction>
@@ -205,7 +207,8 @@ private slots:
     void setupCommittedByDoneStaysInForceWhenSetupResCannotBeWritten() {
         SessionBench bench;
         QVERIFY(QDir().mkdir(QStringLiteral("setup.res"))); // no file can be written there
-        bench.session.setupDialog().setWorkingLimits({40, 200, 50, 210});
+        bench.session.setupDialog();
+        bench.session.configuration().setWorkingLimits({40, 200, 50, 210});
         bench.done(1);
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QVERIFY(bench.dialogs.messages[0].text.startsWith(u"The setup could not be saved"));
@@ -220,7 +223,35 @@ private slots:
         QTest::mouseMove(marker, marker->mapFrom(&pan, at150));
         QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&pan, at150));
         QCOMPARE(bench.session.setup(), (SetupValues{1, 40, 150, 50, 210}));
-        QCOMPARE(bench.session.workingLimits(), (ServoLimits{40, 150, 50, 210}));
+        QCOMPARE(bench.session.configuration().workingLimits(), (ServoLimits{40, 150, 50, 210}));
+    }
+
+    // A limit drag with the setup dialog closed changes the configuration (no hidden dialog is
+    // made for it): setup.res and Save take the dragged limit, and the dialog opened next
+    // shows it.
+    void limitDraggedWithTheSetupClosedReachesSaveAndTheDialog() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow& window = *bench.session.mainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        LimitStrip& pan = WindowParts(window).fmePanAlter();
+        GlyphLabel* marker = pan.maxMarker();
+        const QPoint at150(220, pan.height() / 2); // 150.4 map units
+        QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
+        QTest::mouseMove(marker, marker->mapFrom(&pan, at150));
+        QTest::mouseRelease(marker, Qt::LeftButton, {}, marker->mapFrom(&pan, at150));
+        QVERIFY(!bench.session.hasSetupDialog());
+        const ServoLimits dragged{30, 150, 30, 220};
+        QCOMPARE(bench.session.configuration().workingLimits(), dragged);
+        QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,30,150,30,220\r\n"));
+
+        FileMenu::save(window, bench.dialogs, QStringLiteral("dragged.ovs"));
+        const SettingsFile::Reading saved = SettingsFile::read(QStringLiteral("dragged.ovs"));
+        QVERIFY(std::holds_alternative<BoardConfiguration>(saved));
+        QCOMPARE(std::get<BoardConfiguration>(saved).limits, dragged);
+
+        FileMenu::setup(window);
+        QCOMPARE(bench.session.setupDialog().panMaximumBox()->text(), QStringLiteral("150"));
     }
 
     void unusableLimitInSetupResIsReplacedAloneWithAWordWhy() {
@@ -230,7 +261,7 @@ private slots:
         file.write("2,10,300,40,180\r\n");
         file.close();
         bench.session.start();
-        QCOMPARE(bench.session.setupDialog().workingLimits(), (ServoLimits{10, 220, 40, 180}));
+        QCOMPARE(bench.session.configuration().workingLimits(), (ServoLimits{10, 220, 40, 180}));
         QCOMPARE(bench.dialogs.messages.size(), 1);
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
         QVERIFY2(bench.dialogs.messages[0].text.contains(
@@ -248,8 +279,8 @@ private slots:
         bench.done(1);
         MainWindow* window = bench.session.mainWindow();
         FileMenu::setup(*window);
-        bench.session.setWorkingLimit(MapHost::LimitField::PanMax, 100);
-        bench.session.setWorkingLimit(MapHost::LimitField::PanMin, 200);
+        bench.session.configuration().setWorkingLimit(ServoLimitField::PanMax, 100);
+        bench.session.configuration().setWorkingLimit(ServoLimitField::PanMin, 200);
         bench.board.clearReceivedLines();
 
         bench.done(0);
@@ -261,11 +292,11 @@ private slots:
         QVERIFY(bench.session.setupDialog().isVisible());
         QVERIFY(!window->isEnabled());
         QCOMPARE(fileContent(SetupFile::fileName()), QByteArray("1,30,220,30,220\r\n"));
-        QCOMPARE(bench.session.committedLimits(), (ServoLimits{30, 220, 30, 220}));
+        QCOMPARE(bench.session.configuration().committedLimits(), (ServoLimits{30, 220, 30, 220}));
         QVERIFY(bench.wire().isEmpty());
 
         // Corrected as the operator does it: the box typed over, then Done.
-        QLineEdit* panMax = bench.session.setupDialog().txtPanMax();
+        QLineEdit* panMax = bench.session.setupDialog().panMaximumBox();
         QTest::mouseClick(panMax, Qt::LeftButton);
         panMax->selectAll();
         QTest::keyClicks(panMax, QStringLiteral("250"));

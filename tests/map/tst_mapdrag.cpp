@@ -39,7 +39,7 @@ void dragTo(QWidget* marker, const QWidget& frame, QPoint pixels) {
 
 // The limits drawn and the limit markers placed, as after a Done.
 void drawLimits(WindowBench& bench) {
-    bench.window.showLimits(bench.host.working, bench.host.committed);
+    bench.window.showLimits();
 }
 
 void show(WindowBench& bench) {
@@ -49,8 +49,7 @@ void show(WindowBench& bench) {
 
 // The window shown with `limits` in force and committed, drawn as Done draws them.
 void showWithLimits(WindowBench& bench, const ServoLimits& limits) {
-    bench.host.working = limits;
-    bench.host.committed = limits;
+    bench.configuration.takeSetupLimits(limits);
     drawLimits(bench);
     show(bench);
 }
@@ -153,7 +152,7 @@ private slots:
 
     void pressAndReleaseTeachesThePressPosition() {
         WindowBench bench;
-        bench.host.working = {0, 255, 0, 255};
+        bench.configuration.setWorkingLimits({0, 255, 0, 255});
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         MapWidget& map = bench.parts.fmeNodes();
@@ -174,7 +173,7 @@ private slots:
 
     void dropOverAnotherMarkerTeachesNothing() {
         WindowBench bench;
-        bench.host.working = {0, 255, 0, 255};
+        bench.configuration.setWorkingLimits({0, 255, 0, 255});
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         MapWidget& map = bench.parts.fmeNodes();
@@ -337,8 +336,8 @@ private slots:
 
         QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
         QTest::mouseMove(marker, marker->mapFrom(&pan, at150));
-        QCOMPARE(bench.host.working.panMax, 150);
-        QCOMPARE(bench.host.committed.panMax, 150);
+        QCOMPARE(bench.configuration.workingLimits().panMax, 150);
+        QCOMPARE(bench.configuration.committedLimits().panMax, 150);
         QCOMPARE(map.line(MapWidget::Line::LimitPanMax).x1(), 3300.0);
         QCOMPARE(pan.maxValue()->text(), QStringLiteral("150"));
         QVERIFY(bench.wire().isEmpty());
@@ -365,11 +364,12 @@ private slots:
         GlyphLabel* max = tilt.maxMarker();
         dragTo(max, tilt, {tilt.width() / 2, 0});
         QCOMPARE(max->twipsTopLeft().y(), min->twipsTopLeft().y() + min->twipsSize().height());
-        QCOMPARE(bench.host.working.tiltMax, 40);
+        QCOMPARE(bench.configuration.workingLimits().tiltMax, 40);
 
         dragTo(min, tilt, {tilt.width() / 2, tilt.height() - 1});
         QCOMPARE(min->twipsTopLeft().y() + min->twipsSize().height(), max->twipsTopLeft().y());
-        QVERIFY(bench.host.working.tiltMin < bench.host.working.tiltMax);
+        QVERIFY(bench.configuration.workingLimits().tiltMin <
+                bench.configuration.workingLimits().tiltMax);
     }
 
     // Whole drags with the pointer on the first or last pixel of the map or a strip.
@@ -414,9 +414,13 @@ private slots:
             QCOMPARE(bench.state.headPosition(), QPoint(value, value));
             QVERIFY(bench.wire().contains("A" + QByteArray::number(255 - value)));
         } else if (frame == u"pan") {
-            QCOMPARE(far ? bench.host.committed.panMax : bench.host.committed.panMin, value);
+            QCOMPARE(far ? bench.configuration.committedLimits().panMax
+                         : bench.configuration.committedLimits().panMin,
+                     value);
         } else {
-            QCOMPARE(far ? bench.host.committed.tiltMax : bench.host.committed.tiltMin, value);
+            QCOMPARE(far ? bench.configuration.committedLimits().tiltMax
+                         : bench.configuration.committedLimits().tiltMin,
+                     value);
         }
     }
 
@@ -432,7 +436,8 @@ private slots:
         for (GlyphLabel* marker :
              {bench.parts.fmePanAlter().maxMarker(), bench.parts.fmeTiltAlter().minMarker()})
             QTest::mouseClick(marker, Qt::LeftButton, {}, marker->rect().center());
-        for (const ServoLimits& limits : {bench.host.working, bench.host.committed}) {
+        for (const ServoLimits& limits :
+             {bench.configuration.workingLimits(), bench.configuration.committedLimits()}) {
             for (const int value : {limits.panMin, limits.panMax, limits.tiltMin, limits.tiltMax})
                 QVERIFY2(value >= 0 && value <= 255, qPrintable(QString::number(value)));
         }
@@ -461,12 +466,12 @@ private slots:
         QCOMPARE(bench.host.errors, QStringList{QStringLiteral("disk full")});
 
         // The next drag works and reports its own failure once, after its drop.
-        const int before = bench.host.working.panMax;
+        const int before = bench.configuration.workingLimits().panMax;
         const QPoint start = marker->rect().center();
         QTest::mousePress(marker, Qt::LeftButton, {}, start);
         for (const int step : {5, 10, 15})
             QTest::mouseMove(marker, start + QPoint(step, 0));
-        QVERIFY(bench.host.working.panMax > before);
+        QVERIFY(bench.configuration.workingLimits().panMax > before);
         QTest::mouseRelease(marker, Qt::LeftButton, {}, start + QPoint(15, 0));
         QCOMPARE(bench.host.errors.size(), 2);
     }
@@ -481,11 +486,11 @@ private slots:
         QTest::mouseMove(panMax, panMax->rect().center() - QPoint(10, 0));
         QTestPrivate::qtestMouseButtons = Qt::NoButton; // the release went to a box
         GlyphLabel* tiltMax = bench.parts.fmeTiltAlter().maxMarker();
-        const int tiltBefore = bench.host.working.tiltMax;
+        const int tiltBefore = bench.configuration.workingLimits().tiltMax;
         QTest::mousePress(tiltMax, Qt::LeftButton, {}, tiltMax->rect().center());
         QTest::mouseMove(tiltMax, tiltMax->rect().center() - QPoint(0, 30));
         QTest::mouseRelease(tiltMax, Qt::LeftButton, {}, tiltMax->rect().center() - QPoint(0, 30));
-        QVERIFY(bench.host.working.tiltMax < tiltBefore);
+        QVERIFY(bench.configuration.workingLimits().tiltMax < tiltBefore);
     }
 
     // A node drag whose release never came (a box took it) taught nothing: the next press puts
@@ -534,7 +539,7 @@ private slots:
         QLabel* value = bench.parts.fmePanAlter().maxValue();
         QTest::mouseRelease(panMax, Qt::LeftButton, {},
                             panMax->mapFromGlobal(value->mapToGlobal(value->rect().center())));
-        QCOMPARE(bench.host.committed.panMax, 150);
+        QCOMPARE(bench.configuration.committedLimits().panMax, 150);
         QCOMPARE(bench.wire(), QList<QByteArray>{}); // node 4 was not pulled
     }
 

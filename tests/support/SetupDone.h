@@ -12,10 +12,10 @@
 // do, so a greyed button takes none; the dialog need not be on screen for them.
 inline void pressDone(SetupDialog& dialog, int port) {
     if (port >= 1 && port <= SetupDialog::kPortButtons) {
-        QRadioButton* button = dialog.optCOMPort(port - 1);
+        QRadioButton* button = dialog.portButton(port - 1);
         QTest::mouseClick(button, Qt::LeftButton);
         if (!button->isChecked())
             qFatal("pressDone: the click on COM %d did not choose it", port);
     }
-    QTest::mouseClick(dialog.cmdDone(), Qt::LeftButton);
+    QTest::mouseClick(dialog.doneButton(), Qt::LeftButton);
 }

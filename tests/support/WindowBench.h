@@ -12,30 +12,22 @@
 #include "session/HeadConfiguration.h"
 #include "sim/BoardModel.h"
 
-// Stands in for the setup dialog and the session: limits held here, commits counted.
+// Stands in for the session: commits counted, the limits committed in the configuration and
+// setup.res not written (commitError says how writing it failed).
 struct BenchHost final : MapHost {
-    ServoLimits working{30, 220, 30, 220};
-    ServoLimits committed{30, 220, 30, 220};
     int commits = 0;
     QString commitError;
     QStringList errors;
     MainWindow* window = nullptr;
     AlarmPoll* poll = nullptr;
+    HeadConfiguration* configuration = nullptr;
 
-    ServoLimits workingLimits() override { return working; }
-    void setWorkingLimit(LimitField field, int value) override {
-        int ServoLimits::*member = field == LimitField::PanMin    ? &ServoLimits::panMin
-                                   : field == LimitField::PanMax  ? &ServoLimits::panMax
-                                   : field == LimitField::TiltMin ? &ServoLimits::tiltMin
-                                                                  : &ServoLimits::tiltMax;
-        working.*member = value;
-    }
     QString commitSetup() override {
         ++commits;
-        committed = working;
+        if (QString problem = configuration->commitLimits(); !problem.isEmpty())
+            return problem;
         return commitError;
     }
-    ServoLimits committedLimits() override { return committed; }
     void reportError(const QString& text) override { errors << text; }
     void showPosition(bool dragging) override { window->showPosition(dragging); }
     // Where the map's right press on an alarm node arrives, as the session's does.
@@ -64,6 +56,8 @@ struct WindowBench {
     WindowBench() {
         host.window = &window;
         host.poll = &poll;
+        host.configuration = &configuration;
+        configuration.takeSetupLimits({30, 220, 30, 220}); // as setup.res gives them
         port.setDevice(QStringLiteral("/dev/ttyS0"));
         port.open();
         window.load([this] { ++portSteps; });
