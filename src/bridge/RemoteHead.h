@@ -18,9 +18,9 @@ class OperatingState;
 // A command from the broker is refused while the board is disconnected (its port failed, or the
 // disconnected state is shown) and whenever the operator lock refuses commands from outside the
 // window. Otherwise it goes to the board, and only a command the board answered changes the
-// session: a relay through the alarm poll (and so the window's toggle), a mode in the session
-// state (which the window's mode list follows), a goto in the head position. A command the
-// board did not answer shows the disconnected state, as the board is gone.
+// session: a relay through the alarm poll (and so the window's toggle), a mode in the operating
+// state and the configuration (which the window's mode list follows), a goto in the head position.
+// A command the board did not answer shows the disconnected state, as the board is gone.
 //
 // It reports only what it knows: a relay once the board answered a relay command or a reported
 // alarm switched it, the head position once the program sent the head somewhere; while the
@@ -34,7 +34,7 @@ public:
                HeadCommands& commands, QObject* parent = nullptr);
 
     // What a goto the board answered does to the session: the head is at stored node `node`.
-    // The headless session takes the node's place from the board's record; the window from its
+    // The headless service takes the node's place from the board's record; the window from its
     // map, where it also puts the position marker. Without it the head position becomes
     // unknown.
     void setNodeReached(std::function<void(int node)> reached) {

@@ -112,8 +112,8 @@ int run(const QStringList& arguments) {
         return fail(kPortFailure, failure);
 
     SteadyClock clock;
-    // The alarms the board reports are kept where the window keeps them, under the retention
-    // age the window's history sets.
+    // The alarms the board reports are kept where the window of the same user keeps them, under
+    // the retention age that user's window set (the default for a service's own user).
     QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
     auto history =
         std::make_unique<AlarmHistory>(HistoryLocation::defaultDatabasePath(), preferences);

@@ -8,6 +8,7 @@
 #include "platform/SerialPort.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
+#include "settings/SetupCommit.h"
 #include "settings/SetupFile.h"
 
 #include <QGuiApplication>
@@ -204,9 +205,9 @@ QString DesktopProgram::commitSetup() {
     if (QString problem = configuration().limitProblem(); !problem.isEmpty())
         return problem;
     // Only an open dialog has a port choice to take.
-    const QString error = m_setupDialog
-                              ? m_setupDialog->commitSetup()
-                              : SetupFile::commit(SetupFile::fileName(), m_setup, configuration());
+    const QString error =
+        m_setupDialog ? m_setupDialog->commitSetup()
+                      : SetupCommit::commit(SetupFile::fileName(), m_setup, configuration());
     m_unsavedSetup = error.isEmpty() ? std::nullopt : std::optional<SetupValues>(m_setup);
     return error;
 }

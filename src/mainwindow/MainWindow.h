@@ -33,11 +33,12 @@ class UserDialogs;
 // its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
 // the DISCONNECTED flag and the status bar; the menus and the arrow-repeat timer.
 //
-// It shows the session state (head position, mode, alarm display, connection, setup open) and
-// sends the operator's actions to it. It makes its panels and the commands behind them (the
+// It shows the operating state (head position, alarm display, connection, setup open) and the
+// board's configuration, and sends the operator's actions through the session's one sender of
+// commands (HeadCommands). It makes its panels and the commands behind them (the
 // download, File > Open and Save, the drags, the pad) and wires them; what others need of it is
 // said by its functions, not by handing out its panels. The window is created once per run and
-// then loaded (load()); the owner (the session) opens the setup dialog and ends the program when
+// then loaded (load()); its owner (DesktopProgram) opens the setup dialog and ends the program when
 // the window asks for it.
 class MainWindow final : public QMainWindow {
     Q_OBJECT

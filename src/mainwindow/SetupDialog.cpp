@@ -4,6 +4,7 @@
 #include "session/HeadConfiguration.h"
 #include "session/ServoLimitRules.h"
 #include "settings/DecimalField.h"
+#include "settings/SetupCommit.h"
 #include "settings/SetupFile.h"
 
 #include <QButtonGroup>
@@ -145,7 +146,7 @@ QString SetupDialog::commitSetup() {
         return problem;
     if (const int port = selectedPort(); port != 0)
         m_shared.comPortNo = port;
-    return SetupFile::commit(SetupFile::fileName(), m_shared, m_configuration);
+    return SetupCommit::commit(SetupFile::fileName(), m_shared, m_configuration);
 }
 
 void SetupDialog::takeBoxes() {

@@ -10,9 +10,10 @@ class AlarmPoll;
 class DeviceLink;
 class OperatingState;
 
-// The one sender of the session's commands to the board: every command the window, the
-// command-line tool and the MQTT bridge give goes out here, and what the board takes is written
-// into the session state and the configuration model. Callers decide first whether the command
+// The one sender of the commands the window, the command-line tool and the MQTT bridge give
+// (the alarm poll switches the relays of a display itself; the state query and the board
+// finder ask for the record on the link), and where what they set is written into the
+// operating state and the configuration model. Callers decide first whether the command
 // may go (the window's input paths and the bridge ask the operator lock); this class only says
 // what goes on the wire, in which order, with which pause.
 //

@@ -2,7 +2,6 @@
 
 #include "DecimalField.h"
 #include "platform/SafeFileWriter.h"
-#include "session/HeadConfiguration.h"
 #include "session/ServoLimitRules.h"
 
 #include <QFile>
@@ -130,16 +129,4 @@ QString SetupFile::write(const QString& path, const SetupValues& values) {
     if (const auto failure = SafeFileWriter::write(path, format(values)))
         return failure->text;
     return {};
-}
-
-QString SetupFile::commit(const QString& path, SetupValues& values,
-                          HeadConfiguration& configuration) {
-    if (QString problem = configuration.commitLimits(); !problem.isEmpty())
-        return problem;
-    const ServoLimits limits = configuration.committedLimits();
-    values.panMin = limits.panMin;
-    values.panMax = limits.panMax;
-    values.tiltMin = limits.tiltMin;
-    values.tiltMax = limits.tiltMax;
-    return write(path, values);
 }

@@ -8,8 +8,6 @@
 #include <array>
 #include <optional>
 
-class HeadConfiguration;
-
 // setup.res: one line of five comma-separated decimal integers (port, pan minimum, pan
 // maximum, tilt minimum, tilt maximum) ended by CR LF. Read and written in the working
 // directory at the moment of each access.
@@ -59,10 +57,4 @@ public:
     // Replaces the file whole (see SafeFileWriter): a crash or a full disk never leaves a
     // truncated file. Returns an error text, empty on success.
     static QString write(const QString& path, const SetupValues& values);
-    // Commits the configuration's working limits, takes them into `values` and writes the
-    // file. Limits the configuration refuses change nothing (and nothing is written): the
-    // refusal is returned, naming the limit at fault. Else returns the write error, empty on
-    // success; the limits are committed and taken all the same.
-    static QString commit(const QString& path, SetupValues& values,
-                          HeadConfiguration& configuration);
 };

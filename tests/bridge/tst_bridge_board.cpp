@@ -26,7 +26,7 @@ namespace {
 constexpr int kArrivalMs = 8000;
 const QString kUnknownPosition = QStringLiteral("{\"pan\":null,\"tilt\":null}");
 
-// The simulator at a stable path joined to the broker by the headless session, in this process
+// The simulator at a stable path joined to the broker by the headless service, in this process
 // (as orvane-cli bridge joins them), so that the board can vanish and come back at that path.
 struct BridgedBoard {
     BridgedBoard(const MosquittoBroker& broker, const QString& head)

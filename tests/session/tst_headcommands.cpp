@@ -17,7 +17,7 @@ namespace {
 using Setting = HeadConfiguration::Setting;
 using ModeTaking = HeadCommands::ModeTaking;
 
-// The link to the simulated board on COM1 and the session around it, in virtual time.
+// The link to the simulated board on its device and the session around it, in virtual time.
 struct Bench {
     BoardModel board;
     VirtualClock clock;
