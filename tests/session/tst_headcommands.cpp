@@ -5,6 +5,7 @@
 #include "link/DeviceLink.h"
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
+#include "session/BoardSession.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
@@ -22,11 +23,13 @@ struct Bench {
     BoardModel board;
     VirtualClock clock;
     FakeSerialPort port{board, clock};
-    DeviceLink link{port, clock};
-    OperatingState state{link};
-    HeadConfiguration configuration;
-    AlarmPoll poll{link, state, configuration};
-    HeadCommands commands{link, state, configuration, poll};
+    // The session as the programs assemble it.
+    BoardSession session{port, clock};
+    DeviceLink& link = session.link();
+    OperatingState& state = session.state();
+    HeadConfiguration& configuration = session.configuration();
+    AlarmPoll& poll = session.alarmPoll();
+    HeadCommands& commands = session.commands();
 
     Bench() {
         port.setDevice(QStringLiteral("/dev/ttyS0"));

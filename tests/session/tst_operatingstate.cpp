@@ -5,6 +5,7 @@
 #include "link/DeviceLink.h"
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
+#include "session/BoardSession.h"
 #include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
 #include "session/OperatorLock.h"
@@ -15,16 +16,18 @@
 
 namespace {
 
-// The link to the simulated board on COM1, the state and the poll, in virtual time.
+// The link to the simulated board on its device, the state, the rule and the poll, in virtual
+// time, assembled as the programs assemble them.
 struct Bench {
     BoardModel board;
     VirtualClock clock;
     FakeSerialPort port{board, clock};
-    DeviceLink link{port, clock};
-    OperatingState state{link};
-    HeadConfiguration configuration;
-    AlarmPoll poll{link, state, configuration};
-    OperatorLock lock{state};
+    BoardSession session{port, clock};
+    DeviceLink& link = session.link();
+    OperatingState& state = session.state();
+    HeadConfiguration& configuration = session.configuration();
+    AlarmPoll& poll = session.alarmPoll();
+    const OperatorLock& lock = session.operatorLock();
 
     Bench() {
         port.setDevice(QStringLiteral("/dev/ttyS0"));
