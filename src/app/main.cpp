@@ -123,7 +123,9 @@ int main(int argc, char* argv[]) {
                                  preferences.setValue(QStringLiteral("comms/lookForBoard"), on);
                              });
         });
-    QObject::connect(&session, &DesktopProgram::finished, &app, &QApplication::quit);
+    // exit(), not quit(): quit() first asks every window to close and gives up if one refuses,
+    // which left the process running with no window to end it.
+    QObject::connect(&session, &DesktopProgram::finished, &app, [] { QCoreApplication::exit(0); });
     // The setup dialog is the only window until the first Done; closing the main window is
     // what ends the program.
     app.setQuitOnLastWindowClosed(false);
@@ -135,7 +137,6 @@ int main(int argc, char* argv[]) {
     // A logout, a shutdown or Ctrl+C ends the program as closing it does: the port is closed
     // and its lock released.
     TerminationSignals termination;
-    // exit(), not quit(): quit() asks the windows first, and the setup dialog refuses to close.
     QObject::connect(&termination, &TerminationSignals::requested, &app,
                      [] { QCoreApplication::exit(0); });
     const int code = app.exec();

@@ -72,6 +72,8 @@ SetupDialog& DesktopProgram::setupDialog() {
         }
         connect(m_setupDialog.get(), &SetupDialog::doneRequested, this,
                 &DesktopProgram::onDoneClicked);
+        connect(m_setupDialog.get(), &SetupDialog::closeRequested, this,
+                &DesktopProgram::closeSetupWithoutDone);
     }
     return *m_setupDialog;
 }
@@ -139,6 +141,7 @@ bool DesktopProgram::applySetup() {
         createMainWindow();
     m_board.state().setSetupOpen(false);
     m_board.alarmPoll().resume();
+    m_beforeSetup.reset();
 
     m_mainWindow->showLimits();
     m_mainWindow->downloadBoardState();
@@ -181,8 +184,9 @@ void DesktopProgram::unloadSetupDialog() {
 }
 
 void DesktopProgram::openSetupFromMenu() {
-    if (!m_mainWindow)
+    if (!m_mainWindow || m_board.state().isSetupOpen())
         return;
+    m_beforeSetup = BeforeSetup{configuration().workingLimits(), m_board.state().isConnected()};
     m_board.state().setConnected(false);
     m_board.state().setSetupOpen(true);
     m_board.alarmPoll().pause();
@@ -191,6 +195,23 @@ void DesktopProgram::openSetupFromMenu() {
     dialog.raise();
     dialog.activateWindow();
     showSetupNotice();
+}
+
+void DesktopProgram::closeSetupWithoutDone() {
+    if (!m_mainWindow) {
+        closeRequest();
+        return;
+    }
+    unloadSetupDialog();
+    // Creating the dialog read setup.res into the working limits; the operator's own stay.
+    if (m_beforeSetup) {
+        configuration().setWorkingLimits(m_beforeSetup->workingLimits);
+        m_board.state().setConnected(m_beforeSetup->connected);
+        m_beforeSetup.reset();
+    }
+    m_board.state().setSetupOpen(false);
+    m_board.alarmPoll().resume();
+    m_mainWindow->activateWindow();
 }
 
 void DesktopProgram::closeRequest() {

@@ -3,6 +3,7 @@
 #include "dialogs/TrackedDialogs.h"
 #include "map/MapHost.h"
 #include "session/BoardSession.h"
+#include "session/ServoLimits.h"
 #include "settings/SetupValues.h"
 
 #include <QObject>
@@ -54,8 +55,12 @@ public:
     // Returns whether the setup took effect (the port opened).
     bool applySetup();
     // File, Setup and Comms, Setup: the main window is disabled and the alarm poll stopped
-    // until Done.
+    // until Done, or until the dialog is closed without it.
     void openSetupFromMenu();
+    // The setup dialog closed without Done (a close button, Alt+F4, Escape): before the first
+    // Done the program ends; from the menu the window is back in use as before, with nothing
+    // committed (the working limits and the connected mark as they were when it opened).
+    void closeSetupWithoutDone();
 
     // What the map, the pad and File > Open need of the session: committing the configuration's
     // working limits into setup.res, the status bar and the alarms.
@@ -77,6 +82,8 @@ private:
     void portStepOfLoad();
     void createMainWindow();
     void unloadSetupDialog();
+    // Closes the port and ends the program (the main window's close, or the first setup
+    // dialog's).
     void closeRequest();
     // Tells the operator why the dialog's limits are not those of setup.res, if they are not.
     void showSetupNotice();
@@ -89,5 +96,12 @@ private:
     // The setup last committed, while setup.res could not be written with it.
     std::optional<SetupValues> m_unsavedSetup;
     std::unique_ptr<SetupDialog> m_setupDialog;
+    // What opening the setup dialog from the menu changed, given back when it closes without
+    // Done.
+    struct BeforeSetup {
+        ServoLimits workingLimits;
+        bool connected = false;
+    };
+    std::optional<BeforeSetup> m_beforeSetup;
     std::unique_ptr<MainWindow> m_mainWindow;
 };

@@ -55,7 +55,8 @@ SetupDialog::SetupDialog(SetupValues& shared, HeadConfiguration& configuration, 
 void SetupDialog::buildLayout() {
     setObjectName(QStringLiteral("frmSetup"));
     setWindowTitle(QStringLiteral("Orvane Setup"));
-    // A title bar without close, minimise or maximise buttons: only Done leaves the dialog.
+    // A title bar without close, minimise or maximise buttons; a window manager may offer a
+    // close button all the same, which reject() answers.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont bold = font();
     bold.setPointSizeF(8.25);
@@ -244,9 +245,12 @@ void SetupDialog::onDoneClicked() {
 }
 
 void SetupDialog::reject() {
-    // Escape and every other way of cancelling: the dialog is left only through Done.
+    // Escape and every other way of cancelling: nothing is taken from the boxes.
+    emit closeRequested();
 }
 
 void SetupDialog::closeEvent(QCloseEvent* event) {
+    // The owner hides and destroys the dialog once it has undone what opening it did.
     event->ignore();
+    reject();
 }

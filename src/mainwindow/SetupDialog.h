@@ -19,7 +19,9 @@ class QRadioButton;
 // and the configuration; Done is announced by doneRequested, and the owner commits and applies
 // the setup.
 //
-// It cannot be dismissed without Done: no close button, no Cancel, Escape does nothing.
+// Its title bar offers no close button and it has no Cancel; a close request all the same
+// (a window manager's close button, Alt+F4, Escape) commits nothing and is announced by
+// closeRequested: the owner decides what closing means.
 // Whenever a box loses the focus its test runs: a text that is not a 16-bit integer is first
 // mended to the box's built-in value, then the range and order tests keep 0 <= min <= max <= 255.
 class SetupDialog final : public QDialog {
@@ -67,6 +69,8 @@ public:
 
 signals:
     void doneRequested();
+    // Closed without Done; the dialog stays up until its owner takes it down.
+    void closeRequested();
 
 public slots:
     void reject() override;

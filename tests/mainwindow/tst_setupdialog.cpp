@@ -277,19 +277,34 @@ private slots:
         QCOMPARE(shared.comPortNo, 7);
     }
 
-    void onlyDoneLeavesTheDialog() {
+    void closingWithoutDoneTakesNothing_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close request") << false;
+    }
+
+    void closingWithoutDoneTakesNothing() {
+        QFETCH(bool, byEscape);
         SetupValues shared;
         HeadConfiguration configuration;
         SetupDialog dialog(shared, configuration);
         QSignalSpy done(&dialog, &SetupDialog::doneRequested);
+        QSignalSpy closed(&dialog, &SetupDialog::closeRequested);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-        QVERIFY(!dialog.close());
-        QVERIFY(dialog.isVisible());
+        const ServoLimits before = configuration.workingLimits();
+        QTest::mouseClick(dialog.panMaximumBox(), Qt::LeftButton);
+        dialog.panMaximumBox()->selectAll();
+        QTest::keyClicks(dialog.panMaximumBox(), QStringLiteral("99"));
+
+        if (byEscape)
+            QTest::keyClick(dialog.panMaximumBox(), Qt::Key_Escape);
+        else
+            QVERIFY(!dialog.close()); // the owner takes the dialog down
+
+        QCOMPARE(closed.count(), 1);
         QCOMPARE(done.count(), 0);
-        dialog.doneButton()->click();
-        QCOMPARE(done.count(), 1);
+        QCOMPARE(configuration.workingLimits(), before);
     }
 };
 

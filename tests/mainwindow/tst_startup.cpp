@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -392,6 +393,83 @@ private slots:
         QVERIFY(bench.session.state().isConnected());
         QVERIFY(bench.wire().contains("Q"));
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("99"));
+    }
+
+    void closingTheFirstSetupDialogEndsTheProgram() {
+        SessionBench bench;
+        QSignalSpy finished(&bench.session, &DesktopProgram::finished);
+        SetupDialog& dialog = bench.session.setupDialog();
+        dialog.show();
+        // A port left open by a Done whose download went on is closed too.
+        bench.port.open();
+
+        QVERIFY(!dialog.close());
+
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!bench.port.isOpen());
+        QVERIFY(!bench.session.mainWindow());
+        QVERIFY(bench.wire().isEmpty());
+    }
+
+    void closingTheSetupFromTheMenuLeavesTheWindowAsItWas_data() {
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close request") << false;
+    }
+
+    void closingTheSetupFromTheMenuLeavesTheWindowAsItWas() {
+        QFETCH(bool, byEscape);
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A dragged limit, not yet committed, is the operator's and must survive.
+        bench.session.configuration().setWorkingLimit(ServoLimitField::PanMax, 197);
+        const QByteArray setupFile = fileContent(QStringLiteral("setup.res"));
+        QSignalSpy finished(&bench.session, &DesktopProgram::finished);
+
+        FileMenu::setup(*window);
+        SetupDialog& dialog = bench.session.setupDialog();
+        QVERIFY(!window->isEnabled());
+        QTest::mouseClick(dialog.tiltMinimumBox(), Qt::LeftButton);
+        dialog.tiltMinimumBox()->selectAll();
+        QTest::keyClicks(dialog.tiltMinimumBox(), QStringLiteral("77"));
+        QTest::mouseClick(dialog.portButton(2), Qt::LeftButton);
+        bench.board.clearReceivedLines();
+        if (byEscape)
+            QTest::keyClick(dialog.tiltMinimumBox(), Qt::Key_Escape);
+        else
+            dialog.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QVERIFY(!bench.session.hasSetupDialog());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(window->isEnabled());
+        QVERIFY(!bench.session.state().isSetupOpen());
+        QVERIFY(bench.session.state().isConnected());
+        QVERIFY(bench.session.alarmPoll().isPolling());
+        QCOMPARE(bench.session.configuration().workingLimits(), (ServoLimits{30, 197, 30, 220}));
+        QCOMPARE(bench.session.configuration().committedLimits(), (ServoLimits{30, 220, 30, 220}));
+        QCOMPARE(bench.session.setup().comPortNo, 1);
+        QCOMPARE(fileContent(QStringLiteral("setup.res")), setupFile);
+        QVERIFY(bench.wire().isEmpty());
+        QVERIFY(bench.port.isOpen());
+    }
+
+    void closingTheMainWindowEndsTheProgramWhateverItsState() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QSignalSpy finished(&bench.session, &DesktopProgram::finished);
+        FileMenu::setup(*window);
+        QVERIFY(!window->isEnabled());
+
+        QVERIFY(window->close());
+
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!bench.port.isOpen());
+        QVERIFY(!bench.session.hasSetupDialog());
     }
 };
 
