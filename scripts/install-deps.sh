@@ -33,6 +33,9 @@ test_packages=(
   mosquitto
   mosquitto-clients
   openssl
+  xvfb
+  xdotool
+  libxcb1-dev
 )
 
 case "${1:-all}" in

@@ -1,0 +1,150 @@
+// The program on a real X server, as a window manager treats it: close requests on the setup
+// dialog at start, on the setup dialog opened from the menu and on the main window. The
+// program runs against orvane-board-sim; keys reach it through the X server's test extension.
+
+#include "SerialLockFile.h"
+#include "SimulatorProcess.h"
+#include "X11Desk.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kSetupTitle = QStringLiteral("Orvane Setup");
+
+} // namespace
+
+class TestWindowManager : public QObject {
+    Q_OBJECT
+
+private:
+    XvfbServer m_server;
+    std::unique_ptr<X11Desk> m_desk;
+
+    // Runs xdotool with `arguments` on the test's display: keys and clicks as the X server's
+    // test extension makes them, which reach the program as an operator's do.
+    void xdotool(const QStringList& arguments) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_server.display());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        QVERIFY2(tool.waitForFinished(10000) && tool.exitCode() == 0,
+                 qPrintable(QStringLiteral("xdotool ") + arguments.join(' ') +
+                            QStringLiteral(" failed")));
+    }
+
+    // File > Setup: a click on the menu bar's first title, then the item's key.
+    void chooseFileSetup(X11Desk::Window main) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main),
+                 QStringLiteral("15"), QStringLiteral("10"), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"),
+                 QStringLiteral("t")});
+    }
+
+    // Starts the window on `dir` (its setup.res) with COM1 on the simulator.
+    void startProgram(QProcess& program, const QString& dir, const QString& device) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_server.display());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("ORVANE_COM1"), device);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir);
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(dir);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(ORVANE_CONTROLLER), {});
+        QVERIFY(program.waitForStarted());
+    }
+
+    // Kills what a failed test left running.
+    static void endProgram(QProcess& program) {
+        if (program.state() == QProcess::NotRunning)
+            return;
+        program.kill();
+        program.waitForFinished(3000);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(m_server.start(), "Xvfb did not start");
+        m_desk = std::make_unique<X11Desk>(m_server.display());
+        QVERIFY(m_desk->isConnected());
+    }
+
+    void closingTheSetupDialogAtStartEndsTheProgram() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        QProcess program;
+        startProgram(program, dir.path(), simulator.devicePath());
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const auto setup = m_desk->waitForWindow(program.processId(), kSetupTitle, 20s);
+        QVERIFY2(setup, "the setup dialog never appeared");
+
+        m_desk->requestClose(*setup);
+
+        QVERIFY2(program.waitForFinished(5000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void closeRequestsAfterDoneCancelTheSetupAndEndTheProgram() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        QFile setupFile(dir.filePath(QStringLiteral("setup.res")));
+        QVERIFY(setupFile.open(QIODevice::WriteOnly));
+        setupFile.write("1,30,220,30,220\r\n");
+        setupFile.close();
+        QProcess program;
+        startProgram(program, dir.path(), simulator.devicePath());
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const qint64 pid = program.processId();
+        const auto firstSetup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
+        QVERIFY2(firstSetup, "the setup dialog never appeared");
+        // Done, the default button; COM1 is chosen by setup.res.
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(m_desk->waitUntilGone(*firstSetup, 20s));
+        // The main window's title goes on with the maker's web address.
+        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        QVERIFY2(main, "the main window never appeared");
+        const QString lock = serialLockFileOf(pid);
+        QVERIFY2(!lock.isEmpty(), "the program holds no lock on the port");
+
+        // File > Setup, then the dialog's close button: the window is usable again, so the
+        // menu brings the dialog up once more.
+        for (int round = 0; round < 2; ++round) {
+            chooseFileSetup(*main);
+            const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 10s);
+            QVERIFY2(
+                setup,
+                qPrintable(
+                    QStringLiteral("File > Setup showed no dialog in round %1").arg(round + 1)));
+            m_desk->requestClose(*setup);
+            QVERIFY2(m_desk->waitUntilGone(*setup, 5s), "the setup dialog stayed up");
+        }
+        QCOMPARE(program.state(), QProcess::Running);
+
+        // Setup open from the menu, then the main window's close button: the program ends.
+        chooseFileSetup(*main);
+        QVERIFY(m_desk->waitForWindow(pid, kSetupTitle, 10s));
+        m_desk->requestClose(*main);
+
+        QVERIFY2(program.waitForFinished(5000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(!QFileInfo::exists(lock), qPrintable(lock + QStringLiteral(" was left behind")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowManager)
+#include "tst_windowmanager.moc"
