@@ -137,6 +137,11 @@ void DirectionPad::onRepeatTick() {
     m_commands.jogTo({pan, tilt});
     m_map.placeNode(NodeTable::kPositionMarker, {pan, tilt});
     m_host.showPosition(false);
+    // A step may wait seconds for a silent board, and the release that came meanwhile is still
+    // queued: the repeat counts again from the step's end, so that the release is handled
+    // before another step could be sent.
+    if (m_timer.isActive())
+        m_timer.start();
 }
 
 bool DirectionPad::keysMayJog() const {

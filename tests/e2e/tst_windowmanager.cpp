@@ -1,6 +1,7 @@
-// The program on a real X server, as a window manager treats it: close requests on the setup
-// dialog at start, on the setup dialog opened from the menu and on the main window. The
-// program runs against orvane-board-sim; keys reach it through the X server's test extension.
+// The program on a real X server, as a window manager and an operator treat it: close requests
+// on the setup dialog at start, on the setup dialog opened from the menu and on the main
+// window, and a jog key tapped against a silent board. The program runs against
+// orvane-board-sim; keys and clicks reach it through the X server's test extension.
 
 #include "SerialLockFile.h"
 #include "SimulatorProcess.h"
@@ -40,6 +41,14 @@ private:
                             QStringLiteral(" failed")));
     }
 
+    // xdotool's key `actions` ("key Return", "keydown Right keyup Right") typed into
+    // `window`, which gets the keyboard focus first: no window manager gives it on the test's
+    // display.
+    void typeInto(X11Desk::Window window, const QStringList& actions) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+        xdotool(actions);
+    }
+
     // File > Setup: a click on the menu bar's first title, then the item's key.
     void chooseFileSetup(X11Desk::Window main) {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main),
@@ -73,6 +82,13 @@ private:
         program.waitForFinished(3000);
     }
 
+    // setup.res choosing COM1, so that Done needs no click on a port.
+    static void writeSetupFile(const QTemporaryDir& dir) {
+        QFile setupFile(dir.filePath(QStringLiteral("setup.res")));
+        QVERIFY(setupFile.open(QIODevice::WriteOnly));
+        setupFile.write("1,30,220,30,220\r\n");
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY2(m_server.start(), "Xvfb did not start");
@@ -101,10 +117,7 @@ private slots:
         QTemporaryDir dir;
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
-        QFile setupFile(dir.filePath(QStringLiteral("setup.res")));
-        QVERIFY(setupFile.open(QIODevice::WriteOnly));
-        setupFile.write("1,30,220,30,220\r\n");
-        setupFile.close();
+        writeSetupFile(dir);
         QProcess program;
         startProgram(program, dir.path(), simulator.devicePath());
         const auto ender = qScopeGuard([&program] { endProgram(program); });
@@ -112,7 +125,7 @@ private slots:
         const auto firstSetup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
         QVERIFY2(firstSetup, "the setup dialog never appeared");
         // Done, the default button; COM1 is chosen by setup.res.
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        typeInto(*firstSetup, {QStringLiteral("key"), QStringLiteral("Return")});
         QVERIFY(m_desk->waitUntilGone(*firstSetup, 20s));
         // The main window's title goes on with the maker's web address.
         const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
@@ -143,6 +156,52 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(!QFileInfo::exists(lock), qPrintable(lock + QStringLiteral(" was left behind")));
+    }
+
+    void aJogKeyLetGoAgainstASilentBoardSendsNothingAfterTheStepInFlight() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        writeSetupFile(dir);
+        QProcess program;
+        startProgram(program, dir.path(), simulator.devicePath());
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const qint64 pid = program.processId();
+        const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
+        QVERIFY(setup);
+        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
+        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        QVERIFY(main);
+        // The download ends with "M0"; then the board falls silent.
+        QDeadlineTimer downloaded(10000);
+        QString received;
+        while (!received.endsWith(QStringLiteral(" M0")) && !downloaded.hasExpired()) {
+            QTest::qWait(100);
+            received += simulator.control(QStringLiteral("received")).mid(9);
+        }
+        QVERIFY2(received.endsWith(QStringLiteral(" M0")), qPrintable(received));
+        QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
+
+        // A tap: the key down and up again at once.
+        typeInto(*main, {QStringLiteral("keydown"), QStringLiteral("Right"),
+                         QStringLiteral("keyup"), QStringLiteral("Right")});
+        // The step in flight: "A" unanswered for 5 s, then "B" for 5 s more. A further step
+        // would follow at once after that.
+        QStringList jogs;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 13000) {
+            QTest::qWait(500);
+            const QStringList lines = simulator.control(QStringLiteral("received"))
+                                          .mid(10)
+                                          .split(u' ', Qt::SkipEmptyParts);
+            for (const QString& line : lines) {
+                if (line.startsWith(u'A') || line.startsWith(u'B'))
+                    jogs << line;
+            }
+        }
+        QCOMPARE(jogs.size(), 2);
+        QVERIFY2(jogs[0].startsWith(u'A') && jogs[1].startsWith(u'B'), qPrintable(jogs.join(' ')));
     }
 };
 
