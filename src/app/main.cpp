@@ -11,6 +11,7 @@
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/CommandLine.h"
+#include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -100,8 +101,12 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // The window answers the desktop while the link waits for the board.
+    EventPump pump;
     QtSerialPort port;
+    port.setEventPump(&pump);
     SteadyClock clock;
+    clock.setEventPump(&pump);
     QtUserDialogs dialogs;
     QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
     AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);

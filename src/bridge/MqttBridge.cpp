@@ -3,8 +3,13 @@
 #include "AbstractRemoteHead.h"
 #include "HomeAssistantDiscovery.h"
 #include "RemoteCommand.h"
+#include "platform/EventPump.h"
 
 namespace {
+
+// A timer, not a posted call: posted calls are handled inside the link's waits, timers only
+// after them.
+constexpr std::chrono::milliseconds kAfterTheWait{1};
 
 // A state that is not known: Home Assistant's word for "unknown" on a switch and a select.
 const QByteArray kUnknown = QByteArrayLiteral("None");
@@ -70,6 +75,13 @@ void MqttBridge::onClientState(MqttClient::State state, const QString& detail) {
 }
 
 void MqttBridge::takeNextCommand() {
+    // Handed over while the link waits for the board (the window keeps handling posted events
+    // then): the command waits for the exchange under way to end, as the timers do.
+    if (EventPump::isInsideWait()) {
+        m_takingScheduled = true;
+        QTimer::singleShot(kAfterTheWait, this, &MqttBridge::takeNextCommand);
+        return;
+    }
     m_takingScheduled = false;
     const std::optional<CommandQueue::Message> message = m_queue.pop();
     if (!message)

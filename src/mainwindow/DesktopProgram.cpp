@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "SetupDialog.h"
 #include "dialogs/UserDialogs.h"
+#include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
 #include "platform/SerialPort.h"
@@ -13,8 +14,13 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
+
+// A timer, not a posted call: posted calls are handled inside the link's waits, timers only
+// after them.
+constexpr std::chrono::milliseconds kAfterTheWait{1};
 
 QString notPresentText() {
     return QStringLiteral("COM Port not present or in use. Please select another.");
@@ -197,7 +203,19 @@ void DesktopProgram::openSetupFromMenu() {
     showSetupNotice();
 }
 
+bool DesktopProgram::deferredUntilTheWaitEnds(void (DesktopProgram::*request)()) {
+    // A close request can reach the program while the link waits for the board (the window
+    // stays alive then): it is carried out once the exchange or sequence under way has ended,
+    // as timers are.
+    if (!EventPump::isInsideWait())
+        return false;
+    QTimer::singleShot(kAfterTheWait, this, request);
+    return true;
+}
+
 void DesktopProgram::closeSetupWithoutDone() {
+    if (deferredUntilTheWaitEnds(&DesktopProgram::closeSetupWithoutDone) || !m_setupDialog)
+        return;
     if (!m_mainWindow) {
         closeRequest();
         return;
@@ -215,6 +233,8 @@ void DesktopProgram::closeSetupWithoutDone() {
 }
 
 void DesktopProgram::closeRequest() {
+    if (deferredUntilTheWaitEnds(&DesktopProgram::closeRequest))
+        return;
     if (m_board.port().isOpen())
         m_board.port().close();
     unloadSetupDialog();

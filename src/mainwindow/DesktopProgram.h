@@ -85,6 +85,8 @@ private:
     // Closes the port and ends the program (the main window's close, or the first setup
     // dialog's).
     void closeRequest();
+    // True when `request` was put off until the link's wait under way has ended.
+    bool deferredUntilTheWaitEnds(void (DesktopProgram::*request)());
     // Tells the operator why the dialog's limits are not those of setup.res, if they are not.
     void showSetupNotice();
 

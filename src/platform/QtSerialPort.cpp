@@ -1,5 +1,6 @@
 #include "QtSerialPort.h"
 
+#include "EventPump.h"
 #include "SerialDeviceMap.h"
 
 #include <QDeadlineTimer>
@@ -170,15 +171,23 @@ bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count) 
         return true;
     while (m_port.isOpen() && !deadline.hasExpired()) {
         m_port.clearError();
-        m_port.waitForReadyRead(ceilMilliseconds(deadline.remainingTimeAsDuration()));
+        const auto slice = m_pump ? std::min<std::chrono::nanoseconds>(
+                                        deadline.remainingTimeAsDuration(), EventPump::kSlice)
+                                  : deadline.remainingTimeAsDuration();
+        m_port.waitForReadyRead(ceilMilliseconds(slice));
         if (!survivedLastOperation())
             break;
         if (m_port.bytesAvailable() >= count)
             return true;
+        if (m_pump)
+            m_pump->pump();
     }
     // The port was lost during the wait: from now on it is a silent board, which costs the
     // rest of the wait.
-    std::this_thread::sleep_for(deadline.remainingTimeAsDuration());
+    if (m_pump)
+        m_pump->sleepUntil(deadline);
+    else
+        std::this_thread::sleep_for(deadline.remainingTimeAsDuration());
     return false;
 }
 

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QSerialPort>
 
+class EventPump;
+
 // The real serial port, on QSerialPort in blocking use (no event loop needed).
 //
 // Works around the known behaviour of Qt Serial Port 6.4: received bytes are pulled in from
@@ -32,6 +34,10 @@ public:
     QByteArray readAll() override;
     bool waitForBytes(std::chrono::nanoseconds timeout, qint64 count = 1) override;
 
+    // With an event pump, the thread's windows stay alive during waitForBytes (see EventPump);
+    // null (the default) for plain blocking waits.
+    void setEventPump(EventPump* pump) { m_pump = pump; }
+
 private:
     void pullPendingInput();
     void makeRoomToRead();
@@ -44,4 +50,5 @@ private:
     QSerialPort m_port;
     QString m_device;
     bool m_settingModemLines = false; // a refusal then is no lost device
+    EventPump* m_pump = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "SteadyClock.h"
 
+#include "EventPump.h"
+
 #include <thread>
 
 Clock::Instant SteadyClock::now() const {
@@ -7,6 +9,10 @@ Clock::Instant SteadyClock::now() const {
 }
 
 void SteadyClock::sleepFor(Duration duration) {
-    if (duration > Duration::zero())
+    if (duration <= Duration::zero())
+        return;
+    if (m_pump)
+        m_pump->sleepUntil(QDeadlineTimer(duration));
+    else
         std::this_thread::sleep_for(duration);
 }

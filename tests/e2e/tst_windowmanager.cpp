@@ -1,16 +1,19 @@
 // The program on a real X server, as a window manager and an operator treat it: close requests
 // on the setup dialog at start, on the setup dialog opened from the menu and on the main
-// window, and a jog key tapped against a silent board. The program runs against
-// orvane-board-sim; keys and clicks reach it through the X server's test extension.
+// window; a jog key tapped against a silent board; pings answered during the long waits. The
+// program runs against orvane-board-sim; keys and clicks reach it through the X server's test
+// extension.
 
 #include "SerialLockFile.h"
 #include "SimulatorProcess.h"
 #include "X11Desk.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -49,13 +52,27 @@ private:
         xdotool(actions);
     }
 
-    // File > Setup: a click on the menu bar's first title, then the item's key.
-    void chooseFileSetup(X11Desk::Window main) {
+    // An item of the File menu: a click on the menu bar's first title, then the item's key.
+    void chooseFileMenuItem(X11Desk::Window main, const QString& key) {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main),
                  QStringLiteral("15"), QStringLiteral("10"), QStringLiteral("click"),
                  QStringLiteral("1")});
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"),
-                 QStringLiteral("t")});
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"), key});
+    }
+
+    // Pings `window` as a window manager does, one ping after the other answer, for `span`;
+    // the slowest answer (an unanswered ping counts as the whole span).
+    std::chrono::milliseconds worstPingAnswer(X11Desk::Window window,
+                                              std::chrono::milliseconds span) {
+        std::chrono::milliseconds worst{0};
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < span.count()) {
+            const auto answer = m_desk->ping(window, span);
+            worst = std::max(worst, answer.value_or(span));
+            QThread::msleep(50);
+        }
+        return worst;
     }
 
     // Starts the window on `dir` (its setup.res) with COM1 on the simulator.
@@ -136,7 +153,7 @@ private slots:
         // File > Setup, then the dialog's close button: the window is usable again, so the
         // menu brings the dialog up once more.
         for (int round = 0; round < 2; ++round) {
-            chooseFileSetup(*main);
+            chooseFileMenuItem(*main, QStringLiteral("t"));
             const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 10s);
             QVERIFY2(
                 setup,
@@ -148,7 +165,7 @@ private slots:
         QCOMPARE(program.state(), QProcess::Running);
 
         // Setup open from the menu, then the main window's close button: the program ends.
-        chooseFileSetup(*main);
+        chooseFileMenuItem(*main, QStringLiteral("t"));
         QVERIFY(m_desk->waitForWindow(pid, kSetupTitle, 10s));
         m_desk->requestClose(*main);
 
@@ -202,6 +219,73 @@ private slots:
         }
         QCOMPARE(jogs.size(), 2);
         QVERIFY2(jogs[0].startsWith(u'A') && jogs[1].startsWith(u'B'), qPrintable(jogs.join(' ')));
+    }
+
+    void theWindowAnswersPingsDuringDoneOnASilentBoard() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
+        writeSetupFile(dir);
+        QProcess program;
+        startProgram(program, dir.path(), simulator.devicePath());
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const auto setup = m_desk->waitForWindow(program.processId(), kSetupTitle, 20s);
+        QVERIFY(setup);
+        QVERIFY(m_desk->ping(*setup, 5s));
+
+        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
+        // The download's first command waits 5 s for the board, then the window says why.
+        const auto worst = worstPingAnswer(*setup, 7s);
+        qInfo("Done on a silent board: slowest ping answer %lld ms", qlonglong(worst.count()));
+        QVERIFY2(worst < 500ms, qPrintable(QStringLiteral("%1 ms").arg(worst.count())));
+        QVERIFY(simulator.control(QStringLiteral("received")).contains(QStringLiteral("Q")));
+    }
+
+    void theWindowAnswersPingsDuringFileOpen() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        writeSetupFile(dir);
+        SettingsFile::Values values{};
+        const std::array<int, 6> head{1, 33, 9, 0x21, 5, 44};
+        std::copy(head.begin(), head.end(), values.begin());
+        for (int n = 0; n < SettingsFile::kNodes; ++n) {
+            values[6 + 2 * n] = 20 + 13 * n;
+            values[7 + 2 * n] = 200 - 11 * n;
+        }
+        values[36] = 255;
+        values[38] = 255;
+        const QString file = dir.filePath(QStringLiteral("board.ovs"));
+        QVERIFY(!SettingsFile::save(file, values));
+        QProcess program;
+        startProgram(program, dir.path(), simulator.devicePath());
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const qint64 pid = program.processId();
+        const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
+        QVERIFY(setup);
+        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
+        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        QVERIFY(main);
+        QVERIFY(m_desk->waitUntilGone(*setup, 20s));
+
+        // File > Open: a click on the menu bar's first title, the item's key, then the file's
+        // path typed into the file dialog.
+        chooseFileMenuItem(*main, QStringLiteral("o"));
+        const auto open = m_desk->waitForWindow(pid, QStringLiteral("Open"), 10s);
+        QVERIFY2(open, "File > Open showed no file dialog");
+        typeInto(*open,
+                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), file});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(m_desk->waitUntilGone(*open, 5s));
+
+        // About 40 commands with their pauses: some 15 s.
+        const auto worst = worstPingAnswer(*main, 17s);
+        qInfo("File > Open: slowest ping answer %lld ms", qlonglong(worst.count()));
+        QVERIFY2(worst < 500ms, qPrintable(QStringLiteral("%1 ms").arg(worst.count())));
+        const QStringList state = simulator.state();
+        QVERIFY2(state.value(0).contains(QStringLiteral("pan speed 33, tilt speed 44")),
+                 qPrintable(state.value(0)));
     }
 };
 

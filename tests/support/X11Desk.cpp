@@ -61,6 +61,14 @@ X11Desk::X11Desk(const QString& display) {
     for (int i = 0; i < screenNumber && screens.rem; ++i)
         xcb_screen_next(&screens);
     m_root = screens.data->root;
+    // A program answers a ping by sending it back to the root window for those who redirect
+    // its substructure (the window manager) and, depending on the toolkit, for those who
+    // watch its structure (Qt) or its substructure. Redirecting is a window manager's right
+    // alone; watching both suffices.
+    const std::uint32_t mask =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(m_connection);
 }
 
 X11Desk::~X11Desk() {
@@ -136,4 +144,43 @@ void X11Desk::requestClose(Window window) {
     xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(m_connection);
+}
+
+std::optional<std::chrono::milliseconds> X11Desk::ping(Window window,
+                                                       std::chrono::milliseconds timeout) {
+    const std::uint32_t protocols = atom("WM_PROTOCOLS");
+    const std::uint32_t pingAtom = atom("_NET_WM_PING");
+    // The ping's time stamp tells its answer from a late one to an earlier ping.
+    const std::uint32_t stamp = ++m_pingSerial;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = protocols;
+    message.data.data32[0] = pingAtom;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = window;
+    const auto sent = std::chrono::steady_clock::now();
+    xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
+
+    const auto giveUpAt = sent + timeout;
+    while (std::chrono::steady_clock::now() < giveUpAt) {
+        auto event = reply(xcb_poll_for_event(m_connection));
+        if (!event) {
+            if (xcb_connection_has_error(m_connection))
+                return std::nullopt;
+            QThread::usleep(500);
+            continue;
+        }
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            continue;
+        const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
+        if (answer->type == protocols && answer->data.data32[0] == pingAtom &&
+            answer->data.data32[1] == stamp && answer->data.data32[2] == window)
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - sent);
+    }
+    return std::nullopt;
 }

@@ -28,7 +28,9 @@ private:
 };
 
 // What a window manager does to a program's windows, done on an X display for the end-to-end
-// tests: find a top-level window and ask it to close (WM_DELETE_WINDOW).
+// tests: find a top-level window, ask it to close (WM_DELETE_WINDOW) and ping it
+// (_NET_WM_PING), timing the answer the program sends to the root window. No window manager
+// may run on the display: the pings' answers are read from the root window's events.
 class X11Desk {
 public:
     using Window = std::uint32_t;
@@ -48,6 +50,10 @@ public:
     bool waitUntilGone(Window window, std::chrono::milliseconds timeout);
     // A window manager's close button: WM_DELETE_WINDOW in a WM_PROTOCOLS client message.
     void requestClose(Window window);
+    // A window manager's liveness check: how long `window` took to answer a _NET_WM_PING;
+    // nothing when it did not answer within `timeout`.
+    std::optional<std::chrono::milliseconds> ping(Window window, std::chrono::milliseconds timeout);
+
 private:
     std::uint32_t atom(const char* name);
     QByteArray property(Window window, std::uint32_t name, std::uint32_t type);
@@ -55,4 +61,5 @@ private:
 
     xcb_connection_t* m_connection = nullptr;
     Window m_root = 0;
+    std::uint32_t m_pingSerial = 0;
 };

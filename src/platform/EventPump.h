@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <chrono>
+
+// Keeps a thread's windows alive while the device link waits for the board. The link's waits
+// (a reply, a pause, a drain, a state record) block the thread they run on; on the window's
+// thread that froze the window for seconds. With a pump, a wait is cut into slices of at most
+// kSlice, and between them the thread handles:
+// - window-system events other than operator input: expose, resize, activation, a window
+//   manager's ping (answered inside the platform plugin) and close requests;
+// - posted events: repaints, layout requests, hand-overs from other threads.
+// Operator input (keys, mouse, touch) stays queued in the window system until the wait is
+// over; timers do not fire meanwhile, so the alarm poll, the board finder and the pad's repeat
+// wait, as they did behind a blocking wait. (Socket notifiers are excluded too, but Qt's GLib
+// dispatcher, the default on Linux, activates them all the same; on the window's thread only
+// the termination signals' pipe has one, and its handler only asks the event loop to end.)
+// A handler that is reached in a wait all the same (a close request, a command handed over by
+// another thread) asks isInsideWait() and defers what could act on the board.
+class EventPump {
+public:
+    static constexpr std::chrono::milliseconds kSlice{10};
+
+    // Handles what waits now, within the limits above; never blocks.
+    void pump();
+    // Sleeps until `deadline`, pumping at least every kSlice.
+    void sleepUntil(const QDeadlineTimer& deadline);
+    // Whether the calling thread is inside a pumped wait (in a handler the pump reached).
+    static bool isInsideWait();
+};
