@@ -9,6 +9,7 @@
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
+#include "platform/EventPump.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/BoardSession.h"
@@ -213,6 +214,27 @@ private slots:
                                MosquittoBroker::Publish::Once, 1));
         QTRY_COMPARE_WITH_TIMEOUT(next.head.commands, 1, kArrivalMs);
         next.bridge.stop();
+    }
+
+    // The window's link keeps handling posted events while it waits for the board; a command
+    // handed over then waits for the exchange to end instead of cutting into it.
+    void aCommandArrivingWhileTheLinkWaitsIsCarriedOutAfterTheWait() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        CountingBridge bridge(settingsFor(broker, QStringLiteral("hall")),
+                              QStringLiteral("orvane-test-ttyUSB0"));
+        QVERIFY(bridge.joins());
+        EventPump pump;
+        SteadyClock clock;
+        clock.setEventPump(&pump);
+
+        QVERIFY(broker.publish(QStringLiteral("orvane/hall/goto"), "4",
+                               MosquittoBroker::Publish::Once, 1));
+        clock.sleepFor(std::chrono::milliseconds(1500));
+
+        QCOMPARE(bridge.head.commands, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(bridge.head.commands, 1, 1000);
+        bridge.bridge.stop();
     }
 
     void payloadsLargerThanAnyCommandAreRefusedBeforeTheyAreQueued() {
