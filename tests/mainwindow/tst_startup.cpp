@@ -13,12 +13,14 @@
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
+#include "platform/EventPump.h"
 #include "session/HeadConfiguration.h"
 #include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -470,6 +472,23 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QVERIFY(!bench.port.isOpen());
         QVERIFY(!bench.session.hasSetupDialog());
+    }
+
+    // The window answers the desktop while the link waits for the board; a close request
+    // that arrives then is carried out once the wait has ended, never in its middle.
+    void aCloseRequestDuringALinkWaitIsCarriedOutAfterIt() {
+        SessionBench bench;
+        bench.done(1);
+        MainWindow* window = bench.session.mainWindow();
+        QSignalSpy finished(&bench.session, &DesktopProgram::finished);
+        QCoreApplication::postEvent(window, new QCloseEvent);
+
+        EventPump().pump(); // what a wait of the link handles between its slices
+
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(bench.port.isOpen());
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!bench.port.isOpen());
     }
 };
 
