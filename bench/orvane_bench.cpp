@@ -86,6 +86,7 @@ struct LiveProgram {
     qint64 read = 0;
 
     explicit LiveProgram(const QStringList& simulatorArguments) {
+        steady.setEventPump(&live.pump); // the window's waits, as the program has them
         live.startSimulator(simulatorArguments);
         TrafficTap& traffic = live.session.link().traffic();
         QObject::connect(&traffic, &TrafficTap::sent,

@@ -8,6 +8,8 @@
 LiveSession::LiveSession(Clock* externalClock)
     : clock(externalClock != nullptr ? *externalClock : steadyClock)
     , session(port, clock, dialogs) {
+    port.setEventPump(&pump);
+    steadyClock.setEventPump(&pump);
     QDir::setCurrent(workDir.path());
     qputenv("ORVANE_COM1", link.toLocal8Bit());
 }

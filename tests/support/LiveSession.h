@@ -4,6 +4,7 @@
 #include "SimulatorProcess.h"
 #include "WindowParts.h"
 #include "mainwindow/DesktopProgram.h"
+#include "platform/EventPump.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 
@@ -13,13 +14,15 @@
 class MainWindow;
 
 // The whole program in wall time against orvane-board-sim on a pseudo-terminal: a working
-// directory of its own, COM1 on the simulator's stable link path, the real serial port, and
-// scripted dialogs. For the end-to-end suites and the benchmarks.
+// directory of its own, COM1 on the simulator's stable link path, the real serial port and
+// clock with the window's event pump, and scripted dialogs. For the end-to-end suites and the
+// benchmarks.
 struct LiveSession {
     QTemporaryDir workDir;
     QString previousDir = QDir::currentPath();
     QString link = workDir.filePath(QStringLiteral("board"));
     SimulatorProcess simulator;
+    EventPump pump;
     QtSerialPort port;
     SteadyClock steadyClock;
     Clock& clock;

@@ -25,7 +25,11 @@ public:
     QStringList state();
     // Ends the simulator ("quit"), or kills it if it does not go.
     void stop();
-    bool waitForExit(int ms) { return m_process.waitForFinished(ms); }
+    // Whether it has ended, by now or within `ms` (it may have ended while the program under
+    // test handled events).
+    bool waitForExit(int ms) {
+        return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
+    }
     // Sends SIGTERM, as a logout or `kill` does.
     void terminate() { m_process.terminate(); }
     // How it ended: its exit code, and whether it ended by itself rather than being killed.
