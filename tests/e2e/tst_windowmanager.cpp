@@ -232,7 +232,9 @@ private slots:
         const auto ender = qScopeGuard([&program] { endProgram(program); });
         const auto setup = m_desk->waitForWindow(program.processId(), kSetupTitle, 20s);
         QVERIFY(setup);
-        QVERIFY(m_desk->ping(*setup, 5s));
+        const auto idle = m_desk->ping(*setup, 5s);
+        QVERIFY(idle);
+        qInfo("idle: ping answered in %lld ms", qlonglong(idle->count()));
 
         typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
         // The download's first command waits 5 s for the board, then the window says why.
@@ -286,6 +288,58 @@ private slots:
         const QStringList state = simulator.state();
         QVERIFY2(state.value(0).contains(QStringLiteral("pan speed 33, tilt speed 44")),
                  qPrintable(state.value(0)));
+    }
+
+    void theWindowAnswersPingsDuringATeachOnASilentBoard() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        writeSetupFile(dir);
+        QProcess program;
+        startProgram(program, dir.path(), simulator.devicePath());
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const qint64 pid = program.processId();
+        const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
+        QVERIFY(setup);
+        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
+        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        QVERIFY(main);
+        QVERIFY(m_desk->waitUntilGone(*setup, 20s));
+        // The download ends with "M0"; then the board falls silent.
+        QDeadlineTimer downloaded(10000);
+        QString received;
+        while (!received.endsWith(QStringLiteral(" M0")) && !downloaded.hasExpired()) {
+            QTest::qWait(100);
+            received += simulator.control(QStringLiteral("received")).mid(9);
+        }
+        QVERIFY2(received.endsWith(QStringLiteral(" M0")), qPrintable(received));
+        QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
+
+        // A stored node's marker (blue; the position marker covers the home node after the
+        // download), pressed a little below its top and dragged 40 pixels down and right.
+        std::optional<QPoint> top;
+        const QDeadlineTimer painted(5000);
+        while (!(top = m_desk->findColour(*main, 0x0000c0)) && !painted.hasExpired())
+            QTest::qWait(100);
+        QVERIFY2(top, "no stored node's marker on the map");
+        const QPoint node = *top + QPoint(0, 5);
+        const QString window = QString::number(*main);
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(node.x()), QString::number(node.y()), QStringLiteral("mousedown"),
+                 QStringLiteral("1")});
+        for (int step = 1; step <= 4; ++step)
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                     QString::number(node.x() + 10 * step), QString::number(node.y() + 10 * step)});
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+        // The goto, the drive and the store wait 5 s each for the silent board.
+        const auto worst = worstPingAnswer(*main, 12s);
+        qInfo("teach on a silent board: slowest ping answer %lld ms", qlonglong(worst.count()));
+        QVERIFY2(worst < 500ms, qPrintable(QStringLiteral("%1 ms").arg(worst.count())));
+        const QString sent = simulator.control(QStringLiteral("received"));
+        QVERIFY2(sent.startsWith(QStringLiteral("received: G")) &&
+                     sent.contains(QStringLiteral(" P")),
+                 qPrintable(sent));
     }
 };
 

@@ -65,8 +65,7 @@ X11Desk::X11Desk(const QString& display) {
     // its substructure (the window manager) and, depending on the toolkit, for those who
     // watch its structure (Qt) or its substructure. Redirecting is a window manager's right
     // alone; watching both suffices.
-    const std::uint32_t mask =
-        XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(m_connection);
 }
@@ -144,6 +143,30 @@ void X11Desk::requestClose(Window window) {
     xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(m_connection);
+}
+
+std::optional<QPoint> X11Desk::findColour(Window window, std::uint32_t rgb) {
+    auto geometry = reply(
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    auto image =
+        reply(xcb_get_image_reply(m_connection,
+                                  xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0,
+                                                0, geometry->width, geometry->height, ~0u),
+                                  nullptr));
+    // A 24-bit screen keeps a pixel in 32 bits, blue in the lowest byte.
+    if (!image || image->depth != 24 ||
+        xcb_get_image_data_length(image.get()) < geometry->width * geometry->height * 4)
+        return std::nullopt;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+    for (int y = 0; y < geometry->height; ++y) {
+        for (int x = 0; x < geometry->width; ++x) {
+            if ((pixels[y * geometry->width + x] & 0xffffff) == rgb)
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::chrono::milliseconds> X11Desk::ping(Window window,

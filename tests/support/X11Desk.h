@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <chrono>
@@ -50,6 +51,9 @@ public:
     bool waitUntilGone(Window window, std::chrono::milliseconds timeout);
     // A window manager's close button: WM_DELETE_WINDOW in a WM_PROTOCOLS client message.
     void requestClose(Window window);
+    // The first pixel of `window` (top row first) shown in exactly the colour `rgb`
+    // (0xRRGGBB), in the window's coordinates; nothing when none is. For a 24-bit screen.
+    std::optional<QPoint> findColour(Window window, std::uint32_t rgb);
     // A window manager's liveness check: how long `window` took to answer a _NET_WM_PING;
     // nothing when it did not answer within `timeout`.
     std::optional<std::chrono::milliseconds> ping(Window window, std::chrono::milliseconds timeout);
