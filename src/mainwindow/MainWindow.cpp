@@ -12,14 +12,15 @@
 #include "TopBar.h"
 #include "TrafficMonitor.h"
 #include "ViewOptions.h"
+#include "WindowConfigurationDisplay.h"
 #include "dialogs/UserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "historyview/HistoryNotice.h"
 #include "historyview/HistoryWindow.h"
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
+#include "map/ConfigurationOnMap.h"
 #include "map/GlyphLabel.h"
-#include "map/LimitDrawing.h"
 #include "map/LimitStrip.h"
 #include "map/MapDrag.h"
 #include "map/MapGeometry.h"
@@ -106,10 +107,12 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     new NodeCountInput(*m_status, m_commands, m_dialogs, m_lock, this, this);
     new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_commands, m_host,
                 m_lock, m_state, this);
-    m_settingsFiles =
-        new SettingsFileCommands(panels(), m_state, m_link, m_commands, m_dialogs, m_host, this);
-    m_download = std::make_unique<StateDownload>(panels(), m_link, m_commands, m_dialogs, m_state,
-                                                 m_alarmPoll);
+    m_openedFileDisplay = std::make_unique<WindowConfigurationDisplay>(
+        *m_topBar, *m_pirGrid, *m_map, *m_mapView, m_state, m_commands.configuration(), m_host);
+    m_settingsFiles = new SettingsFileCommands(*this, *m_openedFileDisplay, m_link, m_commands,
+                                               m_dialogs, m_host, this);
+    m_download = std::make_unique<StateDownload>(*this, *m_topBar, *m_map, *m_status, m_link,
+                                                 m_commands, m_dialogs, m_state, m_alarmPoll);
     // The hidden Connected item downloads too; the operator cannot reach it.
     connect(m_mnuCGetData, &QAction::triggered, this, [this] { m_download->GetData(); });
     new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_commands, *m_map, m_host, m_lock, m_state,
@@ -120,8 +123,6 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
             [this](bool open) { setEnabled(!open); });
 
     connect(&m_state, &OperatingState::headPositionForgotten, this, [this] { showPosition(); });
-    showNodesOfConfiguration();
-    followLimitsOfConfiguration();
 
     m_lblDisCon->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
@@ -146,10 +147,6 @@ void MainWindow::attachBoardFinder(BoardFinder& finder) {
 
 void MainWindow::setLookingForBoard(bool on) {
     m_mnuCFindBoard->setChecked(on);
-}
-
-WindowPanels MainWindow::panels() {
-    return {*this, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip, *m_pirGrid, *m_status};
 }
 
 void MainWindow::attachHistory(AlarmHistory& history) {
@@ -183,6 +180,8 @@ void MainWindow::buildControls() {
     m_tiltStrip->setTwipsRect({0, 960, 255, 5610});
     m_map = new MapWidget(client);
     m_map->setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips});
+    m_mapView =
+        new ConfigurationOnMap(m_commands.configuration(), *m_map, *m_panStrip, *m_tiltStrip, this);
 
     m_lblDisCon = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon",
                          {6000, 720, 1455, 255});
@@ -317,47 +316,13 @@ void MainWindow::showPosition(bool dragging) {
 }
 
 void MainWindow::showHeadAtNode(int node) {
-    m_state.setHeadPosition(m_map->mapPointOfNode(node));
+    m_state.setHeadPosition(m_commands.configuration().node(node));
     m_map->placeMarkerOnNode(node);
     showPosition();
 }
 
-void MainWindow::showNodesOfConfiguration() {
-    HeadConfiguration& configuration = m_commands.configuration();
-    // Until a board or a file tells them, the nodes are where the map first places the markers.
-    for (int node = 0; node < HeadConfiguration::kNodes; ++node)
-        configuration.setNode(node, m_map->mapPointOfNode(node));
-    // A node taught on the map already stands where its marker is: only a node taken from
-    // elsewhere moves its marker.
-    connect(&configuration, &HeadConfiguration::nodeChanged, m_map, [this](int node, QPoint point) {
-        if (m_map->mapPointOfNode(node) == point)
-            return;
-        m_map->placeNode(node, point);
-        m_map->joinSweepLine();
-    });
-    connect(&configuration, &HeadConfiguration::replaced, m_map, [this, &configuration] {
-        for (int node = 0; node < HeadConfiguration::kNodes; ++node)
-            m_map->placeNode(node, configuration.node(node));
-        m_map->joinSweepLine();
-    });
-}
-
-void MainWindow::followLimitsOfConfiguration() {
-    // The markers stay where they stand (a drag moves them itself); the lines, the work area
-    // and the value labels follow every change of the limits.
-    HeadConfiguration& configuration = m_commands.configuration();
-    const auto redraw = [this, &configuration] {
-        LimitDrawing::drawLimits(*m_map, *m_panStrip, *m_tiltStrip, configuration.workingLimits(),
-                                 configuration.committedLimits());
-    };
-    connect(&configuration, &HeadConfiguration::workingLimitsChanged, m_map, redraw);
-    connect(&configuration, &HeadConfiguration::committedLimitsChanged, m_map, redraw);
-}
-
 void MainWindow::showLimits() {
-    const HeadConfiguration& configuration = m_commands.configuration();
-    LimitDrawing::showLimits(*m_map, *m_panStrip, *m_tiltStrip, configuration.workingLimits(),
-                             configuration.committedLimits());
+    m_mapView->placeLimitMarkers();
 }
 
 void MainWindow::showAbout() {

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "WindowPanels.h"
-
 class AlarmPoll;
 class DeviceLink;
 class HeadCommands;
+class MapWidget;
 class OperatingState;
+class QWidget;
+class StatusPanels;
+class TopBar;
 class UserDialogs;
 struct StateRecord;
 
@@ -19,8 +21,11 @@ struct StateRecord;
 // when the board is silent.
 class StateDownload {
 public:
-    StateDownload(const WindowPanels& panels, DeviceLink& link, HeadCommands& commands,
-                  UserDialogs& dialogs, OperatingState& state, AlarmPoll& alarmPoll);
+    // `window` is the parent of the message; the top bar's inputs take the record's mode,
+    // speeds and dwell, the map and the status bar show the head sent home.
+    StateDownload(QWidget& window, TopBar& topBar, MapWidget& map, StatusPanels& status,
+                  DeviceLink& link, HeadCommands& commands, UserDialogs& dialogs,
+                  OperatingState& state, AlarmPoll& alarmPoll);
 
     // Returns whether the download succeeded.
     bool GetData();
@@ -31,7 +36,10 @@ public:
 private:
     void finish(bool success);
 
-    WindowPanels m_panels;
+    QWidget& m_window;
+    TopBar& m_topBar;
+    MapWidget& m_map;
+    StatusPanels& m_status;
     DeviceLink& m_link;
     HeadCommands& m_commands;
     UserDialogs& m_dialogs;

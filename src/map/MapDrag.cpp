@@ -240,14 +240,16 @@ void MapDrag::onLimitDraggedOverStrip(LimitStrip& strip, QWidget* source, QPoint
         pan ? (isMaximum ? ServoLimitField::PanMax : ServoLimitField::PanMin)
             : (isMaximum ? ServoLimitField::TiltMax : ServoLimitField::TiltMin);
     // A marker pushed by its partner can stand beyond the end of the strip; the limit cannot.
-    // The map redraws the lines from the configuration's change signals.
+    // The map redraws the lines and the value labels from the configuration's change signals.
     HeadConfiguration& configuration = m_commands.configuration();
+    const ServoLimits committedBefore = configuration.committedLimits();
     configuration.setWorkingLimit(field,
                                   MapGeometry::toServoRange(nearest(position / kTwipsPerUnit)));
     if (const QString error = m_host.commitSetup(); !error.isEmpty() && m_setupFailure.isEmpty())
         m_setupFailure = error;
-    // The value labels follow the markers, also where the limits did not change.
-    LimitDrawing::showLimitValues(m_pan, m_tilt, configuration.committedLimits());
+    // The value labels follow the markers also where the committed limits did not change.
+    if (configuration.committedLimits() == committedBefore)
+        LimitDrawing::showLimitValues(m_pan, m_tilt, configuration.committedLimits());
 }
 
 void MapDrag::onLimitDroppedOnStrip(LimitStrip& strip, QWidget* source) {

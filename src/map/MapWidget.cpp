@@ -6,15 +6,8 @@
 
 namespace {
 
-// Where the markers stand in the window design, before anything places them.
-QPointF designTopLeft(int index) {
-    constexpr double kColumn = 240;
-    if (index <= 8)
-        return {kColumn + 300 * index, 240};
-    if (NodeTable::isAlarmNode(index))
-        return {kColumn + 300 * (index - 9), 600};
-    return {kColumn + 300 * (index - 13), 960};
-}
+// Where the position marker stands until the head's position is known, in twips.
+constexpr QPointF kPositionMarkerStart{840, 960};
 
 QFont fontOf(const QWidget* widget, double points, bool bold) {
     QFont font = widget->font();
@@ -48,7 +41,9 @@ MapWidget::MapWidget(QWidget* parent)
         const NodeTable::NodeStyle style = NodeTable::styleOf(i);
         auto* marker = new GlyphLabel(style.glyph, style.colour, style.bold, this);
         marker->setObjectName(QStringLiteral("lblNode(%1)").arg(i));
-        marker->setTwipsRect({designTopLeft(i), style.size});
+        // The nodes' markers are placed on their nodes by whoever shows a configuration.
+        marker->setTwipsRect(
+            {i == NodeTable::kPositionMarker ? kPositionMarkerStart : QPointF(), style.size});
         m_lblNode[i] = marker;
     }
     const QFont numberFont = fontOf(this, 8.25, true);
@@ -58,7 +53,7 @@ MapWidget::MapWidget(QWidget* parent)
         label->setFont(numberFont);
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setTwipsRect({designTopLeft(i), QSizeF(228, 228)});
+        label->setTwipsRect({QPointF(), QSizeF(228, 228)});
         m_lblAlarmNo[i - NodeTable::kFirstAlarmNode] = label;
     }
     // The position marker stays on top of every other marker.

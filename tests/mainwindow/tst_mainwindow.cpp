@@ -1,4 +1,5 @@
-// The main window on its own: the load, the View menu and the About box.
+// The main window on its own: the load, the map on the configuration's nodes, the View menu and
+// the About box.
 
 #include "MenuClick.h"
 #include "WindowBench.h"
@@ -51,6 +52,39 @@ private slots:
         QVERIFY(!bench.parts.get<QLabel>("lblDisCon").isVisibleTo(&bench.window));
         QVERIFY(!bench.parts.action("mnuCGetData").isVisible());
         QVERIFY(bench.window.windowTitle().startsWith(QStringLiteral("Orvane Controller - ")));
+    }
+
+    void mapShowsTheNodesTheConfigurationHolds() {
+        BoardModel board;
+        VirtualClock clock;
+        FakeSerialPort port{board, clock};
+        ScriptedDialogs dialogs;
+        BenchHost host;
+        BoardSession session{port, clock};
+        HeadConfiguration& configuration = session.configuration();
+        // Nodes the session holds before the window is made (a board found, a bridge).
+        configuration.setNode(3, {200, 100});
+        configuration.setNode(13, {10, 250});
+        MainWindow window{session.link(),
+                          dialogs,
+                          host,
+                          session.state(),
+                          session.commands(),
+                          session.alarmPoll(),
+                          session.operatorLock()};
+        const MapWidget& map = WindowParts(window).fmeNodes();
+        QCOMPARE(configuration.node(3), QPoint(200, 100));
+        for (int node = 0; node < HeadConfiguration::kNodes; ++node)
+            QCOMPARE(map.mapPointOfNode(node), configuration.node(node));
+        QCOMPARE(map.mapPointOfNode(12), HeadConfiguration::kStartNodes[12]);
+        QCOMPARE(map.lblAlarmNo(12)->twipsTopLeft(), map.lblNode(12)->twipsTopLeft());
+        QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(map.nodeCentre(13), map.nodeCentre(14)));
+
+        configuration.setNode(11, {90, 80});
+        configuration.setNode(14, {240, 5});
+        QCOMPARE(map.mapPointOfNode(11), QPoint(90, 80));
+        QCOMPARE(map.lblAlarmNo(11)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());
+        QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(map.nodeCentre(13), map.nodeCentre(14)));
     }
 
     void pickingAModeSendsItAndLocksTheControls() {

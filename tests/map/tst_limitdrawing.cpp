@@ -21,7 +21,7 @@ private:
         Map() { map.setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips}); }
 
         void draw(const ServoLimits& limits) {
-            LimitDrawing::drawLimits(map, pan, tilt, limits, limits);
+            LimitDrawing::drawLimitLines(map, limits);
             LimitDrawing::placeLimitMarkers(pan, tilt, limits);
             LimitDrawing::showLimitValues(pan, tilt, limits);
         }

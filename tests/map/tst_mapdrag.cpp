@@ -285,13 +285,14 @@ private slots:
     }
 
     // What the press sends: the node's go-to (if it has one), then the head driven to the
-    // marker as picked up (the default nodes, clamped to the working limits 30..220).
+    // pointer on the marker as picked up (the start nodes, clamped to the working limits
+    // 30..220; the pixel under the pointer can lie a unit off the node).
     void pressSendsItsGoToAndPicksTheMarkerUp_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("button");
         QTest::addColumn<QByteArrayList>("pressed");
         QTest::newRow("left on alarm node drags")
-            << 9 << int(Qt::LeftButton) << QByteArrayList{"G9", "A225", "B32"};
+            << 9 << int(Qt::LeftButton) << QByteArrayList{"G9", "A225", "B31"};
         QTest::newRow("right on step node drags")
             << 2 << int(Qt::RightButton) << QByteArrayList{"G2", "A213", "B30"};
         QTest::newRow("sweep end has no go-to")
