@@ -114,7 +114,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     m_download = std::make_unique<StateDownload>(*this, *m_topBar, *m_map, *m_status, m_link,
                                                  m_commands, m_dialogs, m_state, m_alarmPoll);
     // The hidden Connected item downloads too; the operator cannot reach it.
-    connect(m_mnuCGetData, &QAction::triggered, this, [this] { m_download->GetData(); });
+    connect(m_connectedAction, &QAction::triggered, this, [this] { m_download->download(); });
     new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_commands, *m_map, m_host, m_lock, m_state,
                      *this, *centralWidget(), this);
     connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
@@ -124,18 +124,18 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
 
     connect(&m_state, &OperatingState::headPositionForgotten, this, [this] { showPosition(); });
 
-    m_lblDisCon->setVisible(m_link.isDisconnected());
-    connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
+    m_disconnectedFlag->setVisible(m_link.isDisconnected());
+    connect(&m_link, &DeviceLink::disconnectedChanged, m_disconnectedFlag, &QLabel::setVisible);
 }
 
 MainWindow::~MainWindow() = default;
 
 bool MainWindow::downloadBoardState() {
-    return m_download->GetData();
+    return m_download->download();
 }
 
 void MainWindow::attachBoardFinder(BoardFinder& finder) {
-    connect(m_mnuCFindBoard, &QAction::toggled, &finder, &BoardFinder::setEnabled);
+    connect(m_findBoardAction, &QAction::toggled, &finder, &BoardFinder::setEnabled);
     connect(&finder, &BoardFinder::lookingChanged, m_status, [this](bool looking) {
         m_status->showNotice(looking ? QStringLiteral("Looking for the board\u2026") : QString());
     });
@@ -146,7 +146,7 @@ void MainWindow::attachBoardFinder(BoardFinder& finder) {
 }
 
 void MainWindow::setLookingForBoard(bool on) {
-    m_mnuCFindBoard->setChecked(on);
+    m_findBoardAction->setChecked(on);
 }
 
 void MainWindow::attachHistory(AlarmHistory& history) {
@@ -183,11 +183,11 @@ void MainWindow::buildControls() {
     m_mapView =
         new ConfigurationOnMap(m_commands.configuration(), *m_map, *m_panStrip, *m_tiltStrip, this);
 
-    m_lblDisCon = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon",
-                         {6000, 720, 1455, 255});
-    m_lblDisCon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lblDisCon->setAutoFillBackground(true);
-    m_lblDisCon->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
+    m_disconnectedFlag = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon",
+                                {6000, 720, 1455, 255});
+    m_disconnectedFlag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_disconnectedFlag->setAutoFillBackground(true);
+    m_disconnectedFlag->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
 
     m_pirGrid = placed(new PirGrid(m_commands, client), "fmePIRs", {6000, 1080, 1572, 2292});
     m_arrows = placed(new ArrowsPanel(client), "fmeArrows", {6000, 3360, 1572, 2055});
@@ -218,25 +218,25 @@ void MainWindow::buildMenus() {
     new ViewOptions(*view, *m_map, *m_panStrip, *m_tiltStrip, this);
     m_trafficMonitor = new TrafficMonitor(m_link.traffic(), m_dialogs, this);
     view->addSeparator();
-    m_mnuVTraffic = view->addAction(QStringLiteral("&Traffic Monitor"));
-    m_mnuVTraffic->setObjectName(QStringLiteral("mnuVTraffic"));
-    m_mnuVTraffic->setCheckable(true);
-    connect(m_mnuVTraffic, &QAction::toggled, m_trafficMonitor, &QWidget::setVisible);
+    m_trafficMonitorAction = view->addAction(QStringLiteral("&Traffic Monitor"));
+    m_trafficMonitorAction->setObjectName(QStringLiteral("mnuVTraffic"));
+    m_trafficMonitorAction->setCheckable(true);
+    connect(m_trafficMonitorAction, &QAction::toggled, m_trafficMonitor, &QWidget::setVisible);
     connect(m_trafficMonitor, &TrafficMonitor::closed, this,
-            [this] { m_mnuVTraffic->setChecked(false); });
+            [this] { m_trafficMonitorAction->setChecked(false); });
 
     QMenu* comms = menuBar()->addMenu(QStringLiteral("&Comms"));
     comms->setObjectName(QStringLiteral("mnuComms"));
     QAction* commsSetup = comms->addAction(QStringLiteral("Se&tup"));
     commsSetup->setObjectName(QStringLiteral("mnuCSetup"));
     connect(commsSetup, &QAction::triggered, this, &MainWindow::setupRequested);
-    m_mnuCGetData = comms->addAction(QStringLiteral("&Connected"));
-    m_mnuCGetData->setObjectName(QStringLiteral("mnuCGetData"));
-    m_mnuCGetData->setVisible(false);
-    m_mnuCFindBoard = comms->addAction(QStringLiteral("&Look for the Board"));
-    m_mnuCFindBoard->setObjectName(QStringLiteral("mnuCFindBoard"));
-    m_mnuCFindBoard->setCheckable(true);
-    connect(m_mnuCFindBoard, &QAction::triggered, this, &MainWindow::lookingForBoardChanged);
+    m_connectedAction = comms->addAction(QStringLiteral("&Connected"));
+    m_connectedAction->setObjectName(QStringLiteral("mnuCGetData"));
+    m_connectedAction->setVisible(false);
+    m_findBoardAction = comms->addAction(QStringLiteral("&Look for the Board"));
+    m_findBoardAction->setObjectName(QStringLiteral("mnuCFindBoard"));
+    m_findBoardAction->setCheckable(true);
+    connect(m_findBoardAction, &QAction::triggered, this, &MainWindow::lookingForBoardChanged);
 
     QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -244,15 +244,15 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::load(const std::function<void()>& reopenPort) {
-    QLabel* tiltCaption = m_map->lblTiltLim();
+    QLabel* tiltCaption = m_map->tiltCaption();
     tiltCaption->setText(QStringLiteral("T\nI\nL\nT"));
     tiltCaption->adjustSize();
     const QSizeF tiltSize(Twips::fromPixels(tiltCaption->width()),
                           Twips::fromPixels(tiltCaption->height()));
-    m_map->lblTiltLim()->setTwipsRect(
+    m_map->tiltCaption()->setTwipsRect(
         {{120, m_map->twipsSize().height() / 2 - tiltSize.height() / 2}, tiltSize});
-    const QSizeF panSize = m_map->lblPanLim()->twipsSize();
-    m_map->lblPanLim()->setTwipsLeft(m_map->twipsSize().width() / 2 - panSize.width() / 2);
+    const QSizeF panSize = m_map->panCaption()->twipsSize();
+    m_map->panCaption()->setTwipsLeft(m_map->twipsSize().width() / 2 - panSize.width() / 2);
 
     m_state.setAlarmClear(true);
 
@@ -268,7 +268,7 @@ void MainWindow::load(const std::function<void()>& reopenPort) {
 
     reopenPort();
 
-    QComboBox* modes = m_topBar->cmbModes();
+    QComboBox* modes = m_topBar->modeList();
     modes->addItems({QStringLiteral("Direct Control"), QStringLiteral("Stepping Action"),
                      QStringLiteral("Sweeping Motion")});
     modes->setCurrentIndex(-1);

@@ -113,13 +113,13 @@ private:
     AlarmLamps* m_alarmLamps = nullptr;
     StatusPanels* m_status = nullptr;
     ConfigurationOnMap* m_mapView = nullptr;
-    QLabel* m_lblDisCon = nullptr;
-    QAction* m_mnuCGetData = nullptr;
-    QAction* m_mnuCFindBoard = nullptr;
+    QLabel* m_disconnectedFlag = nullptr;
+    QAction* m_connectedAction = nullptr;
+    QAction* m_findBoardAction = nullptr;
     std::unique_ptr<WindowConfigurationDisplay> m_openedFileDisplay;
     SettingsFileCommands* m_settingsFiles = nullptr;
     std::unique_ptr<StateDownload> m_download;
     TrafficMonitor* m_trafficMonitor = nullptr;
-    QAction* m_mnuVTraffic = nullptr;
+    QAction* m_trafficMonitorAction = nullptr;
     QTimer* m_arrowRepeatTimer = nullptr;
 };

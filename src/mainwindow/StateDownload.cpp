@@ -25,7 +25,7 @@ StateDownload::StateDownload(QWidget& window, TopBar& topBar, MapWidget& map, St
     , m_state(state)
     , m_alarmPoll(alarmPoll) {}
 
-bool StateDownload::GetData() {
+bool StateDownload::download() {
     m_alarmPoll.pause();
     if (m_state.isConnected()) {
         finish(false);

@@ -11,7 +11,7 @@ class TopBar;
 class UserDialogs;
 struct StateRecord;
 
-// GetData: reads the board's whole stored configuration with "Q" into the session's
+// The download: reads the board's whole stored configuration with "Q" into the session's
 // configuration, which the window shows; the mode, speeds and dwell go through their controls'
 // own handling first (so they go back to the board as those handlers send them). Decides the
 // connected state: a download that gets no record, or a reply that cannot be one (see
@@ -28,7 +28,7 @@ public:
                   OperatingState& state, AlarmPoll& alarmPoll);
 
     // Returns whether the download succeeded.
-    bool GetData();
+    bool download();
     // A record the board finder read: taken as a download takes it, but nothing is sent (the
     // board keeps its mode, speeds and head), and the session counts as connected.
     void showFoundBoard(const StateRecord& record);
