@@ -47,9 +47,6 @@ public:
     // returned. Returns an error text also when the file could not be written (the values are
     // taken all the same); empty on success.
     QString commitSetup();
-    // The boxes read as integers become the configuration's working limits. A box that holds
-    // no number while it is edited counts as its built-in value.
-    void takeBoxes();
 
     // The selected port button as a port number 1..4; 0 when none is selected.
     int selectedPort() const;
@@ -77,6 +74,9 @@ protected:
 
 private:
     void buildLayout();
+    // The boxes read as integers become the configuration's working limits. A box that holds
+    // no number while it is edited counts as its built-in value.
+    void takeBoxes();
     void onDoneClicked();
     void testMinimumBox(QLineEdit* box, QLineEdit* maximum);
     void testMaximumBox(QLineEdit* box, QLineEdit* minimum);
