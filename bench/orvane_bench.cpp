@@ -195,7 +195,7 @@ void dragCost() {
     QCoreApplication::processEvents();
     // The position marker picked up and moved over the map as the operator's pointer moves it:
     // each move is one drag-over event, from its delivery to the repaint.
-    GlyphLabel* marker = WindowParts(w).fmeNodes().lblNode(15);
+    GlyphLabel* marker = WindowParts(w).fmeNodes().nodeMarker(15);
     const auto onMap = [marker](int xTwips, int yTwips) {
         return QPoint(Twips::toPixels(xTwips), Twips::toPixels(yTwips)) - marker->pos();
     };

@@ -5,7 +5,6 @@
 #include "link/StateQuery.h"
 #include "session/BoardConfiguration.h"
 #include "session/BoardSession.h"
-#include "settings/BoardOnlyDisplay.h"
 #include "settings/ConfigurationUpload.h"
 #include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
@@ -63,9 +62,8 @@ int BoardTool::upload(const QString& path) {
         message = SettingsFile::refusalMessage(*refusal, path);
         return BadFile;
     }
-    BoardOnlyDisplay display(m_link, m_commands);
     const ConfigurationUpload::Result result =
-        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), display);
+        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file));
     if (result.boardLost) {
         message = QStringLiteral("The Orvane Module stopped answering: %1 commands were answered, "
                                  "the rest was not sent.")

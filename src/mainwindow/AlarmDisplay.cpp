@@ -39,35 +39,35 @@ AlarmDisplay::AlarmDisplay(AlarmPoll& poll, OperatingState& state, HeadCommands&
     connect(&poll, &AlarmPoll::alarmRaised, this, &AlarmDisplay::showRaised);
     connect(&poll, &AlarmPoll::alarmsLowered, this, &AlarmDisplay::showLowered);
     connect(&poll, &AlarmPoll::relayIndicated, this, [this](int relay, bool on) {
-        ArrowsPanel::colourToggle(m_arrows.chkRelayStatus(relay), on);
+        ArrowsPanel::colourToggle(m_arrows.relayToggle(relay), on);
     });
     connect(&state, &OperatingState::relayChanged, this, &AlarmDisplay::showRelay);
     connect(&m_arrows, &ArrowsPanel::relayToggled, &commands, &HeadCommands::switchRelay);
 }
 
 void AlarmDisplay::showRaised(int alarm, bool testAlarm) {
-    setLampColour(m_lamps.lblALARM(alarm), kRed);
-    m_map.lblNode(alarmNode(alarm))->setColour(kMagenta);
+    setLampColour(m_lamps.alarmLamp(alarm), kRed);
+    m_map.nodeMarker(alarmNode(alarm))->setColour(kMagenta);
     if (testAlarm)
         showTestAlarm(alarm);
 }
 
 void AlarmDisplay::showLowered() {
     for (int alarm = 1; alarm <= AlarmReport::kInputs; ++alarm) {
-        setLampColour(m_lamps.lblALARM(alarm), Qt::black);
-        m_map.lblNode(alarmNode(alarm))->setColour(kRed);
+        setLampColour(m_lamps.alarmLamp(alarm), Qt::black);
+        m_map.nodeMarker(alarmNode(alarm))->setColour(kRed);
     }
 }
 
 void AlarmDisplay::showRelay(int relay, bool on) {
-    QPushButton* toggle = m_arrows.chkRelayStatus(relay);
+    QPushButton* toggle = m_arrows.relayToggle(relay);
     // The toggle shows the session's relay; its own change would be taken for a click.
     const QSignalBlocker quiet(toggle);
     toggle->setChecked(on);
 }
 
 void AlarmDisplay::showTestAlarm(int alarm) {
-    GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
+    GlyphLabel* position = m_map.nodeMarker(NodeTable::kPositionMarker);
     position->raise();
-    position->setTwipsTopLeft(m_map.lblNode(alarmNode(alarm))->twipsTopLeft());
+    position->setTwipsTopLeft(m_map.nodeMarker(alarmNode(alarm))->twipsTopLeft());
 }

@@ -5,14 +5,14 @@
 
 class QLabel;
 
-// fmeAlarms: the "ALARMS" caption and the four lamps lblALARM(1..4), one per PIR input.
+// fmeAlarms: the "ALARMS" caption and the four lamps (lblALARM(1..4)), one per PIR input.
 class AlarmLamps final : public QFrame {
     Q_OBJECT
 
 public:
     explicit AlarmLamps(QWidget* parent = nullptr);
 
-    QLabel* lblALARM(int alarm) const { return m_lamps.at(alarm - 1); }
+    QLabel* alarmLamp(int alarm) const { return m_lamps.at(alarm - 1); }
 
 private:
     std::array<QLabel*, 4> m_lamps{};

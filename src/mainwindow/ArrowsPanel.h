@@ -16,9 +16,9 @@ public:
 
     explicit ArrowsPanel(QWidget* parent = nullptr);
 
-    QPushButton* cmdDirection(int index) const { return m_directions.at(index); }
+    QPushButton* directionButton(int index) const { return m_directions.at(index); }
     // Relay toggle r = 1 or 2: a check box drawn as a toggle button, pressed while checked.
-    QPushButton* chkRelayStatus(int relay) const { return m_relays.at(relay - 1); }
+    QPushButton* relayToggle(int relay) const { return m_relays.at(relay - 1); }
     static void colourToggle(QPushButton* toggle, bool on);
 
 signals:

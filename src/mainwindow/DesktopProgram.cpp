@@ -115,24 +115,24 @@ bool DesktopProgram::openPort() {
         return true;
     case PortOpenResult::HeldByOther:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              heldByOtherText() + deviceNote(m_comPortNumber),
+                              heldByOtherText() + deviceNote(m_setup.comPortNo),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NoPermission:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              notPresentText() + noPermissionHint() + deviceNote(m_comPortNumber),
+                              notPresentText() + noPermissionHint() + deviceNote(m_setup.comPortNo),
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NotPresent:
         break;
     }
     m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                          notPresentText() + deviceNote(m_comPortNumber), UserDialogs::Icon::Error);
+                          notPresentText() + deviceNote(m_setup.comPortNo),
+                          UserDialogs::Icon::Error);
     return false;
 }
 
 void DesktopProgram::selectComPort(int number) {
-    m_comPortNumber = number;
     m_board.port().setDevice(serialDeviceForPort(number));
 }
 

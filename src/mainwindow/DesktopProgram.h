@@ -90,7 +90,6 @@ private:
     // Tells the operator why the dialog's limits are not those of setup.res, if they are not.
     void showSetupNotice();
 
-    int m_comPortNumber = 0; // the COM port whose device the session's port opens
     BoardSession m_board;
     // Every dialog of the run, counted open in the session state while it is asked.
     TrackedDialogs m_dialogs;

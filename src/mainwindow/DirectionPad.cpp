@@ -52,7 +52,7 @@ DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, HeadCommand
     , m_window(window)
     , m_surface(surface) {
     for (int i = 0; i < ArrowsPanel::kDirections; ++i)
-        m_arrows.cmdDirection(i)->installEventFilter(this);
+        m_arrows.directionButton(i)->installEventFilter(this);
     connect(&m_timer, &QTimer::timeout, this, &DirectionPad::onRepeatTick);
     connect(&m_lock, &OperatorLock::changed, this, &DirectionPad::onLockChanged);
     qApp->installEventFilter(this);
@@ -70,7 +70,7 @@ bool DirectionPad::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: // a quick second tap is a press like the first
         for (int i = 0; i < ArrowsPanel::kDirections; ++i) {
-            if (watched == m_arrows.cmdDirection(i)) {
+            if (watched == m_arrows.directionButton(i)) {
                 // A disabled button's presses reach this filter before Qt drops them.
                 if (!m_lock.allows(OperatorLock::Action::Jog))
                     return true;
@@ -80,7 +80,7 @@ bool DirectionPad::eventFilter(QObject* watched, QEvent* event) {
         return false; // the button still shows itself pressed
     case QEvent::MouseButtonRelease:
         for (int i = 0; i < ArrowsPanel::kDirections; ++i) {
-            if (watched == m_arrows.cmdDirection(i))
+            if (watched == m_arrows.directionButton(i))
                 release();
         }
         return false;

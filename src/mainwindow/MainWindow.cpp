@@ -12,14 +12,15 @@
 #include "TopBar.h"
 #include "TrafficMonitor.h"
 #include "ViewOptions.h"
+#include "WindowConfigurationDisplay.h"
 #include "dialogs/UserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "historyview/HistoryNotice.h"
 #include "historyview/HistoryWindow.h"
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
+#include "map/ConfigurationOnMap.h"
 #include "map/GlyphLabel.h"
-#include "map/LimitDrawing.h"
 #include "map/LimitStrip.h"
 #include "map/MapDrag.h"
 #include "map/MapGeometry.h"
@@ -106,12 +107,14 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     new NodeCountInput(*m_status, m_commands, m_dialogs, m_lock, this, this);
     new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_commands, m_host,
                 m_lock, m_state, this);
-    m_settingsFiles =
-        new SettingsFileCommands(panels(), m_state, m_link, m_commands, m_dialogs, m_host, this);
-    m_download = std::make_unique<StateDownload>(panels(), m_link, m_commands, m_dialogs, m_state,
-                                                 m_alarmPoll);
+    m_openedFileDisplay = std::make_unique<WindowConfigurationDisplay>(
+        *m_topBar, *m_pirGrid, *m_map, *m_mapView, m_state, m_commands.configuration(), m_host);
+    m_settingsFiles = new SettingsFileCommands(*this, *m_openedFileDisplay, m_link, m_commands,
+                                               m_dialogs, m_host, this);
+    m_download = std::make_unique<StateDownload>(*this, *m_topBar, *m_map, *m_status, m_link,
+                                                 m_commands, m_dialogs, m_state, m_alarmPoll);
     // The hidden Connected item downloads too; the operator cannot reach it.
-    connect(m_mnuCGetData, &QAction::triggered, this, [this] { m_download->GetData(); });
+    connect(m_connectedAction, &QAction::triggered, this, [this] { m_download->download(); });
     new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_commands, *m_map, m_host, m_lock, m_state,
                      *this, *centralWidget(), this);
     connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
@@ -120,21 +123,19 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
             [this](bool open) { setEnabled(!open); });
 
     connect(&m_state, &OperatingState::headPositionForgotten, this, [this] { showPosition(); });
-    showNodesOfConfiguration();
-    followLimitsOfConfiguration();
 
-    m_lblDisCon->setVisible(m_link.isDisconnected());
-    connect(&m_link, &DeviceLink::disconnectedChanged, m_lblDisCon, &QLabel::setVisible);
+    m_disconnectedFlag->setVisible(m_link.isDisconnected());
+    connect(&m_link, &DeviceLink::disconnectedChanged, m_disconnectedFlag, &QLabel::setVisible);
 }
 
 MainWindow::~MainWindow() = default;
 
 bool MainWindow::downloadBoardState() {
-    return m_download->GetData();
+    return m_download->download();
 }
 
 void MainWindow::attachBoardFinder(BoardFinder& finder) {
-    connect(m_mnuCFindBoard, &QAction::toggled, &finder, &BoardFinder::setEnabled);
+    connect(m_findBoardAction, &QAction::toggled, &finder, &BoardFinder::setEnabled);
     connect(&finder, &BoardFinder::lookingChanged, m_status, [this](bool looking) {
         m_status->showNotice(looking ? QStringLiteral("Looking for the board\u2026") : QString());
     });
@@ -145,11 +146,7 @@ void MainWindow::attachBoardFinder(BoardFinder& finder) {
 }
 
 void MainWindow::setLookingForBoard(bool on) {
-    m_mnuCFindBoard->setChecked(on);
-}
-
-WindowPanels MainWindow::panels() {
-    return {*this, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip, *m_pirGrid, *m_status};
+    m_findBoardAction->setChecked(on);
 }
 
 void MainWindow::attachHistory(AlarmHistory& history) {
@@ -183,12 +180,14 @@ void MainWindow::buildControls() {
     m_tiltStrip->setTwipsRect({0, 960, 255, 5610});
     m_map = new MapWidget(client);
     m_map->setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips});
+    m_mapView =
+        new ConfigurationOnMap(m_commands.configuration(), *m_map, *m_panStrip, *m_tiltStrip, this);
 
-    m_lblDisCon = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon",
-                         {6000, 720, 1455, 255});
-    m_lblDisCon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_lblDisCon->setAutoFillBackground(true);
-    m_lblDisCon->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
+    m_disconnectedFlag = placed(new QLabel(QStringLiteral("DISCONNECTED"), client), "lblDisCon",
+                                {6000, 720, 1455, 255});
+    m_disconnectedFlag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_disconnectedFlag->setAutoFillBackground(true);
+    m_disconnectedFlag->setStyleSheet(QStringLiteral("background-color: rgb(255, 128, 0)"));
 
     m_pirGrid = placed(new PirGrid(m_commands, client), "fmePIRs", {6000, 1080, 1572, 2292});
     m_arrows = placed(new ArrowsPanel(client), "fmeArrows", {6000, 3360, 1572, 2055});
@@ -219,25 +218,25 @@ void MainWindow::buildMenus() {
     new ViewOptions(*view, *m_map, *m_panStrip, *m_tiltStrip, this);
     m_trafficMonitor = new TrafficMonitor(m_link.traffic(), m_dialogs, this);
     view->addSeparator();
-    m_mnuVTraffic = view->addAction(QStringLiteral("&Traffic Monitor"));
-    m_mnuVTraffic->setObjectName(QStringLiteral("mnuVTraffic"));
-    m_mnuVTraffic->setCheckable(true);
-    connect(m_mnuVTraffic, &QAction::toggled, m_trafficMonitor, &QWidget::setVisible);
+    m_trafficMonitorAction = view->addAction(QStringLiteral("&Traffic Monitor"));
+    m_trafficMonitorAction->setObjectName(QStringLiteral("mnuVTraffic"));
+    m_trafficMonitorAction->setCheckable(true);
+    connect(m_trafficMonitorAction, &QAction::toggled, m_trafficMonitor, &QWidget::setVisible);
     connect(m_trafficMonitor, &TrafficMonitor::closed, this,
-            [this] { m_mnuVTraffic->setChecked(false); });
+            [this] { m_trafficMonitorAction->setChecked(false); });
 
     QMenu* comms = menuBar()->addMenu(QStringLiteral("&Comms"));
     comms->setObjectName(QStringLiteral("mnuComms"));
     QAction* commsSetup = comms->addAction(QStringLiteral("Se&tup"));
     commsSetup->setObjectName(QStringLiteral("mnuCSetup"));
     connect(commsSetup, &QAction::triggered, this, &MainWindow::setupRequested);
-    m_mnuCGetData = comms->addAction(QStringLiteral("&Connected"));
-    m_mnuCGetData->setObjectName(QStringLiteral("mnuCGetData"));
-    m_mnuCGetData->setVisible(false);
-    m_mnuCFindBoard = comms->addAction(QStringLiteral("&Look for the Board"));
-    m_mnuCFindBoard->setObjectName(QStringLiteral("mnuCFindBoard"));
-    m_mnuCFindBoard->setCheckable(true);
-    connect(m_mnuCFindBoard, &QAction::triggered, this, &MainWindow::lookingForBoardChanged);
+    m_connectedAction = comms->addAction(QStringLiteral("&Connected"));
+    m_connectedAction->setObjectName(QStringLiteral("mnuCGetData"));
+    m_connectedAction->setVisible(false);
+    m_findBoardAction = comms->addAction(QStringLiteral("&Look for the Board"));
+    m_findBoardAction->setObjectName(QStringLiteral("mnuCFindBoard"));
+    m_findBoardAction->setCheckable(true);
+    connect(m_findBoardAction, &QAction::triggered, this, &MainWindow::lookingForBoardChanged);
 
     QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -245,15 +244,15 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::load(const std::function<void()>& reopenPort) {
-    QLabel* tiltCaption = m_map->lblTiltLim();
+    QLabel* tiltCaption = m_map->tiltCaption();
     tiltCaption->setText(QStringLiteral("T\nI\nL\nT"));
     tiltCaption->adjustSize();
     const QSizeF tiltSize(Twips::fromPixels(tiltCaption->width()),
                           Twips::fromPixels(tiltCaption->height()));
-    m_map->lblTiltLim()->setTwipsRect(
+    m_map->tiltCaption()->setTwipsRect(
         {{120, m_map->twipsSize().height() / 2 - tiltSize.height() / 2}, tiltSize});
-    const QSizeF panSize = m_map->lblPanLim()->twipsSize();
-    m_map->lblPanLim()->setTwipsLeft(m_map->twipsSize().width() / 2 - panSize.width() / 2);
+    const QSizeF panSize = m_map->panCaption()->twipsSize();
+    m_map->panCaption()->setTwipsLeft(m_map->twipsSize().width() / 2 - panSize.width() / 2);
 
     m_state.setAlarmClear(true);
 
@@ -269,7 +268,7 @@ void MainWindow::load(const std::function<void()>& reopenPort) {
 
     reopenPort();
 
-    QComboBox* modes = m_topBar->cmbModes();
+    QComboBox* modes = m_topBar->modeList();
     modes->addItems({QStringLiteral("Direct Control"), QStringLiteral("Stepping Action"),
                      QStringLiteral("Sweeping Motion")});
     modes->setCurrentIndex(-1);
@@ -317,47 +316,13 @@ void MainWindow::showPosition(bool dragging) {
 }
 
 void MainWindow::showHeadAtNode(int node) {
-    m_state.setHeadPosition(m_map->mapPointOfNode(node));
+    m_state.setHeadPosition(m_commands.configuration().node(node));
     m_map->placeMarkerOnNode(node);
     showPosition();
 }
 
-void MainWindow::showNodesOfConfiguration() {
-    HeadConfiguration& configuration = m_commands.configuration();
-    // Until a board or a file tells them, the nodes are where the map first places the markers.
-    for (int node = 0; node < HeadConfiguration::kNodes; ++node)
-        configuration.setNode(node, m_map->mapPointOfNode(node));
-    // A node taught on the map already stands where its marker is: only a node taken from
-    // elsewhere moves its marker.
-    connect(&configuration, &HeadConfiguration::nodeChanged, m_map, [this](int node, QPoint point) {
-        if (m_map->mapPointOfNode(node) == point)
-            return;
-        m_map->placeNode(node, point);
-        m_map->joinSweepLine();
-    });
-    connect(&configuration, &HeadConfiguration::replaced, m_map, [this, &configuration] {
-        for (int node = 0; node < HeadConfiguration::kNodes; ++node)
-            m_map->placeNode(node, configuration.node(node));
-        m_map->joinSweepLine();
-    });
-}
-
-void MainWindow::followLimitsOfConfiguration() {
-    // The markers stay where they stand (a drag moves them itself); the lines, the work area
-    // and the value labels follow every change of the limits.
-    HeadConfiguration& configuration = m_commands.configuration();
-    const auto redraw = [this, &configuration] {
-        LimitDrawing::drawLimits(*m_map, *m_panStrip, *m_tiltStrip, configuration.workingLimits(),
-                                 configuration.committedLimits());
-    };
-    connect(&configuration, &HeadConfiguration::workingLimitsChanged, m_map, redraw);
-    connect(&configuration, &HeadConfiguration::committedLimitsChanged, m_map, redraw);
-}
-
 void MainWindow::showLimits() {
-    const HeadConfiguration& configuration = m_commands.configuration();
-    LimitDrawing::showLimits(*m_map, *m_panStrip, *m_tiltStrip, configuration.workingLimits(),
-                             configuration.committedLimits());
+    m_mapView->placeLimitMarkers();
 }
 
 void MainWindow::showAbout() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WindowPanels.h"
-
 #include <QMainWindow>
 #include <functional>
 #include <memory>
@@ -11,6 +9,7 @@ class AlarmLamps;
 class AlarmPoll;
 class ArrowsPanel;
 class BoardFinder;
+class ConfigurationOnMap;
 class DeviceLink;
 class HeadCommands;
 class MapHost;
@@ -28,6 +27,7 @@ class StatusPanels;
 class TopBar;
 class TrafficMonitor;
 class UserDialogs;
+class WindowConfigurationDisplay;
 
 // The main window, the operator's working surface. The top bar (speeds, dwell, mode), the map with
 // its limit strips, the PIR grid, the direction pad with the relay toggles, the alarm lamps,
@@ -91,15 +91,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // The panels that show a configuration, for the download and the settings files.
-    WindowPanels panels();
     void buildControls();
     void buildMenus();
     void onModeChosen(int index);
-    // The node markers follow the configuration's nodes.
-    void showNodesOfConfiguration();
-    // The limit lines and value labels follow the configuration's limits.
-    void followLimitsOfConfiguration();
     void showLocks();
     void showAbout();
 
@@ -118,12 +112,14 @@ private:
     ArrowsPanel* m_arrows = nullptr;
     AlarmLamps* m_alarmLamps = nullptr;
     StatusPanels* m_status = nullptr;
-    QLabel* m_lblDisCon = nullptr;
-    QAction* m_mnuCGetData = nullptr;
-    QAction* m_mnuCFindBoard = nullptr;
+    ConfigurationOnMap* m_mapView = nullptr;
+    QLabel* m_disconnectedFlag = nullptr;
+    QAction* m_connectedAction = nullptr;
+    QAction* m_findBoardAction = nullptr;
+    std::unique_ptr<WindowConfigurationDisplay> m_openedFileDisplay;
     SettingsFileCommands* m_settingsFiles = nullptr;
     std::unique_ptr<StateDownload> m_download;
     TrafficMonitor* m_trafficMonitor = nullptr;
-    QAction* m_mnuVTraffic = nullptr;
+    QAction* m_trafficMonitorAction = nullptr;
     QTimer* m_arrowRepeatTimer = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "StatusPanels.h"
 #include "dialogs/UserDialogs.h"
 #include "platform/ProductInfo.h"
+#include "session/BoardConfiguration.h"
 #include "session/HeadCommands.h"
 #include "session/OperatorLock.h"
 
@@ -54,10 +55,10 @@ void NodeCountInput::onPanelClicked(int panel) {
         return;
 
     QString count = *answer;
-    if (roundedCount(count) > kMost)
-        count = QString::number(kMost);
-    if (roundedCount(count) < kFewest)
-        count = QString::number(kFewest);
+    if (roundedCount(count) > BoardConfiguration::kHighestCount)
+        count = QString::number(BoardConfiguration::kHighestCount);
+    if (roundedCount(count) < BoardConfiguration::kLowestCount)
+        count = QString::number(BoardConfiguration::kLowestCount);
     m_panels.showNodeCount(count);
     m_commands.setNodeCountAsTyped(count, static_cast<int>(roundedCount(count)));
 }

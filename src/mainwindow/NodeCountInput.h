@@ -17,9 +17,6 @@ class NodeCountInput final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kFewest = 1;
-    static constexpr int kMost = 8;
-
     NodeCountInput(StatusPanels& panels, HeadCommands& commands, UserDialogs& dialogs,
                    const OperatorLock& lock, QWidget* dialogParent, QObject* parent = nullptr);
 

@@ -23,25 +23,24 @@ struct BusyPointer {
 
 } // namespace
 
-SettingsFileCommands::SettingsFileCommands(const WindowPanels& panels, OperatingState& state,
+SettingsFileCommands::SettingsFileCommands(QWidget& window, WindowConfigurationDisplay& display,
                                            DeviceLink& link, HeadCommands& commands,
                                            UserDialogs& dialogs, MapHost& host, QObject* parent)
     : QObject(parent)
-    , m_panels(panels)
-    , m_state(state)
+    , m_window(window)
+    , m_display(display)
     , m_link(link)
     , m_commands(commands)
     , m_dialogs(dialogs)
     , m_host(host) {}
 
 void SettingsFileCommands::reportSaveFailure(FileFailure failure) {
-    m_dialogs.showMessage(&m_panels.window, ProductInfo::productName(),
+    m_dialogs.showMessage(&m_window, ProductInfo::productName(),
                           fileFailureMessage(FileAction::Saving, failure), UserDialogs::Icon::None);
 }
 
 void SettingsFileCommands::onSaveChosen() {
-    const auto path =
-        m_dialogs.saveFileName(&m_panels.window, m_folder.current(), SettingsFile::filter());
+    const auto path = m_dialogs.saveFileName(&m_window, m_folder.current(), SettingsFile::filter());
     if (path && !path->isEmpty()) {
         m_folder.remember(*path);
         save(*path);
@@ -54,8 +53,7 @@ void SettingsFileCommands::save(const QString& path) {
 }
 
 void SettingsFileCommands::onOpenChosen() {
-    const auto path =
-        m_dialogs.openFileName(&m_panels.window, m_folder.current(), SettingsFile::filter());
+    const auto path = m_dialogs.openFileName(&m_window, m_folder.current(), SettingsFile::filter());
     if (path && !path->isEmpty()) {
         m_folder.remember(*path);
         open(*path);
@@ -66,26 +64,25 @@ void SettingsFileCommands::open(const QString& path) {
     // The whole file is checked before anything is shown or sent.
     const SettingsFile::Reading file = SettingsFile::read(path);
     if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&file)) {
-        m_dialogs.showMessage(&m_panels.window, ProductInfo::productName(),
+        m_dialogs.showMessage(&m_window, ProductInfo::productName(),
                               SettingsFile::refusalMessage(*refusal, path),
                               UserDialogs::Icon::None);
         return;
     }
-    WindowConfigurationDisplay display(m_panels, m_state, m_commands.configuration(), m_host);
     std::optional<BusyPointer> busy(std::in_place);
     const ConfigurationUpload::Result result =
-        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), display);
+        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), m_display);
     busy.reset();
     if (result.boardLost) {
         m_dialogs.showMessage(
-            &m_panels.window, ProductInfo::productName(),
+            &m_window, ProductInfo::productName(),
             QStringLiteral("The Orvane Module stopped answering while the settings file was sent: "
                            "%1 commands were answered, the rest was not sent.\n"
                            "Please check the connection, then open the file again.")
                 .arg(result.commandsAnswered),
             UserDialogs::Icon::Error);
     }
-    if (!display.commitError().isEmpty())
+    if (const QString commitError = m_display.takeCommitError(); !commitError.isEmpty())
         m_host.reportError(QStringLiteral("The setup could not be saved in %1: %2")
-                               .arg(SetupFile::fileName(), display.commitError()));
+                               .arg(SetupFile::fileName(), commitError));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FileDialogFolder.h"
-#include "WindowPanels.h"
 #include "settings/FileFailure.h"
 
 #include <QObject>
@@ -10,8 +9,9 @@
 class DeviceLink;
 class HeadCommands;
 class MapHost;
-class OperatingState;
+class QWidget;
 class UserDialogs;
+class WindowConfigurationDisplay;
 
 // File, Save and File, Open: the session's whole configuration to a settings file, and back
 // into the configuration (which the window shows) and onto the board through the one upload
@@ -24,7 +24,8 @@ class SettingsFileCommands final : public QObject {
     Q_OBJECT
 
 public:
-    SettingsFileCommands(const WindowPanels& panels, OperatingState& state, DeviceLink& link,
+    // `window` is the parent of the dialogs; `display` shows an opened file's values.
+    SettingsFileCommands(QWidget& window, WindowConfigurationDisplay& display, DeviceLink& link,
                          HeadCommands& commands, UserDialogs& dialogs, MapHost& host,
                          QObject* parent = nullptr);
 
@@ -38,8 +39,8 @@ public:
 private:
     void reportSaveFailure(FileFailure failure);
 
-    WindowPanels m_panels;
-    OperatingState& m_state;
+    QWidget& m_window;
+    WindowConfigurationDisplay& m_display;
     DeviceLink& m_link;
     HeadCommands& m_commands;
     UserDialogs& m_dialogs;

@@ -49,7 +49,7 @@ SetupDialog::SetupDialog(SetupValues& shared, HeadConfiguration& configuration, 
     buildLayout();
     connect(&m_configuration, &HeadConfiguration::workingLimitsChanged, this,
             &SetupDialog::showWorkingLimits);
-    LoadSetupFile();
+    loadSetupFile();
 }
 
 void SetupDialog::buildLayout() {
@@ -105,7 +105,7 @@ QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int
     return box;
 }
 
-void SetupDialog::LoadSetupFile() {
+void SetupDialog::loadSetupFile() {
     // Every box ends up holding a usable limit: one the file does not hold in a usable form
     // takes its built-in value, and the notice says which and why.
     const SetupFile::LoadOutcome load = SetupFile::load(SetupFile::fileName(), m_shared);

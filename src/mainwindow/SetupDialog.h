@@ -15,7 +15,7 @@ class QRadioButton;
 // frmSetup: the serial port (COM 1..4) and the four servo limits. Its limit boxes show and
 // edit the configuration's working limits: a box's value is taken into the configuration when
 // its test runs and at Done, and the boxes follow every other change of the working limits (a
-// drag, a settings file). Creating it reads setup.res (LoadSetupFile) into the shared values
+// drag, a settings file). Creating it reads setup.res (loadSetupFile) into the shared values
 // and the configuration; Done is announced by doneRequested, and the owner commits and applies
 // the setup.
 //
@@ -31,13 +31,13 @@ public:
     static constexpr ServoLimits kBuiltInLimits = SetupFile::kBuiltInLimits;
     static constexpr int kPortButtons = 4;
 
-    // `shared` is the committed setup, which LoadSetupFile and commitSetup update;
+    // `shared` is the committed setup, which loadSetupFile and commitSetup update;
     // `configuration` holds the limits the boxes show and edit.
     SetupDialog(SetupValues& shared, HeadConfiguration& configuration, QWidget* parent = nullptr);
 
     // Reads setup.res into the shared values, its limits into the configuration as working and
     // committed ones, and shows them.
-    void LoadSetupFile();
+    void loadSetupFile();
     // Shows the shared port in the port buttons, and takes the shared limits into the
     // configuration as working and committed ones.
     void showShared();
@@ -49,9 +49,6 @@ public:
     // returned. Returns an error text also when the file could not be written (the values are
     // taken all the same); empty on success.
     QString commitSetup();
-    // The boxes read as integers become the configuration's working limits. A box that holds
-    // no number while it is edited counts as its built-in value.
-    void takeBoxes();
 
     // The selected port button as a port number 1..4; 0 when none is selected.
     int selectedPort() const;
@@ -81,6 +78,9 @@ protected:
 
 private:
     void buildLayout();
+    // The boxes read as integers become the configuration's working limits. A box that holds
+    // no number while it is edited counts as its built-in value.
+    void takeBoxes();
     void onDoneClicked();
     void testMinimumBox(QLineEdit* box, QLineEdit* maximum);
     void testMaximumBox(QLineEdit* box, QLineEdit* minimum);

@@ -12,41 +12,45 @@
 #include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
 
-StateDownload::StateDownload(const WindowPanels& panels, DeviceLink& link, HeadCommands& commands,
-                             UserDialogs& dialogs, OperatingState& state, AlarmPoll& alarmPoll)
-    : m_panels(panels)
+StateDownload::StateDownload(QWidget& window, TopBar& topBar, MapWidget& map, StatusPanels& status,
+                             DeviceLink& link, HeadCommands& commands, UserDialogs& dialogs,
+                             OperatingState& state, AlarmPoll& alarmPoll)
+    : m_window(window)
+    , m_topBar(topBar)
+    , m_map(map)
+    , m_status(status)
     , m_link(link)
     , m_commands(commands)
     , m_dialogs(dialogs)
     , m_state(state)
     , m_alarmPoll(alarmPoll) {}
 
-bool StateDownload::GetData() {
+bool StateDownload::download() {
     m_alarmPoll.pause();
     if (m_state.isConnected()) {
         finish(false);
         return false;
     }
 
-    m_panels.topBar.showMode(0);
+    m_topBar.showMode(0);
     // A reply that is no record (an echoing adapter, a streaming device, noise) fails the
     // download as silence does: nothing wrong is shown.
     const std::optional<StateRecord> received = StateQuery::read(m_link).record;
     if (!received) {
         m_dialogs.showMessage(
-            &m_panels.window, ProductInfo::productName(),
+            &m_window, ProductInfo::productName(),
             QStringLiteral("There is no response from the Orvane Module\n"
                            "Please check the connection and that the COM Port is set correctly"),
             UserDialogs::Icon::Error);
         m_state.setConnected(false);
         for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i)
-            m_panels.map.alignAlarmLabel(i);
+            m_map.alignAlarmLabel(i);
         finish(false);
         return false;
     }
 
     const StateRecord& record = *received;
-    TopBar& bar = m_panels.topBar;
+    TopBar& bar = m_topBar;
     bar.showMode(record.mode);
     bar.showPanSpeed(record.panSpeed);
     bar.showTiltSpeed(record.tiltSpeed);
@@ -54,11 +58,11 @@ bool StateDownload::GetData() {
     HeadConfiguration& configuration = m_commands.configuration();
     configuration.takeStateRecord(record);
     m_state.setHeadPosition(configuration.node(NodeTable::kHome));
-    m_panels.map.placeMarkerAtHome();
+    m_map.placeMarkerAtHome();
     // The board takes the head home and Direct Control; the mode list keeps the record's mode.
     m_commands.sendGoToNode(NodeTable::kHome);
     m_commands.sendMode(OperatingState::kDirectControl);
-    m_panels.status.showPosition(m_state.headPosition(), false);
+    m_status.showPosition(m_state.headPosition(), false);
     finish(true);
     return true;
 }

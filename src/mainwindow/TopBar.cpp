@@ -40,17 +40,17 @@ TopBar::TopBar(HeadCommands& commands, QWidget* parent)
     m_dwell = makeInput("txtDwell", "udDwell", {3840, 240, 756, 288}, {4560, 240, 240, 285},
                         Setting::Dwell, commands);
 
-    m_cmbModes = new ModeList(this);
-    m_cmbModes->setObjectName(QStringLiteral("cmbModes"));
-    m_cmbModes->setGeometry(Twips::rect(5520, 240, 1812, 315));
+    m_modeList = new ModeList(this);
+    m_modeList->setObjectName(QStringLiteral("cmbModes"));
+    m_modeList->setGeometry(Twips::rect(5520, 240, 1812, 315));
 
     const HeadConfiguration& configuration = commands.configuration();
     const auto showModeUnsent = [this, &configuration] {
-        const QSignalBlocker quiet(m_cmbModes);
-        m_cmbModes->setCurrentIndex(configuration.mode());
+        const QSignalBlocker quiet(m_modeList);
+        m_modeList->setCurrentIndex(configuration.mode());
     };
-    connect(&configuration, &HeadConfiguration::modeChanged, m_cmbModes, showModeUnsent);
-    connect(&configuration, &HeadConfiguration::replaced, m_cmbModes, showModeUnsent);
+    connect(&configuration, &HeadConfiguration::modeChanged, m_modeList, showModeUnsent);
+    connect(&configuration, &HeadConfiguration::replaced, m_modeList, showModeUnsent);
 
     makeLabel(this, "lblPan", QStringLiteral("&Pan Speed"), {120, 150, 735, 390}, Qt::AlignCenter,
               m_pan->box());
@@ -59,7 +59,7 @@ TopBar::TopBar(HeadCommands& commands, QWidget* parent)
     makeLabel(this, "Label1", QStringLiteral("&Dwell"), {3345, 270, 480, 195},
               Qt::AlignRight | Qt::AlignVCenter, m_dwell->box());
     makeLabel(this, "lblMode", QStringLiteral("&Mode:"), {4920, 264, 516, 192},
-              Qt::AlignLeft | Qt::AlignVCenter, m_cmbModes);
+              Qt::AlignLeft | Qt::AlignVCenter, m_modeList);
 }
 
 SpeedInput* TopBar::makeInput(const char* boxName, const char* spinnerName, QRect box,
@@ -75,7 +75,7 @@ SpeedInput* TopBar::makeInput(const char* boxName, const char* spinnerName, QRec
 }
 
 void TopBar::showMode(int mode) {
-    m_cmbModes->setCurrentIndex(mode);
+    m_modeList->setCurrentIndex(mode);
 }
 
 void TopBar::showPanSpeed(int speed) {

@@ -52,19 +52,19 @@ QAction* ViewOptions::addEntry(QMenu& menu, const char* name, const QString& cap
 
 void ViewOptions::flipStepNodes() {
     for (int i = 0; i <= 8; ++i)
-        flip(m_map.lblNode(i));
+        flip(m_map.nodeMarker(i));
 }
 
 void ViewOptions::flipAlarmNodes() {
     for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i) {
-        flip(m_map.lblNode(i));
-        flip(m_map.lblAlarmNo(i));
+        flip(m_map.nodeMarker(i));
+        flip(m_map.alarmNumber(i));
     }
 }
 
 void ViewOptions::flipSweepLine() {
-    flip(m_map.lblNode(NodeTable::kSweepEnd1));
-    flip(m_map.lblNode(NodeTable::kSweepEnd2));
+    flip(m_map.nodeMarker(NodeTable::kSweepEnd1));
+    flip(m_map.nodeMarker(NodeTable::kSweepEnd2));
     flip(m_map, MapWidget::Line::Sweep);
 }
 

@@ -16,11 +16,11 @@ public:
     ViewOptions(QMenu& menu, MapWidget& map, LimitStrip& pan, LimitStrip& tilt,
                 QObject* parent = nullptr);
 
-    QAction* mnuVStepNodes() const { return m_stepNodes; }
-    QAction* mnuVAlarmNodes() const { return m_alarmNodes; }
-    QAction* mnuVSweepLine() const { return m_sweepLine; }
-    QAction* mnuVCLines() const { return m_centreLines; }
-    QAction* mnuVLimits() const { return m_limits; }
+    QAction* stepNodesAction() const { return m_stepNodes; }
+    QAction* alarmNodesAction() const { return m_alarmNodes; }
+    QAction* sweepLineAction() const { return m_sweepLine; }
+    QAction* centreLinesAction() const { return m_centreLines; }
+    QAction* limitsAction() const { return m_limits; }
 
 private:
     QAction* addEntry(QMenu& menu, const char* name, const QString& caption,

@@ -1,59 +1,56 @@
 #include "WindowConfigurationDisplay.h"
 
 #include "PirGrid.h"
-#include "SpeedInput.h"
-#include "StatusPanels.h"
 #include "TopBar.h"
-#include "map/LimitDrawing.h"
+#include "map/ConfigurationOnMap.h"
 #include "map/MapHost.h"
 #include "map/MapWidget.h"
 #include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-
-WindowConfigurationDisplay::WindowConfigurationDisplay(const WindowPanels& panels,
+WindowConfigurationDisplay::WindowConfigurationDisplay(TopBar& topBar, PirGrid& pirGrid,
+                                                       MapWidget& map, ConfigurationOnMap& mapView,
                                                        OperatingState& state,
                                                        HeadConfiguration& configuration,
                                                        MapHost& host)
-    : m_panels(panels)
+    : m_topBar(topBar)
+    , m_pirGrid(pirGrid)
+    , m_map(map)
+    , m_mapView(mapView)
     , m_state(state)
     , m_configuration(configuration)
     , m_host(host) {}
 
 void WindowConfigurationDisplay::showMode(int mode) {
-    m_panels.topBar.showMode(mode);
+    m_topBar.showMode(mode);
 }
 
-void WindowConfigurationDisplay::showSpeedsAndDwell(int panSpeed, int dwell) {
-    m_panels.topBar.showPanSpeed(panSpeed);
-    m_panels.topBar.showDwell(dwell);
+bool WindowConfigurationDisplay::showSpeedsAndDwell(int panSpeed, int dwell) {
+    m_topBar.showPanSpeed(panSpeed);
+    m_topBar.showDwell(dwell);
+    return true;
 }
 
 void WindowConfigurationDisplay::showNodeCount(int count) {
-    m_panels.status.showNodeCount(QString::number(count));
     m_configuration.setNodeCount(count);
 }
 
-void WindowConfigurationDisplay::showTiltSpeed(int tiltSpeed) {
-    m_panels.topBar.showTiltSpeed(tiltSpeed);
+bool WindowConfigurationDisplay::showTiltSpeed(int tiltSpeed) {
+    m_topBar.showTiltSpeed(tiltSpeed);
+    return true;
 }
 
 bool WindowConfigurationDisplay::showResponseMask(int mask) {
-    return m_panels.pirGrid.showLoadedMask(mask);
+    return m_pirGrid.showLoadedMask(mask);
 }
 
 void WindowConfigurationDisplay::showNode(int node, QPoint point) {
-    m_panels.map.placeNode(node, point);
-    m_panels.map.joinSweepLine();
     m_configuration.setNode(node, point);
 }
 
 void WindowConfigurationDisplay::showHeadPosition(QPoint point) {
     m_state.setHeadPosition(point);
-    m_panels.status.showPosition(m_state.headPosition(), false);
+    m_host.showPosition(false);
 }
 
 void WindowConfigurationDisplay::showLimit(ServoLimitField field, int value) {
@@ -64,11 +61,10 @@ void WindowConfigurationDisplay::limitsComplete() {
     // The loaded limits are committed, as a limit drag or Done commits them: the value labels,
     // setup.res and a later Save then agree with what the map shows.
     m_commitError = m_host.commitSetup();
-    LimitDrawing::showLimits(m_panels.map, m_panels.panStrip, m_panels.tiltStrip,
-                             m_configuration.workingLimits(), m_configuration.committedLimits());
+    m_mapView.placeLimitMarkers();
 }
 
 void WindowConfigurationDisplay::headSentHome() {
-    m_panels.map.placeMarkerAtHome();
-    m_panels.status.showPosition(m_state.headPosition(), false);
+    m_map.placeMarkerAtHome();
+    m_host.showPosition(false);
 }

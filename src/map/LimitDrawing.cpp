@@ -8,8 +8,7 @@ using MapGeometry::kTwipsPerUnit;
 
 namespace LimitDrawing {
 
-void drawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
-                const ServoLimits& committed) {
+void drawLimitLines(MapWidget& map, const ServoLimits& working) {
     const double height = map.twipsSize().height();
     const double width = map.twipsSize().width();
     const double panMin = working.panMin * kTwipsPerUnit;
@@ -21,7 +20,6 @@ void drawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLi
     map.setLine(MapWidget::Line::LimitTiltMin, QLineF(0, tiltMin, width, tiltMin));
     map.setLine(MapWidget::Line::LimitTiltMax, QLineF(0, tiltMax, width, tiltMax));
     map.setWorkArea(QRectF(panMin, tiltMin, panMax - panMin, tiltMax - tiltMin));
-    showLimitValues(pan, tilt, committed);
 }
 
 void showLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed) {
@@ -45,7 +43,7 @@ void placeLimitMarkers(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& wor
 
 void showLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
                 const ServoLimits& committed) {
-    drawLimits(map, pan, tilt, working, committed);
+    drawLimitLines(map, working);
     placeLimitMarkers(pan, tilt, working);
     showLimitValues(pan, tilt, committed);
 }

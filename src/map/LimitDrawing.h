@@ -9,9 +9,8 @@ class MapWidget;
 // markers, and the value labels from the committed limits.
 namespace LimitDrawing {
 
-// The four dashed limit lines and the white work area between them, then showLimitValues.
-void drawLimits(MapWidget& map, LimitStrip& pan, LimitStrip& tilt, const ServoLimits& working,
-                const ServoLimits& committed);
+// The four dashed limit lines and the white work area between them.
+void drawLimitLines(MapWidget& map, const ServoLimits& working);
 // The value labels beside their markers, showing the committed limits.
 void showLimitValues(LimitStrip& pan, LimitStrip& tilt, const ServoLimits& committed);
 // The four limit markers over their limit lines, in the order tilt min, tilt max, pan min, pan max.

@@ -34,8 +34,8 @@ MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& til
     m_tracker->addTarget(&pan);
     m_tracker->addTarget(&tilt);
     for (int i = 0; i < NodeTable::kNodes; ++i) {
-        m_tracker->watch(map.lblNode(i));
-        m_tracker->addTarget(map.lblNode(i));
+        m_tracker->watch(map.nodeMarker(i));
+        m_tracker->addTarget(map.nodeMarker(i));
     }
     for (LimitStrip* strip : {&pan, &tilt}) {
         for (GlyphLabel* marker : {strip->minMarker(), strip->maxMarker()}) {
@@ -53,7 +53,7 @@ MapDrag::MapDrag(QWidget& root, MapWidget& map, LimitStrip& pan, LimitStrip& til
 
 int MapDrag::nodeIndexOf(const QWidget* widget) const {
     for (int i = 0; i < NodeTable::kNodes; ++i) {
-        if (m_map.lblNode(i) == widget)
+        if (m_map.nodeMarker(i) == widget)
             return i;
     }
     return -1;
@@ -142,7 +142,7 @@ void MapDrag::onDropped(QWidget* target, QWidget* source, QPointF) {
 void MapDrag::onDragCancelled() {
     if (!m_pickedUp)
         return;
-    m_map.lblNode(m_pickedUp->index)->setTwipsTopLeft(m_pickedUp->topLeft);
+    m_map.nodeMarker(m_pickedUp->index)->setTwipsTopLeft(m_pickedUp->topLeft);
     if (NodeTable::isAlarmNode(m_pickedUp->index))
         m_map.alignAlarmLabel(m_pickedUp->index);
     if (m_pickedUp->index == NodeTable::kSweepEnd1 || m_pickedUp->index == NodeTable::kSweepEnd2)
@@ -164,10 +164,10 @@ void MapDrag::onNodePressed(int index, Qt::MouseButton button) {
         // The position marker shows the head, which stays where a drag drives it; every other
         // marker shows a node the board stores.
         if (index != NodeTable::kPositionMarker)
-            m_pickedUp = PickedUpNode{index, m_map.lblNode(index)->twipsTopLeft(),
+            m_pickedUp = PickedUpNode{index, m_map.nodeMarker(index)->twipsTopLeft(),
                                       m_map.line(MapWidget::Line::Sweep)};
-        m_tracker->beginDrag(m_map.lblNode(index));
-        m_map.lblNode(index)->raise();
+        m_tracker->beginDrag(m_map.nodeMarker(index));
+        m_map.nodeMarker(index)->raise();
     }
     m_commands.sendGoToNode(index);
 }
@@ -194,9 +194,9 @@ void MapDrag::onNodeDraggedOverMap(QWidget* source, QPointF twips) {
 void MapDrag::onNodeDroppedOnMap(QWidget* source) {
     if (isLimitMarker(source))
         return;
-    GlyphLabel* position = m_map.lblNode(NodeTable::kPositionMarker);
+    GlyphLabel* position = m_map.nodeMarker(NodeTable::kPositionMarker);
     position->raise();
-    position->setTwipsTopLeft(m_map.lblNode(m_draggedNode)->twipsTopLeft());
+    position->setTwipsTopLeft(m_map.nodeMarker(m_draggedNode)->twipsTopLeft());
     m_commands.teachNode(m_draggedNode, m_state.headPosition());
 }
 
@@ -240,14 +240,16 @@ void MapDrag::onLimitDraggedOverStrip(LimitStrip& strip, QWidget* source, QPoint
         pan ? (isMaximum ? ServoLimitField::PanMax : ServoLimitField::PanMin)
             : (isMaximum ? ServoLimitField::TiltMax : ServoLimitField::TiltMin);
     // A marker pushed by its partner can stand beyond the end of the strip; the limit cannot.
-    // The map redraws the lines from the configuration's change signals.
+    // The map redraws the lines and the value labels from the configuration's change signals.
     HeadConfiguration& configuration = m_commands.configuration();
+    const ServoLimits committedBefore = configuration.committedLimits();
     configuration.setWorkingLimit(field,
                                   MapGeometry::toServoRange(nearest(position / kTwipsPerUnit)));
     if (const QString error = m_host.commitSetup(); !error.isEmpty() && m_setupFailure.isEmpty())
         m_setupFailure = error;
-    // The value labels follow the markers, also where the limits did not change.
-    LimitDrawing::showLimitValues(m_pan, m_tilt, configuration.committedLimits());
+    // The value labels follow the markers also where the committed limits did not change.
+    if (configuration.committedLimits() == committedBefore)
+        LimitDrawing::showLimitValues(m_pan, m_tilt, configuration.committedLimits());
 }
 
 void MapDrag::onLimitDroppedOnStrip(LimitStrip& strip, QWidget* source) {
@@ -264,7 +266,7 @@ void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaxim
     const bool pan = strip.axis() == LimitStrip::Axis::Pan;
     const double limit = pan ? limitMarker->twipsTopLeft().x() : limitMarker->twipsTopLeft().y();
     for (int i = 0; i < NodeTable::kNodes; ++i) {
-        GlyphLabel* node = m_map.lblNode(i);
+        GlyphLabel* node = m_map.nodeMarker(i);
         const double edge = pan ? node->twipsTopLeft().x() : node->twipsTopLeft().y();
         if (isMaximum ? edge > limit : edge < limit) {
             pan ? node->setTwipsLeft(limit) : node->setTwipsTop(limit);

@@ -6,15 +6,8 @@
 
 namespace {
 
-// Where the markers stand in the window design, before anything places them.
-QPointF designTopLeft(int index) {
-    constexpr double kColumn = 240;
-    if (index <= 8)
-        return {kColumn + 300 * index, 240};
-    if (NodeTable::isAlarmNode(index))
-        return {kColumn + 300 * (index - 9), 600};
-    return {kColumn + 300 * (index - 13), 960};
-}
+// Where the position marker stands until the head's position is known, in twips.
+constexpr QPointF kPositionMarkerStart{840, 960};
 
 QFont fontOf(const QWidget* widget, double points, bool bold) {
     QFont font = widget->font();
@@ -32,24 +25,26 @@ MapWidget::MapWidget(QWidget* parent)
     setBackgroundRole(QPalette::Button);
 
     const QFont captionFont = fontOf(this, 13.5, true);
-    m_lblPanLim = new TwipsPlaced<QLabel>(QStringLiteral("P A N"), this);
-    m_lblPanLim->setObjectName(QStringLiteral("lblPanLim"));
+    m_panCaption = new TwipsPlaced<QLabel>(QStringLiteral("P A N"), this);
+    m_panCaption->setObjectName(QStringLiteral("lblPanLim"));
     // The captions take the mouse as the controls they are: a drop on them does nothing.
-    m_lblPanLim->setFont(captionFont);
-    m_lblPanLim->adjustSize();
-    m_lblPanLim->setTwipsRect({0, 120, Twips::fromPixels(m_lblPanLim->width()),
-                               Twips::fromPixels(m_lblPanLim->height())});
-    m_lblTiltLim = new TwipsPlaced<QLabel>(QStringLiteral("T I L T"), this);
-    m_lblTiltLim->setObjectName(QStringLiteral("lblTiltLim"));
-    m_lblTiltLim->setFont(captionFont);
-    m_lblTiltLim->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_panCaption->setFont(captionFont);
+    m_panCaption->adjustSize();
+    m_panCaption->setTwipsRect({0, 120, Twips::fromPixels(m_panCaption->width()),
+                                Twips::fromPixels(m_panCaption->height())});
+    m_tiltCaption = new TwipsPlaced<QLabel>(QStringLiteral("T I L T"), this);
+    m_tiltCaption->setObjectName(QStringLiteral("lblTiltLim"));
+    m_tiltCaption->setFont(captionFont);
+    m_tiltCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     for (int i = 0; i < NodeTable::kNodes; ++i) {
         const NodeTable::NodeStyle style = NodeTable::styleOf(i);
         auto* marker = new GlyphLabel(style.glyph, style.colour, style.bold, this);
         marker->setObjectName(QStringLiteral("lblNode(%1)").arg(i));
-        marker->setTwipsRect({designTopLeft(i), style.size});
-        m_lblNode[i] = marker;
+        // The nodes' markers are placed on their nodes by whoever shows a configuration.
+        marker->setTwipsRect(
+            {i == NodeTable::kPositionMarker ? kPositionMarkerStart : QPointF(), style.size});
+        m_nodeMarkers[i] = marker;
     }
     const QFont numberFont = fontOf(this, 8.25, true);
     for (int i = NodeTable::kFirstAlarmNode; i <= NodeTable::kLastAlarmNode; ++i) {
@@ -58,11 +53,11 @@ MapWidget::MapWidget(QWidget* parent)
         label->setFont(numberFont);
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setTwipsRect({designTopLeft(i), QSizeF(228, 228)});
-        m_lblAlarmNo[i - NodeTable::kFirstAlarmNode] = label;
+        label->setTwipsRect({QPointF(), QSizeF(228, 228)});
+        m_alarmNumbers[i - NodeTable::kFirstAlarmNode] = label;
     }
     // The position marker stays on top of every other marker.
-    m_lblNode[NodeTable::kPositionMarker]->raise();
+    m_nodeMarkers[NodeTable::kPositionMarker]->raise();
     joinSweepLine();
 }
 
@@ -92,36 +87,37 @@ void MapWidget::setWorkAreaVisible(bool visible) {
 }
 
 void MapWidget::placeNode(int index, QPoint mapPoint) {
-    GlyphLabel* marker = m_lblNode.at(index);
+    GlyphLabel* marker = m_nodeMarkers.at(index);
     marker->setTwipsTopLeft(MapGeometry::markerTopLeft(mapPoint, marker->twipsSize()));
     if (NodeTable::isAlarmNode(index))
         alignAlarmLabel(index);
 }
 
 QPoint MapWidget::mapPointOfNode(int index) const {
-    const GlyphLabel* marker = m_lblNode.at(index);
+    const GlyphLabel* marker = m_nodeMarkers.at(index);
     return MapGeometry::mapPointOfMarker(marker->twipsTopLeft(), marker->twipsSize());
 }
 
 void MapWidget::alignAlarmLabel(int index) {
-    lblAlarmNo(index)->setTwipsTopLeft(m_lblNode.at(index)->twipsTopLeft());
-    lblAlarmNo(index)->raise();
+    alarmNumber(index)->setTwipsTopLeft(m_nodeMarkers.at(index)->twipsTopLeft());
+    alarmNumber(index)->raise();
 }
 
 QPointF MapWidget::nodeCentre(int index) const {
-    const GlyphLabel* marker = m_lblNode.at(index);
+    const GlyphLabel* marker = m_nodeMarkers.at(index);
     return MapGeometry::markerCentre(marker->twipsTopLeft(), marker->twipsSize());
 }
 
 void MapWidget::placeMarkerAtHome() {
-    lblNode(NodeTable::kPositionMarker)->setTwipsTopLeft(lblNode(NodeTable::kHome)->twipsTopLeft());
+    nodeMarker(NodeTable::kPositionMarker)
+        ->setTwipsTopLeft(nodeMarker(NodeTable::kHome)->twipsTopLeft());
 }
 
 void MapWidget::placeMarkerOnNode(int index) {
-    GlyphLabel* marker = lblNode(NodeTable::kPositionMarker);
+    GlyphLabel* marker = nodeMarker(NodeTable::kPositionMarker);
     marker->raise();
     // The two markers share their top-left corner, as after a drop.
-    marker->setTwipsTopLeft(lblNode(index)->twipsTopLeft());
+    marker->setTwipsTopLeft(nodeMarker(index)->twipsTopLeft());
 }
 
 void MapWidget::joinSweepLine() {

@@ -28,13 +28,13 @@ public:
 
     explicit MapWidget(QWidget* parent = nullptr);
 
-    GlyphLabel* lblNode(int index) const { return m_lblNode.at(index); }
+    GlyphLabel* nodeMarker(int index) const { return m_nodeMarkers.at(index); }
     // The alarm-number label of alarm node `index` (9..12).
-    TwipsPlaced<QLabel>* lblAlarmNo(int index) const {
-        return m_lblAlarmNo.at(index - NodeTable::kFirstAlarmNode);
+    TwipsPlaced<QLabel>* alarmNumber(int index) const {
+        return m_alarmNumbers.at(index - NodeTable::kFirstAlarmNode);
     }
-    TwipsPlaced<QLabel>* lblPanLim() const { return m_lblPanLim; }
-    TwipsPlaced<QLabel>* lblTiltLim() const { return m_lblTiltLim; }
+    TwipsPlaced<QLabel>* panCaption() const { return m_panCaption; }
+    TwipsPlaced<QLabel>* tiltCaption() const { return m_tiltCaption; }
 
     QLineF line(Line id) const { return m_lines[index(id)].twips; }
     void setLine(Line id, const QLineF& twips);
@@ -73,10 +73,10 @@ private:
     };
     static constexpr int index(Line id) { return static_cast<int>(id); }
 
-    std::array<GlyphLabel*, NodeTable::kNodes> m_lblNode{};
-    std::array<TwipsPlaced<QLabel>*, 4> m_lblAlarmNo{};
-    TwipsPlaced<QLabel>* m_lblPanLim = nullptr;
-    TwipsPlaced<QLabel>* m_lblTiltLim = nullptr;
+    std::array<GlyphLabel*, NodeTable::kNodes> m_nodeMarkers{};
+    std::array<TwipsPlaced<QLabel>*, 4> m_alarmNumbers{};
+    TwipsPlaced<QLabel>* m_panCaption = nullptr;
+    TwipsPlaced<QLabel>* m_tiltCaption = nullptr;
     std::array<MapLine, kLines> m_lines{};
     QRectF m_outline;
     QRectF m_workArea;

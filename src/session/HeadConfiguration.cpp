@@ -70,7 +70,7 @@ void HeadConfiguration::setNodeCount(int count) {
     if (count == m_nodeCount)
         return;
     m_nodeCount = count;
-    emit nodeCountChanged(m_nodeCount);
+    emit nodeCountChanged(count);
 }
 
 bool HeadConfiguration::setNode(int index, QPoint point) {
@@ -138,7 +138,7 @@ BoardConfiguration HeadConfiguration::values() const {
     values.panSpeed = m_panSpeed;
     values.dwell = m_dwell;
     values.responseMask = m_responseMask;
-    values.nodeCount = m_nodeCount;
+    values.nodeCount = nodeCount();
     values.tiltSpeed = m_tiltSpeed;
     values.nodes = m_nodes;
     values.limits = m_committed;

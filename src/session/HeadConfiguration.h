@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <array>
+#include <optional>
 
 struct StateRecord;
 
@@ -19,7 +20,8 @@ struct StateRecord;
 //   mode         kNoMode (none chosen) or 0..2; anything else is refused
 //   speeds       0..255, dwell 1..255: a value beyond is held to the nearest bound
 //   response mask as given; bit 2(p-1)+(r-1) set when PIR input p switches relay r
-//   node count   as the board or a file gave it; only 1..8 can be set on the board
+//   node count   as the board or a file gave it (0 until one did, but the first count taken
+//                is a change even when it is 0); only 1..8 can be set on the board
 //   nodes        0..14, each point 0..255 on both axes; anything else is refused
 //   limits       working limits as edited (any numbers); only limits that keep ServoLimitRules
 //                are committed
@@ -32,6 +34,24 @@ public:
     static constexpr int kNodes = BoardConfiguration::kNodes;
     // The speed and dwell inputs start at this value.
     static constexpr int kStartSpeed = 127;
+    // Where the nodes stand until a board or a file tells them (map units): the home node and
+    // the step nodes in a row near the map's top-left corner, the alarm nodes in a row below
+    // them, the sweep ends below those.
+    static constexpr std::array<QPoint, kNodes> kStartNodes{{{16, 16},
+                                                             {29, 16},
+                                                             {43, 16},
+                                                             {56, 16},
+                                                             {70, 16},
+                                                             {84, 16},
+                                                             {97, 16},
+                                                             {111, 16},
+                                                             {125, 16},
+                                                             {16, 32},
+                                                             {30, 32},
+                                                             {43, 32},
+                                                             {57, 32},
+                                                             {16, 49},
+                                                             {30, 49}}};
 
     enum class Setting { PanSpeed, TiltSpeed, Dwell };
 
@@ -53,7 +73,7 @@ public:
     // Whether an alarm on PIR input `input` (1..4) switches relay `relay` (1..2) on.
     bool responds(int input, int relay) const;
 
-    int nodeCount() const { return m_nodeCount; }
+    int nodeCount() const { return m_nodeCount.value_or(0); }
     void setNodeCount(int count);
 
     QPoint node(int index) const { return m_nodes.at(index); }
@@ -98,8 +118,8 @@ private:
     int m_tiltSpeed = kStartSpeed;
     int m_dwell = kStartSpeed;
     int m_responseMask = 0;
-    int m_nodeCount = 0;
-    std::array<QPoint, kNodes> m_nodes{};
+    std::optional<int> m_nodeCount;
+    std::array<QPoint, kNodes> m_nodes = kStartNodes;
     ServoLimits m_working;
     ServoLimits m_committed;
 };

@@ -48,7 +48,23 @@ private:
     int m_answered = 0;
 };
 
+// A speed or dwell beyond its input's bounds sent again as the input would hold it.
+void sendBounded(DeviceLink& link, HeadCommands& commands, HeadConfiguration::Setting setting,
+                 int value) {
+    const int bounded = HeadConfiguration::bounded(setting, value);
+    if (bounded == value)
+        return;
+    commands.sendSetting(setting, QString::number(bounded));
+    link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
+}
+
 } // namespace
+
+ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadCommands& commands,
+                                                     const BoardConfiguration& configuration) {
+    Display nothingShown;
+    return run(link, commands, configuration, nothingShown);
+}
 
 ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadCommands& commands,
                                                      const BoardConfiguration& c,
@@ -73,13 +89,17 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         if (!sender.sendWithPause([&] { return commands.sendMode(c.mode); }))
             return ended();
     }
-    display.showSpeedsAndDwell(c.panSpeed, c.dwell);
+    if (!display.showSpeedsAndDwell(c.panSpeed, c.dwell)) {
+        sendBounded(link, commands, Setting::PanSpeed, c.panSpeed);
+        sendBounded(link, commands, Setting::Dwell, c.dwell);
+    }
     display.showNodeCount(c.nodeCount);
     if (BoardConfiguration::isSettableCount(c.nodeCount) && !sender.sendWithPause([&] {
             return commands.setNodeCountAsTyped(QString::number(c.nodeCount), c.nodeCount);
         }))
         return ended();
-    display.showTiltSpeed(c.tiltSpeed);
+    if (!display.showTiltSpeed(c.tiltSpeed))
+        sendBounded(link, commands, Setting::TiltSpeed, c.tiltSpeed);
     if (!display.showResponseMask(c.responseMask) &&
         !sender.send([&] { return commands.sendResponseMask(c.responseMask); }))
         return ended();

@@ -14,7 +14,9 @@ class HeadCommands;
 //   chosen, N count when the Nodes panel could set it, R mask unless the response boxes sent
 //   it, then for each node 0..14 A, B and its store command, and at last G0.
 // The display shows each value as the sequence reaches it; in the window that is the control,
-// whose own handling sends commands of its own between the sequence's.
+// whose own handling sends commands of its own between the sequence's. Without a window nothing
+// is shown, and the sequence sends what the window's inputs would add on the board's side: a
+// speed or dwell outside the inputs' bounds is sent again as the input holds it.
 //
 // It takes only a whole configuration that passed the settings file's checks (SettingsFile::read),
 // so a bad file never leaves the board or the window half changed. A board that leaves a
@@ -23,24 +25,29 @@ class HeadCommands;
 // state, it writes every command without waiting and without pauses.
 class ConfigurationUpload {
 public:
+    // What shows the values; this base shows nothing.
     class Display {
     public:
         virtual ~Display() = default;
-        virtual void showMode(int mode) = 0;
-        virtual void showSpeedsAndDwell(int panSpeed, int dwell) = 0;
-        virtual void showNodeCount(int count) = 0;
-        virtual void showTiltSpeed(int tiltSpeed) = 0;
+        virtual void showMode(int /*mode*/) {}
+        // Returns whether the display's own inputs took the values, held them to their bounds
+        // and sent what they hold; when not, the sequence sends a value beyond the bounds again,
+        // held to them.
+        virtual bool showSpeedsAndDwell(int /*panSpeed*/, int /*dwell*/) { return false; }
+        virtual void showNodeCount(int /*count*/) {}
+        // As showSpeedsAndDwell, for the tilt speed.
+        virtual bool showTiltSpeed(int /*tiltSpeed*/) { return false; }
         // Returns whether the mask reached the board through the display's own handling.
-        virtual bool showResponseMask(int mask) = 0;
+        virtual bool showResponseMask(int /*mask*/) { return false; }
         // Before the node's position is sent.
-        virtual void showNode(int node, QPoint point) = 0;
+        virtual void showNode(int /*node*/, QPoint /*point*/) {}
         // After the home node is stored: the head stands there.
-        virtual void showHeadPosition(QPoint point) = 0;
-        virtual void showLimit(ServoLimitField field, int value) = 0;
+        virtual void showHeadPosition(QPoint /*point*/) {}
+        virtual void showLimit(ServoLimitField /*field*/, int /*value*/) {}
         // All four limits shown.
-        virtual void limitsComplete() = 0;
+        virtual void limitsComplete() {}
         // After the last command, G0.
-        virtual void headSentHome() = 0;
+        virtual void headSentHome() {}
     };
 
     struct Result {
@@ -52,4 +59,7 @@ public:
     // The commands go out through `commands`; `link` tells whether the board still answers.
     static Result run(DeviceLink& link, HeadCommands& commands,
                       const BoardConfiguration& configuration, Display& display);
+    // The same without a window.
+    static Result run(DeviceLink& link, HeadCommands& commands,
+                      const BoardConfiguration& configuration);
 };

@@ -32,22 +32,22 @@ private slots:
         QVERIFY(window && session.state().isConnected());
         const WindowParts parts(*window);
         parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
-        QVERIFY(!parts.fmeArrows().chkRelayStatus(2)->isChecked());
+        QVERIFY(!parts.fmeArrows().relayToggle(2)->isChecked());
 
-        QLabel* lamp = parts.fmeAlarms().lblALARM(2);
-        GlyphLabel* bell = parts.fmeNodes().lblNode(10);
+        QLabel* lamp = parts.fmeAlarms().alarmLamp(2);
+        GlyphLabel* bell = parts.fmeNodes().nodeMarker(10);
         QCOMPARE(simulator.control(QStringLiteral("pir 2 on")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0),
                                   1000);
         QCOMPARE(bell->colour(), QColor(255, 0, 255));
-        QVERIFY(parts.fmeArrows().chkRelayStatus(2)->isChecked());
+        QVERIFY(parts.fmeArrows().relayToggle(2)->isChecked());
         QVERIFY(!parts.fmeNodes().isEnabled());
 
         QCOMPARE(simulator.control(QStringLiteral("pir 2 off")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(Qt::black),
                                   1000);
         QCOMPARE(bell->colour(), QColor(255, 0, 0));
-        QVERIFY(!parts.fmeArrows().chkRelayStatus(2)->isChecked());
+        QVERIFY(!parts.fmeArrows().relayToggle(2)->isChecked());
         QVERIFY(parts.fmeNodes().isEnabled());
     }
 };

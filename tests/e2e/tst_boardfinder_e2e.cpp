@@ -63,7 +63,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!p.disconnectedShown(), 3000);
         QVERIFY2(sinceReturn.elapsed() <= 3000, qPrintable(QString::number(sinceReturn.elapsed())));
-        QCOMPARE(p.parts().fmeTopBar().cmbModes()->currentText(),
+        QCOMPARE(p.parts().fmeTopBar().modeList()->currentText(),
                  QStringLiteral("Sweeping Motion"));
         QCOMPARE(p.parts().stbStatus().notice(), QStringLiteral("Board found again"));
 

@@ -43,7 +43,7 @@ private slots:
         const WindowParts parts(*window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
-        GlyphLabel* node3 = parts.fmeNodes().lblNode(3);
+        GlyphLabel* node3 = parts.fmeNodes().nodeMarker(3);
         const auto onNode3 = [node3](QPoint mapPixels) {
             return mapPixels - node3->pos();
         };

@@ -89,7 +89,7 @@ private slots:
         FileMenu::setup(p.window());
         p.done();
         QVERIFY(!p.disconnectedShown());
-        QCOMPARE(p.parts().fmeTopBar().cmbModes()->currentIndex(), 0);
+        QCOMPARE(p.parts().fmeTopBar().modeList()->currentIndex(), 0);
     }
 
     // The flood's "A" bytes read as PIR alarms, whose display locks the map but leaves the
@@ -105,7 +105,7 @@ private slots:
         const long before = residentKiB();
         QElapsedTimer timer;
         timer.start();
-        QPushButton* right = p.parts().fmeArrows().cmdDirection(1);
+        QPushButton* right = p.parts().fmeArrows().directionButton(1);
         std::optional<int> panAtPress;
         int step = 0;
         while (timer.elapsed() < 30000) {
@@ -155,7 +155,7 @@ private slots:
 
         // A drag towards a vanished board: the head cannot follow, the disconnected state shows.
         QVERIFY(QTest::qWaitForWindowExposed(&p.window()));
-        GlyphLabel* marker = p.parts().fmeNodes().lblNode(15);
+        GlyphLabel* marker = p.parts().fmeNodes().nodeMarker(15);
         QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
         QTest::mouseMove(marker, QPoint(146, 146) - marker->pos()); // map point (100, 100)
         QTest::mouseRelease(marker, Qt::LeftButton, {}, QPoint(146, 146) - marker->pos());

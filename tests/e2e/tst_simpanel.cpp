@@ -53,7 +53,7 @@ private slots:
         main.load([] {});
         const WindowParts parts(main);
 
-        QLabel* lamp = parts.fmeAlarms().lblALARM(2);
+        QLabel* lamp = parts.fmeAlarms().alarmLamp(2);
         QTest::mousePress(panel.pirButton(2), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(lamp->palette().color(QPalette::WindowText), QColor(255, 0, 0),
                                   1000);

@@ -29,8 +29,8 @@ namespace {
 constexpr qint64 kPollMs = 500;
 
 bool lampLit(MainWindow& window, int alarm) {
-    return WindowParts(window).fmeAlarms().lblALARM(alarm)->palette().color(QPalette::WindowText) ==
-           QColor(255, 0, 0);
+    return WindowParts(window).fmeAlarms().alarmLamp(alarm)->palette().color(
+               QPalette::WindowText) == QColor(255, 0, 0);
 }
 
 // Raises `input` on the simulator for about `ms`; returns how long it was raised.

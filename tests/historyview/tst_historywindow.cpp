@@ -124,12 +124,12 @@ private slots:
         bench.parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
         for (int alarm = 0; alarm < 2; ++alarm) {
             pollWith(bench, "A2");
-            QCOMPARE(bench.parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText),
+            QCOMPARE(bench.parts.fmeAlarms().alarmLamp(2)->palette().color(QPalette::WindowText),
                      QColor(255, 0, 0));
-            QVERIFY(bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
+            QVERIFY(bench.parts.fmeArrows().relayToggle(2)->isChecked());
             bench.board.clearReceivedLines();
             pollWith(bench, "");
-            QVERIFY(!bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
+            QVERIFY(!bench.parts.fmeArrows().relayToggle(2)->isChecked());
             QVERIFY(bench.wire().contains("D0"));
         }
         history.waitUntilWritten();
@@ -201,16 +201,16 @@ private slots:
             bench.board.setPirInput(2, true, bench.clock.now());
             bench.clock.advance(std::chrono::milliseconds(500));
             bench.poll.poll();
-            QCOMPARE(bench.parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText),
+            QCOMPARE(bench.parts.fmeAlarms().alarmLamp(2)->palette().color(QPalette::WindowText),
                      QColor(255, 0, 0));
-            QVERIFY(bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
+            QVERIFY(bench.parts.fmeArrows().relayToggle(2)->isChecked());
             bench.board.setPirInput(2, false, bench.clock.now());
             bench.settle();
             bench.clock.advance(std::chrono::milliseconds(500));
             bench.poll.poll();
-            QCOMPARE(bench.parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText),
+            QCOMPARE(bench.parts.fmeAlarms().alarmLamp(2)->palette().color(QPalette::WindowText),
                      QColor(0, 0, 0));
-            QVERIFY(!bench.parts.fmeArrows().chkRelayStatus(2)->isChecked());
+            QVERIFY(!bench.parts.fmeArrows().relayToggle(2)->isChecked());
             QVERIFY(bench.wire().contains("D0"));
         }
         history.waitUntilWritten();
@@ -234,7 +234,7 @@ private slots:
         pollWith(bench, "A3");
         pollWith(bench, "");
         // A test alarm of input 4, raised as the operator does: a right click on its alarm node.
-        QTest::mouseClick(bench.parts.fmeNodes().lblNode(8 + 4), Qt::RightButton);
+        QTest::mouseClick(bench.parts.fmeNodes().nodeMarker(8 + 4), Qt::RightButton);
         history.waitUntilWritten();
 
         HistoryWindow* window = openHistoryWindow(bench.window);

@@ -20,15 +20,15 @@ using namespace std::chrono_literals;
 namespace {
 
 QColor lampColour(const WindowParts& parts, int alarm) {
-    return parts.fmeAlarms().lblALARM(alarm)->palette().color(QPalette::WindowText);
+    return parts.fmeAlarms().alarmLamp(alarm)->palette().color(QPalette::WindowText);
 }
 
 QColor nodeColour(const WindowParts& parts, int alarm) {
-    return parts.fmeNodes().lblNode(8 + alarm)->colour();
+    return parts.fmeNodes().nodeMarker(8 + alarm)->colour();
 }
 
 bool relayOn(const WindowParts& parts, int relay) {
-    return parts.fmeArrows().chkRelayStatus(relay)->isChecked();
+    return parts.fmeArrows().relayToggle(relay)->isChecked();
 }
 
 const QColor kRed(255, 0, 0);
@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(lampColour(bench.parts, 1), QColor(Qt::black));
         QVERIFY(relayOn(bench.parts, 1));
         QVERIFY(!relayOn(bench.parts, 2));
-        QCOMPARE(bench.parts.fmeArrows().chkRelayStatus(1)->property("relayColour").toString(),
+        QCOMPARE(bench.parts.fmeArrows().relayToggle(1)->property("relayColour").toString(),
                  QStringLiteral("#00ff00"));
         QVERIFY(!bench.parts.fmeNodes().isEnabled());
         QVERIFY(bench.wire().isEmpty());
@@ -95,7 +95,7 @@ private slots:
 
     void reportSplitAcrossTwoReadsKeepsTheDisplay() {
         WindowBench bench;
-        bench.parts.fmeArrows().chkRelayStatus(2)->setChecked(true); // the operator's setting
+        bench.parts.fmeArrows().relayToggle(2)->setChecked(true); // the operator's setting
         pollWith(bench, "A1");
         pollWith(bench, "OK\r\nA"); // the next report's digit is still on its way
         QVERIFY(!bench.state.isAlarmClear());
@@ -111,8 +111,8 @@ private slots:
 
     void secondAlarmKeepsTheRelaysSavedBeforeTheFirst() {
         WindowBench bench;
-        bench.parts.fmeArrows().chkRelayStatus(1)->setChecked(true); // the operator's setting
-        bench.parts.fmePIRs().responseBox(3)->setChecked(true);      // PIR 2: relay 2
+        bench.parts.fmeArrows().relayToggle(1)->setChecked(true); // the operator's setting
+        bench.parts.fmePIRs().responseBox(3)->setChecked(true);   // PIR 2: relay 2
         pollWith(bench, "A1");
         QVERIFY(!relayOn(bench.parts, 1) && !relayOn(bench.parts, 2));
         pollWith(bench, "A2");
@@ -141,15 +141,15 @@ private slots:
         bench.board.clearReceivedLines();
         // The operator's test alarm: a right click on input 3's alarm node, which also sends
         // the head there.
-        GlyphLabel* alarmNode = parts.fmeNodes().lblNode(8 + 3);
+        GlyphLabel* alarmNode = parts.fmeNodes().nodeMarker(8 + 3);
         QTest::mouseClick(alarmNode, Qt::RightButton);
         QCOMPARE(bench.wire(), (QList<QByteArray>{"D1", "G11"}));
         QCOMPARE(lampColour(parts, 3), kRed);
         QCOMPARE(nodeColour(parts, 3), kMagenta);
         QVERIFY(!bench.poll.isPolling());
         QVERIFY(bench.poll.isTestAlarmTiming());
-        QCOMPARE(parts.fmeNodes().lblNode(15)->twipsTopLeft(),
-                 parts.fmeNodes().lblNode(11)->twipsTopLeft());
+        QCOMPARE(parts.fmeNodes().nodeMarker(15)->twipsTopLeft(),
+                 parts.fmeNodes().nodeMarker(11)->twipsTopLeft());
 
         bench.poll.endTestAlarm();
         QVERIFY(!bench.poll.isTestAlarmTiming());
@@ -161,7 +161,7 @@ private slots:
 
     void relaySwitchedBeforeTheStartupTickIsSwitchedOffAgain() {
         WindowBench bench;
-        bench.parts.fmeArrows().chkRelayStatus(1)->setChecked(true);
+        bench.parts.fmeArrows().relayToggle(1)->setChecked(true);
         bench.poll.endTestAlarm(); // 3 s after the window was created
         pollWith(bench, "");
         QCOMPARE(bench.wire(), QList<QByteArray>{"C0"});

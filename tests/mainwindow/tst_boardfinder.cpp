@@ -33,7 +33,7 @@ const QString kLooking = QStringLiteral("Looking for the board\u2026");
 const QString kFound = QStringLiteral("Board found again");
 
 QColor lampColour(const WindowParts& parts, int alarm) {
-    return parts.fmeAlarms().lblALARM(alarm)->palette().color(QPalette::WindowText);
+    return parts.fmeAlarms().alarmLamp(alarm)->palette().color(QPalette::WindowText);
 }
 
 // The session after a good start, the board then switched to Sweeping Motion with the head
@@ -140,7 +140,7 @@ private slots:
 
         MainWindow& window = bench.window();
         const WindowParts parts(window);
-        QCOMPARE(parts.fmeTopBar().cmbModes()->currentText(), QStringLiteral("Sweeping Motion"));
+        QCOMPARE(parts.fmeTopBar().modeList()->currentText(), QStringLiteral("Sweeping Motion"));
         QCOMPARE(bench.session.state().mode(), 2);
         QCOMPARE(bench.session.configuration().mode(), 2);
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
@@ -279,7 +279,7 @@ private slots:
         if (testAlarm) {
             bench.loseBoardToSilence();
             bench.run(3s);
-            GlyphLabel* bell = parts.fmeNodes().lblNode(9);
+            GlyphLabel* bell = parts.fmeNodes().nodeMarker(9);
             QTest::mousePress(bell, Qt::RightButton, {}, bell->rect().center());
             QTest::mouseRelease(bell, Qt::RightButton, {}, bell->rect().center());
             QVERIFY(bench.session.alarmPoll().isTestAlarmTiming());
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(parts.fmeNodes().isEnabled());
         // The relay toggles are the operator's again: a click switches the relay.
         bench.port.clearWire();
-        QTest::mouseClick(parts.fmeArrows().chkRelayStatus(2), Qt::LeftButton);
+        QTest::mouseClick(parts.fmeArrows().relayToggle(2), Qt::LeftButton);
         QCOMPARE(bench.port.attempted(), QByteArray("D1\r"));
     }
 

@@ -51,7 +51,7 @@ private slots:
         WindowBench bench;
         MainWindow& w = bench.window;
         const WindowParts& parts = bench.parts;
-        parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
+        parts.fmeTopBar().modeList()->setCurrentIndex(1);
         QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
         const QList<QWidget*> locked{&parts.fmeNodes(),
                                      &parts.fmePIRs(),
@@ -65,14 +65,14 @@ private slots:
         for (QWidget* control : locked)
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
         for (int i = 0; i < NodeTable::kNodes; ++i)
-            QVERIFY(!parts.fmeNodes().lblNode(i)->isEnabled());
-        const QList<QWidget*> free{parts.fmeTopBar().cmbModes(), &parts.fmePanAlter(),
+            QVERIFY(!parts.fmeNodes().nodeMarker(i)->isEnabled());
+        const QList<QWidget*> free{parts.fmeTopBar().modeList(), &parts.fmePanAlter(),
                                    &parts.fmeTiltAlter(), &parts.stbStatus(), w.menuBar()};
         for (QWidget* control : free)
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
 
         bench.board.clearReceivedLines();
-        parts.fmeTopBar().cmbModes()->setCurrentIndex(0);
+        parts.fmeTopBar().modeList()->setCurrentIndex(0);
         QCOMPARE(bench.wire(), QList<QByteArray>{"M0"});
         for (QWidget* control : locked)
             QVERIFY(control->isEnabled());
@@ -155,7 +155,7 @@ private slots:
         show(bench);
         bench.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&bench.window));
-        QComboBox* modes = bench.parts.fmeTopBar().cmbModes();
+        QComboBox* modes = bench.parts.fmeTopBar().modeList();
         modes->setCurrentIndex(0);
         bench.settle();
         QLineEdit* pan = bench.parts.fmeTopBar().pan()->box();
@@ -293,7 +293,7 @@ private slots:
 
     void relayTogglesSwitchAndShowTheirState() {
         WindowBench bench;
-        QPushButton* relay2 = bench.parts.fmeArrows().chkRelayStatus(2);
+        QPushButton* relay2 = bench.parts.fmeArrows().relayToggle(2);
         relay2->setChecked(true);
         QCOMPARE(bench.wire(), QList<QByteArray>{"D1"});
         QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#00ff00"));
@@ -302,9 +302,9 @@ private slots:
         QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#ff0000"));
 
         bench.state.setAlarmClear(false);
-        bench.parts.fmeArrows().chkRelayStatus(1)->setChecked(true);
+        bench.parts.fmeArrows().relayToggle(1)->setChecked(true);
         QCOMPARE(bench.wire().size(), 2);
-        QCOMPARE(bench.parts.fmeArrows().chkRelayStatus(1)->property("relayColour").toString(),
+        QCOMPARE(bench.parts.fmeArrows().relayToggle(1)->property("relayColour").toString(),
                  QStringLiteral("#ff0000"));
     }
 };

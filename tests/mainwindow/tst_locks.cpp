@@ -62,7 +62,7 @@ Snapshot snapshotOf(const OperatingState& state, const WindowParts& parts) {
                parts.fmePanAlter().maxMarker()->twipsTopLeft(),
                setupFileBytes()};
     for (int i = 0; i < NodeTable::kNodes; ++i)
-        s.nodes << parts.fmeNodes().lblNode(i)->twipsTopLeft();
+        s.nodes << parts.fmeNodes().nodeMarker(i)->twipsTopLeft();
     return s;
 }
 
@@ -93,15 +93,15 @@ private slots:
         bench.session.alarmPoll().pause();
         bench.session.alarmPoll().endTestAlarm();
         bench.session.alarmPoll().pause();
-        parts.fmeTopBar().cmbModes()->setCurrentIndex(0);
+        parts.fmeTopBar().modeList()->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
 
         switch (state) {
         case LockedState::SteppingAction:
-            parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
+            parts.fmeTopBar().modeList()->setCurrentIndex(1);
             break;
         case LockedState::SweepingMotion:
-            parts.fmeTopBar().cmbModes()->setCurrentIndex(2);
+            parts.fmeTopBar().modeList()->setCurrentIndex(2);
             break;
         case LockedState::AlarmShown:
             bench.port.readAll();
@@ -119,7 +119,7 @@ private slots:
         // The pad (it stays the operator's while an alarm locks the map): pressed, held, tapped
         // twice quickly, released.
         for (int i = 0; padLocked && i < ArrowsPanel::kDirections; ++i) {
-            QPushButton* button = parts.fmeArrows().cmdDirection(i);
+            QPushButton* button = parts.fmeArrows().directionButton(i);
             QTest::mousePress(button, Qt::LeftButton);
             QVERIFY(!repeat.isActive());
             tick(repeat); // a tick that would fall while it is held
@@ -141,11 +141,11 @@ private slots:
         }
         // Node markers dragged with either button, the position marker, a right press on a bell.
         for (const int node : {0, 3, 9, 13, 15})
-            pressDragRelease(parts.fmeNodes().lblNode(node), Qt::LeftButton, {40, 30});
-        pressDragRelease(parts.fmeNodes().lblNode(3), Qt::RightButton, {-30, 20});
-        pressDragRelease(parts.fmeNodes().lblNode(10), Qt::RightButton, {0, 0});
+            pressDragRelease(parts.fmeNodes().nodeMarker(node), Qt::LeftButton, {40, 30});
+        pressDragRelease(parts.fmeNodes().nodeMarker(3), Qt::RightButton, {-30, 20});
+        pressDragRelease(parts.fmeNodes().nodeMarker(10), Qt::RightButton, {0, 0});
         QVERIFY(!bench.session.alarmPoll().isTestAlarmTiming());
-        QVERIFY(parts.fmeAlarms().lblALARM(2)->palette().color(QPalette::WindowText) !=
+        QVERIFY(parts.fmeAlarms().alarmLamp(2)->palette().color(QPalette::WindowText) !=
                 QColor(255, 0, 0));
         // Towards the end of the strip: no node lies beyond, so an allowed drop sends nothing.
         pressDragRelease(parts.fmePanAlter().maxMarker(), Qt::LeftButton, {20, 0});
@@ -155,11 +155,11 @@ private slots:
         QCOMPARE(bench.dialogs.questions.size(), limitsLocked ? 0 : 1);
         // The controls that follow the mode with the pad.
         if (padLocked) {
-            QTest::mouseClick(parts.fmeArrows().chkRelayStatus(1), Qt::LeftButton);
+            QTest::mouseClick(parts.fmeArrows().relayToggle(1), Qt::LeftButton);
             QTest::mouseClick(parts.fmePIRs().findChildren<QCheckBox*>().first(), Qt::LeftButton);
             QTest::mouseClick(parts.fmeTopBar().pan()->spinner()->findChild<QToolButton*>(),
                               Qt::LeftButton);
-            QVERIFY(!parts.fmeArrows().chkRelayStatus(1)->isChecked());
+            QVERIFY(!parts.fmeArrows().relayToggle(1)->isChecked());
         }
 
         QCOMPARE(bench.wire(), QList<QByteArray>{});
@@ -201,7 +201,7 @@ private slots:
         QTest::mouseClick(box, Qt::LeftButton);
         QTest::mouseClick(parts.fmeTopBar().pan()->spinner()->findChild<QToolButton*>(),
                           Qt::LeftButton);
-        QComboBox* modes = parts.fmeTopBar().cmbModes();
+        QComboBox* modes = parts.fmeTopBar().modeList();
         QTest::keyClick(modes, Qt::Key_Down);
         QCOMPARE(bench.wire(), QList<QByteArray>{});
         QVERIFY(!box->isChecked());
@@ -230,7 +230,7 @@ private slots:
         MainWindow& w = *bench.session.mainWindow();
         const WindowParts parts(w);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QComboBox* modes = parts.fmeTopBar().cmbModes();
+        QComboBox* modes = parts.fmeTopBar().modeList();
         QCOMPARE(modes->currentIndex(), 1);
         QVERIFY(!parts.fmeTopBar().pan()->box()->isEnabled());
         QVERIFY(!parts.fmeArrows().isEnabled());
@@ -261,7 +261,7 @@ private slots:
         bench.configuration.setWorkingLimits({0, 255, 0, 255});
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        GlyphLabel* marker = bench.parts.fmeNodes().lblNode(3);
+        GlyphLabel* marker = bench.parts.fmeNodes().nodeMarker(3);
         const QPointF pickedUpAt = marker->twipsTopLeft();
         const QPoint centre = marker->rect().center();
         QTest::mousePress(marker, Qt::LeftButton, {}, centre);
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(!repeat.isActive());
 
         // A focused control keeps its keys.
-        QPushButton* relay = parts.fmeArrows().chkRelayStatus(1);
+        QPushButton* relay = parts.fmeArrows().relayToggle(1);
         relay->setFocusPolicy(Qt::StrongFocus);
         relay->setFocus();
         QTest::keyPress(relay, Qt::Key_Down);
@@ -315,7 +315,7 @@ private slots:
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QComboBox* modes = parts.fmeTopBar().cmbModes();
+        QComboBox* modes = parts.fmeTopBar().modeList();
         modes->setCurrentIndex(0);
         bench.settle();
         modes->setFocus();
@@ -364,7 +364,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&other));
             break;
         case 2:
-            parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
+            parts.fmeTopBar().modeList()->setCurrentIndex(1);
             break;
         }
         QVERIFY(!parts.timer("arrowRepeatTimer").isActive());
@@ -374,7 +374,7 @@ private slots:
         WindowBench bench;
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
-        QPushButton* up = bench.parts.fmeArrows().cmdDirection(0);
+        QPushButton* up = bench.parts.fmeArrows().directionButton(0);
         QTest::mouseClick(up, Qt::LeftButton);
         QTest::mouseDClick(up, Qt::LeftButton);
         QVERIFY(bench.parts.timer("arrowRepeatTimer").isActive());

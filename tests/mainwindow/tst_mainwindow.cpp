@@ -1,4 +1,5 @@
-// The main window on its own: the load, the View menu and the About box.
+// The main window on its own: the load, the map on the configuration's nodes, the View menu and
+// the About box.
 
 #include "MenuClick.h"
 #include "WindowBench.h"
@@ -33,7 +34,7 @@ private slots:
         WindowBench bench;
         QCOMPARE(bench.portSteps, 1);
         QVERIFY(bench.board.receivedLines().isEmpty());
-        QComboBox* modes = bench.parts.fmeTopBar().cmbModes();
+        QComboBox* modes = bench.parts.fmeTopBar().modeList();
         QCOMPARE(modes->count(), 3);
         QCOMPARE(modes->currentIndex(), -1);
         QCOMPARE(modes->itemText(2), QStringLiteral("Sweeping Motion"));
@@ -44,7 +45,7 @@ private slots:
         QCOMPARE(map->line(MapWidget::Line::DeadCentre1), QLineF(2783, 0, 2783, 5610));
         QCOMPARE(map->line(MapWidget::Line::DeadCentre2), QLineF(0, 2783, 5610, 2783));
         QCOMPARE(map->outline(), QRectF(0, 0, 5610, 5610));
-        QCOMPARE(map->lblTiltLim()->text().split(u'\n'), (QStringList{"T", "I", "L", "T"}));
+        QCOMPARE(map->tiltCaption()->text().split(u'\n'), (QStringList{"T", "I", "L", "T"}));
         QVERIFY(bench.poll.isPolling());
         QVERIFY(bench.poll.isTestAlarmTiming());
         QVERIFY(!bench.parts.timer("arrowRepeatTimer").isActive());
@@ -53,17 +54,50 @@ private slots:
         QVERIFY(bench.window.windowTitle().startsWith(QStringLiteral("Orvane Controller - ")));
     }
 
+    void mapShowsTheNodesTheConfigurationHolds() {
+        BoardModel board;
+        VirtualClock clock;
+        FakeSerialPort port{board, clock};
+        ScriptedDialogs dialogs;
+        BenchHost host;
+        BoardSession session{port, clock};
+        HeadConfiguration& configuration = session.configuration();
+        // Nodes the session holds before the window is made (a board found, a bridge).
+        configuration.setNode(3, {200, 100});
+        configuration.setNode(13, {10, 250});
+        MainWindow window{session.link(),
+                          dialogs,
+                          host,
+                          session.state(),
+                          session.commands(),
+                          session.alarmPoll(),
+                          session.operatorLock()};
+        const MapWidget& map = WindowParts(window).fmeNodes();
+        QCOMPARE(configuration.node(3), QPoint(200, 100));
+        for (int node = 0; node < HeadConfiguration::kNodes; ++node)
+            QCOMPARE(map.mapPointOfNode(node), configuration.node(node));
+        QCOMPARE(map.mapPointOfNode(12), HeadConfiguration::kStartNodes[12]);
+        QCOMPARE(map.alarmNumber(12)->twipsTopLeft(), map.nodeMarker(12)->twipsTopLeft());
+        QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(map.nodeCentre(13), map.nodeCentre(14)));
+
+        configuration.setNode(11, {90, 80});
+        configuration.setNode(14, {240, 5});
+        QCOMPARE(map.mapPointOfNode(11), QPoint(90, 80));
+        QCOMPARE(map.alarmNumber(11)->twipsTopLeft(), map.nodeMarker(11)->twipsTopLeft());
+        QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(map.nodeCentre(13), map.nodeCentre(14)));
+    }
+
     void pickingAModeSendsItAndLocksTheControls() {
         WindowBench bench;
-        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
+        bench.parts.fmeTopBar().modeList()->setCurrentIndex(1);
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"M1"});
         QCOMPARE(bench.state.mode(), 1);
-        QVERIFY(!bench.parts.fmeNodes().lblNode(15)->isEnabled());
+        QVERIFY(!bench.parts.fmeNodes().nodeMarker(15)->isEnabled());
         QVERIFY(!bench.parts.fmeTopBar().pan()->box()->isEnabled());
         QVERIFY(bench.parts.fmePanAlter().isEnabled());
-        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(0);
+        bench.parts.fmeTopBar().modeList()->setCurrentIndex(0);
         QCOMPARE(bench.state.mode(), 0);
-        QVERIFY(bench.parts.fmeNodes().lblNode(15)->isEnabled());
+        QVERIFY(bench.parts.fmeNodes().nodeMarker(15)->isEnabled());
     }
 
     void viewEntriesHideAndShowTheirGroups() {
@@ -73,16 +107,16 @@ private slots:
         MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVAlarmNodes"));
         QVERIFY(!bench.parts.action("mnuVAlarmNodes").isChecked());
         for (int i = 9; i <= 12; ++i) {
-            QVERIFY(!shown(map->lblNode(i)));
-            QVERIFY(!shown(map->lblAlarmNo(i)));
+            QVERIFY(!shown(map->nodeMarker(i)));
+            QVERIFY(!shown(map->alarmNumber(i)));
         }
         MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVAlarmNodes"));
-        QVERIFY(shown(map->lblNode(9)) && shown(map->lblAlarmNo(9)));
+        QVERIFY(shown(map->nodeMarker(9)) && shown(map->alarmNumber(9)));
 
         MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVSweepLine"));
-        QVERIFY(!shown(map->lblNode(13)) && !shown(map->lblNode(14)));
+        QVERIFY(!shown(map->nodeMarker(13)) && !shown(map->nodeMarker(14)));
         QVERIFY(!map->isLineVisible(MapWidget::Line::Sweep));
-        QVERIFY(shown(map->lblNode(15)));
+        QVERIFY(shown(map->nodeMarker(15)));
 
         MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVLimits"));
         QVERIFY(!shown(&bench.parts.fmePanAlter()) && !shown(&bench.parts.fmeTiltAlter()));
@@ -90,7 +124,8 @@ private slots:
         QVERIFY(!map->isLineVisible(MapWidget::Line::LimitTiltMax));
 
         MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVStepNodes"));
-        QVERIFY(!shown(map->lblNode(0)) && !shown(map->lblNode(8)) && shown(map->lblNode(9)));
+        QVERIFY(!shown(map->nodeMarker(0)) && !shown(map->nodeMarker(8)) &&
+                shown(map->nodeMarker(9)));
         MenuClick::pick(bench.window, QStringLiteral("mnuView"), QStringLiteral("mnuVCLines"));
         QVERIFY(!map->isLineVisible(MapWidget::Line::DeadCentre1));
     }

@@ -128,7 +128,7 @@ private slots:
         QVERIFY(!bench.parts.timer("arrowRepeatTimer").isActive());
 
         bench.window.setFocus();
-        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(
+        bench.parts.fmeTopBar().modeList()->setCurrentIndex(
             1); // the pad is locked outside Direct Control
         bench.window.setFocus();
         QTest::keyPress(&bench.window, Qt::Key_Up);

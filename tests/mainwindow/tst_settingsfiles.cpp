@@ -75,7 +75,7 @@ private:
 private slots:
     void saveWritesTheWorkedExample() {
         WindowBench bench;
-        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
+        bench.parts.fmeTopBar().modeList()->setCurrentIndex(1);
         bench.parts.fmeTopBar().dwell()->box()->setText(QStringLiteral("10"));
         bench.parts.fmePIRs().responseBox(0)->setChecked(true);
         bench.configuration.setNodeCount(8);
@@ -165,9 +165,9 @@ private slots:
 
         const MapWidget& map = bench.parts.fmeNodes();
         QCOMPARE(map.mapPointOfNode(12), QPoint(130, 32));
-        QCOMPARE(map.lblAlarmNo(12)->twipsTopLeft(), map.lblNode(12)->twipsTopLeft());
+        QCOMPARE(map.alarmNumber(12)->twipsTopLeft(), map.nodeMarker(12)->twipsTopLeft());
         QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(map.nodeCentre(13), map.nodeCentre(14)));
-        QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(0)->twipsTopLeft());
+        QCOMPARE(map.nodeMarker(15)->twipsTopLeft(), map.nodeMarker(0)->twipsTopLeft());
         QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 245"));
         QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt:20"));
         QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: 6"));
@@ -241,7 +241,7 @@ private slots:
         const WindowParts& parts = bench.parts;
         writeFile(path("broken.ovs"), content);
         const auto shown = [&] {
-            QStringList texts{QString::number(parts.fmeTopBar().cmbModes()->currentIndex()),
+            QStringList texts{QString::number(parts.fmeTopBar().modeList()->currentIndex()),
                               parts.fmeTopBar().pan()->box()->text(),
                               parts.fmeTopBar().tilt()->box()->text(),
                               parts.fmeTopBar().dwell()->box()->text(),
@@ -309,7 +309,7 @@ private slots:
         QFETCH(QByteArrayList, present);
         QFETCH(QByteArrayList, absent);
         WindowBench bench;
-        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1); // Stepping Action before
+        bench.parts.fmeTopBar().modeList()->setCurrentIndex(1); // Stepping Action before
         bench.settle();
         writeFile(path("counts.ovs"), settingsText(mode, 40, 7, 0, count, 50));
         FileMenu::open(bench.window, bench.dialogs, path("counts.ovs"));
@@ -318,7 +318,7 @@ private slots:
             QVERIFY2(bench.wire().contains(line), line.constData());
         for (const QByteArray& line : absent)
             QVERIFY2(!bench.wire().contains(line), line.constData());
-        QCOMPARE(bench.parts.fmeTopBar().cmbModes()->currentIndex(), mode == -1 ? 1 : mode);
+        QCOMPARE(bench.parts.fmeTopBar().modeList()->currentIndex(), mode == -1 ? 1 : mode);
         QVERIFY(bench.state.mode() != OperatingState::kDirectControl);
         QCOMPARE(bench.parts.stbStatus().panelText(3), QStringLiteral("Nodes: %1").arg(count));
     }
@@ -427,7 +427,7 @@ private slots:
         QFETCH(QString, tilt);
         WindowBench first;
         const WindowParts& a = first.parts;
-        a.fmeTopBar().cmbModes()->setCurrentIndex(mode);
+        a.fmeTopBar().modeList()->setCurrentIndex(mode);
         a.fmeTopBar().pan()->box()->setText(pan);
         a.fmeTopBar().dwell()->box()->setText(dwell);
         a.fmeTopBar().tilt()->box()->setText(tilt);
@@ -443,7 +443,7 @@ private slots:
         const WindowParts& b = second.parts;
         FileMenu::open(second.window, second.dialogs, path("trip.ovs"));
         QVERIFY(second.dialogs.messages.isEmpty());
-        QCOMPARE(b.fmeTopBar().cmbModes()->currentIndex(), mode);
+        QCOMPARE(b.fmeTopBar().modeList()->currentIndex(), mode);
         QCOMPARE(b.fmeTopBar().pan()->box()->text(), pan);
         QCOMPARE(b.fmeTopBar().dwell()->box()->text(), dwell);
         QCOMPARE(b.fmeTopBar().tilt()->box()->text(), tilt);

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(window && window->isVisible());
         const WindowParts parts(*window);
         QVERIFY(!bench.session.hasSetupDialog());
-        QCOMPARE(parts.fmeTopBar().cmbModes()->currentText(), QStringLiteral("Direct Control"));
+        QCOMPARE(parts.fmeTopBar().modeList()->currentText(), QStringLiteral("Direct Control"));
         QCOMPARE(parts.fmeTopBar().pan()->box()->text(), QStringLiteral("77"));
         QCOMPARE(parts.fmeTopBar().tilt()->box()->text(), QStringLiteral("66"));
         QCOMPARE(parts.fmeTopBar().dwell()->box()->text(), QStringLiteral("9"));
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(map->mapPointOfNode(0), QPoint(255, 40));
         QCOMPARE(map->mapPointOfNode(3), QPoint(0, 200));
         QCOMPARE(map->mapPointOfNode(14), QPoint(155, 10));
-        QCOMPARE(map->lblNode(15)->twipsTopLeft(), map->lblNode(0)->twipsTopLeft());
+        QCOMPARE(map->nodeMarker(15)->twipsTopLeft(), map->nodeMarker(0)->twipsTopLeft());
         QCOMPARE(map->line(MapWidget::Line::Sweep).p2(), map->nodeCentre(14));
         QCOMPARE(bench.session.state().headPan(), 255);
         QCOMPARE(bench.session.state().headTilt(), 40);

@@ -21,7 +21,7 @@ private:
         Map() { map.setTwipsRect({360, 960, MapGeometry::kMapTwips, MapGeometry::kMapTwips}); }
 
         void draw(const ServoLimits& limits) {
-            LimitDrawing::drawLimits(map, pan, tilt, limits, limits);
+            LimitDrawing::drawLimitLines(map, limits);
             LimitDrawing::placeLimitMarkers(pan, tilt, limits);
             LimitDrawing::showLimitValues(pan, tilt, limits);
         }
@@ -78,14 +78,14 @@ private slots:
     // the even neighbour.
     void halfUnitCentresStandOnTheEvenNeighbour() {
         MapWidget map;
-        map.lblNode(1)->setTwipsTopLeft({2233 - 102, 2255 - 114}); // centre 2233, 2255
+        map.nodeMarker(1)->setTwipsTopLeft({2233 - 102, 2255 - 114}); // centre 2233, 2255
         QCOMPARE(map.mapPointOfNode(1), QPoint(102, 102));
     }
 
     void alarmLabelsAndSweepLineFollowTheirMarkers() {
         MapWidget map;
         map.placeNode(11, {200, 40});
-        QCOMPARE(map.lblAlarmNo(11)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());
+        QCOMPARE(map.alarmNumber(11)->twipsTopLeft(), map.nodeMarker(11)->twipsTopLeft());
         map.placeNode(13, {10, 20});
         map.placeNode(14, {250, 20});
         map.joinSweepLine();

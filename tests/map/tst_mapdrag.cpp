@@ -97,7 +97,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         MapWidget& map = bench.parts.fmeNodes();
-        GlyphLabel* marker = map.lblNode(15);
+        GlyphLabel* marker = map.nodeMarker(15);
         QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
         bench.board.clearReceivedLines(); // the press drives the head to where it was picked up
         QTest::mouseMove(marker, onMarker(marker, pointer));
@@ -114,13 +114,13 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         MapWidget& map = bench.parts.fmeNodes();
-        const QPointF label10 = map.lblAlarmNo(10)->twipsTopLeft();
-        dragTo(map.lblNode(9), map, {146, 146});
+        const QPointF label10 = map.alarmNumber(10)->twipsTopLeft();
+        dragTo(map.nodeMarker(9), map, {146, 146});
         QCOMPARE(map.mapPointOfNode(9), QPoint(100, 100));
-        QCOMPARE(map.lblAlarmNo(9)->twipsTopLeft(), map.lblNode(9)->twipsTopLeft());
-        dragTo(map.lblNode(3), map, {219, 146});
+        QCOMPARE(map.alarmNumber(9)->twipsTopLeft(), map.nodeMarker(9)->twipsTopLeft());
+        dragTo(map.nodeMarker(3), map, {219, 146});
         QCOMPARE(map.mapPointOfNode(3), QPoint(150, 100));
-        QCOMPARE(map.lblAlarmNo(10)->twipsTopLeft(), label10);
+        QCOMPARE(map.alarmNumber(10)->twipsTopLeft(), label10);
     }
 
     void draggedSweepEndMovesItsEndOfTheLine() {
@@ -130,7 +130,7 @@ private slots:
             return;
         MapWidget& map = bench.parts.fmeNodes();
         const QPointF otherEnd = map.line(MapWidget::Line::Sweep).p2();
-        dragTo(map.lblNode(13), map, {146, 73});
+        dragTo(map.nodeMarker(13), map, {146, 73});
         QCOMPARE(map.mapPointOfNode(13), QPoint(100, 50));
         QCOMPARE(map.line(MapWidget::Line::Sweep), QLineF(QPointF(2200, 1100), otherEnd));
     }
@@ -144,7 +144,7 @@ private slots:
             return;
         bench.link.setDisconnected(true);
         MapWidget& map = bench.parts.fmeNodes();
-        dragTo(map.lblNode(2), map, {146, 73});
+        dragTo(map.nodeMarker(2), map, {146, 73});
         QCOMPARE(bench.wire(), (QList<QByteArray>{"G2", "P2"}));
         QCOMPARE(map.mapPointOfNode(2), QPoint(100, 50));
         QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 155"));
@@ -158,7 +158,7 @@ private slots:
         MapWidget& map = bench.parts.fmeNodes();
         map.placeNode(3, {100, 100});
         // Three pixels right of the marker's centre: the node shifts there.
-        GlyphLabel* marker = map.lblNode(3);
+        GlyphLabel* marker = map.nodeMarker(3);
         const QPoint press = onMarker(marker, pixelsOf(map.nodeCentre(3)) + QPoint(3, 0));
         QTest::mousePress(marker, Qt::LeftButton, {}, press);
         QTest::mouseRelease(marker, Qt::LeftButton, {}, onMarker(marker, marker->pos() + press));
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(bench.wire(),
                  (QList<QByteArray>{"G3", "A" + boardPan, "B100", "A" + boardPan, "B100", "P3"}));
         QCOMPARE(bench.board.state().nodes[3], (BoardPosition{255 - pan, 100}));
-        QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(3)->twipsTopLeft());
+        QCOMPARE(map.nodeMarker(15)->twipsTopLeft(), map.nodeMarker(3)->twipsTopLeft());
     }
 
     void dropOverAnotherMarkerTeachesNothing() {
@@ -179,7 +179,7 @@ private slots:
         MapWidget& map = bench.parts.fmeNodes();
         map.placeNode(3, {60, 60});
         map.placeNode(5, {180, 180});
-        GlyphLabel* marker = map.lblNode(3);
+        GlyphLabel* marker = map.nodeMarker(3);
         QTest::mousePress(marker, Qt::LeftButton, {},
                           onMarker(marker, pixelsOf(map.nodeCentre(3))));
         QTest::mouseMove(marker, onMarker(marker, pixelsOf({2000, 2000})));
@@ -220,7 +220,7 @@ private slots:
         MapWidget& map = parts.fmeNodes();
         const QPoint stored = storedOnBoard(bench.board, node);
         QCOMPARE(map.mapPointOfNode(node), stored);
-        GlyphLabel* marker = map.lblNode(node);
+        GlyphLabel* marker = map.nodeMarker(node);
         const QPointF pickedUpAt = marker->twipsTopLeft();
         const QLineF sweep = map.line(MapWidget::Line::Sweep);
         auto* pollTimer = bench.session.findChild<QTimer*>(QStringLiteral("alarmPollTimer"));
@@ -235,7 +235,7 @@ private slots:
             bench.clock.advance(1ms);
             tick(*pollTimer);
         } else {
-            QComboBox* modes = parts.fmeTopBar().cmbModes();
+            QComboBox* modes = parts.fmeTopBar().modeList();
             modes->setFocus();
             QTest::keyClick(modes, Qt::Key_Down);
             QCOMPARE(bench.board.state().mode, 1);
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(map.mapPointOfNode(node), stored);
         QCOMPARE(storedOnBoard(bench.board, node), stored);
         if (NodeTable::isAlarmNode(node))
-            QCOMPARE(map.lblAlarmNo(node)->twipsTopLeft(), pickedUpAt);
+            QCOMPARE(map.alarmNumber(node)->twipsTopLeft(), pickedUpAt);
         QCOMPARE(map.line(MapWidget::Line::Sweep), sweep);
 
         if (byAlarm) { // the display ends at the first quiet poll
@@ -270,7 +270,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         MapWidget& map = bench.parts.fmeNodes();
-        GlyphLabel* alarmNode = map.lblNode(11);
+        GlyphLabel* alarmNode = map.nodeMarker(11);
         const QPoint before = map.mapPointOfNode(11);
         QTest::mousePress(alarmNode, Qt::RightButton, {}, alarmNode->rect().center());
         QCOMPARE(bench.wire(), QList<QByteArray>{"G11"});
@@ -279,19 +279,20 @@ private slots:
         QTest::mouseRelease(alarmNode, Qt::RightButton, {}, onMarker(alarmNode, {146, 146}));
         QCOMPARE(map.mapPointOfNode(11), before);
         QCOMPARE(bench.wire(), QList<QByteArray>{"G11"});
-        QCOMPARE(bench.parts.fmeAlarms().lblALARM(3)->palette().color(QPalette::WindowText),
+        QCOMPARE(bench.parts.fmeAlarms().alarmLamp(3)->palette().color(QPalette::WindowText),
                  QColor(255, 0, 0));
-        QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());
+        QCOMPARE(map.nodeMarker(15)->twipsTopLeft(), map.nodeMarker(11)->twipsTopLeft());
     }
 
     // What the press sends: the node's go-to (if it has one), then the head driven to the
-    // marker as picked up (the default nodes, clamped to the working limits 30..220).
+    // pointer on the marker as picked up (the start nodes, clamped to the working limits
+    // 30..220; the pixel under the pointer can lie a unit off the node).
     void pressSendsItsGoToAndPicksTheMarkerUp_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("button");
         QTest::addColumn<QByteArrayList>("pressed");
         QTest::newRow("left on alarm node drags")
-            << 9 << int(Qt::LeftButton) << QByteArrayList{"G9", "A225", "B32"};
+            << 9 << int(Qt::LeftButton) << QByteArrayList{"G9", "A225", "B31"};
         QTest::newRow("right on step node drags")
             << 2 << int(Qt::RightButton) << QByteArrayList{"G2", "A213", "B30"};
         QTest::newRow("sweep end has no go-to")
@@ -310,7 +311,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         MapWidget& map = bench.parts.fmeNodes();
-        GlyphLabel* marker = map.lblNode(index);
+        GlyphLabel* marker = map.nodeMarker(index);
         const auto mouseButton = Qt::MouseButton(button);
         QTest::mousePress(marker, mouseButton, {}, marker->rect().center());
         QCOMPARE(bench.wire(), QList<QByteArray>(pressed));
@@ -349,7 +350,7 @@ private slots:
         QVERIFY(bench.clock.now() - start >= 3 * DeviceLink::kCommandPause);
         QCOMPARE(map.mapPointOfNode(4), QPoint(150, 100));
         QCOMPARE(map.mapPointOfNode(2), QPoint(100, 100));
-        QCOMPARE(map.lblAlarmNo(11)->twipsTopLeft(), map.lblNode(11)->twipsTopLeft());
+        QCOMPARE(map.alarmNumber(11)->twipsTopLeft(), map.nodeMarker(11)->twipsTopLeft());
         QCOMPARE(bench.parts.stbStatus().panelText(1), QStringLiteral("Pan: 105"));
         QCOMPARE(bench.parts.stbStatus().panelText(2), QStringLiteral(" Tilt:200"));
     }
@@ -399,7 +400,7 @@ private slots:
         LimitStrip* strip =
             frame == u"pan" ? &bench.parts.fmePanAlter() : &bench.parts.fmeTiltAlter();
         QWidget* marker = frame == u"map"
-                              ? static_cast<QWidget*>(bench.parts.fmeNodes().lblNode(15))
+                              ? static_cast<QWidget*>(bench.parts.fmeNodes().nodeMarker(15))
                           : far ? static_cast<QWidget*>(strip->maxMarker())
                                 : static_cast<QWidget*>(strip->minMarker());
         const QPoint edge = far ? QPoint(area->width() - 1, area->height() - 1) : QPoint(0, 0);
@@ -501,13 +502,13 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         MapWidget& map = bench.parts.fmeNodes();
-        GlyphLabel* marker = map.lblNode(3);
+        GlyphLabel* marker = map.nodeMarker(3);
         const QPointF pickedUpAt = marker->twipsTopLeft();
         QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
         QTest::mouseMove(marker, marker->rect().center() + QPoint(30, 20));
         QVERIFY(marker->twipsTopLeft() != pickedUpAt);
         QTestPrivate::qtestMouseButtons = Qt::NoButton; // the release went to a box
-        GlyphLabel* other = map.lblNode(5);
+        GlyphLabel* other = map.nodeMarker(5);
         QTest::mousePress(other, Qt::LeftButton, {}, other->rect().center());
         QTest::mouseRelease(other, Qt::LeftButton, {}, other->rect().center());
         QCOMPARE(marker->twipsTopLeft(), pickedUpAt);
@@ -522,8 +523,8 @@ private slots:
             return;
         MapWidget& map = bench.parts.fmeNodes();
         map.placeNode(3, {60, 60});
-        GlyphLabel* node = map.lblNode(3);
-        QLabel* caption = map.lblPanLim();
+        GlyphLabel* node = map.nodeMarker(3);
+        QLabel* caption = map.panCaption();
         const QPoint onCaption =
             node->mapFromGlobal(caption->mapToGlobal(caption->rect().center()));
         QTest::mousePress(node, Qt::LeftButton, {}, node->rect().center());
@@ -575,7 +576,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         bench.state.setHeadPosition(start);
-        QPushButton* arrow = bench.parts.fmeArrows().cmdDirection(button);
+        QPushButton* arrow = bench.parts.fmeArrows().directionButton(button);
         QTimer& repeat = bench.parts.timer("arrowRepeatTimer");
         QTest::mousePress(arrow, Qt::LeftButton);
         QVERIFY(repeat.isActive());
@@ -596,7 +597,7 @@ private slots:
         bench.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bench.window));
         bench.state.setHeadPosition({100, 100});
-        QPushButton* left = bench.parts.fmeArrows().cmdDirection(3);
+        QPushButton* left = bench.parts.fmeArrows().directionButton(3);
         QTimer& repeat = bench.parts.timer("arrowRepeatTimer");
         QTest::mousePress(left, Qt::LeftButton);
         QVERIFY(repeat.isActive());

@@ -114,7 +114,7 @@ void OperatorSession::run(const OperatorAction& action) {
         break;
     case Kind::Bell:
         if (map)
-            QTest::mouseClick(map->lblNode(8 + action.a), Qt::RightButton);
+            QTest::mouseClick(map->nodeMarker(8 + action.a), Qt::RightButton);
         break;
     case Kind::Nodes:
         if (auto* panel = named(&window(), QStringLiteral("stbStatus.Panel(3)"))) {
@@ -190,7 +190,7 @@ void OperatorSession::holdKey(int key, int ticks) {
 }
 
 void OperatorSession::dragNode(int node, QPoint target) {
-    QWidget* marker = WindowParts(window()).fmeNodes().lblNode(node);
+    QWidget* marker = WindowParts(window()).fmeNodes().nodeMarker(node);
     if (marker->isHidden())
         return;
     QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());
@@ -200,7 +200,7 @@ void OperatorSession::dragNode(int node, QPoint target) {
 }
 
 void OperatorSession::dragNodeAcrossPoll(int node, QPoint target) {
-    QWidget* marker = WindowParts(window()).fmeNodes().lblNode(node);
+    QWidget* marker = WindowParts(window()).fmeNodes().nodeMarker(node);
     if (marker->isHidden())
         return;
     QTest::mousePress(marker, Qt::LeftButton, {}, marker->rect().center());

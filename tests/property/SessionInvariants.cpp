@@ -439,7 +439,7 @@ void SessionInvariants::checkMapShowsBoard(OperatorSession& session, const Snaps
         return;
     MapWidget& map = WindowParts(session.window()).fmeNodes();
     if (QWidget* under = map.childAt(QPoint(action.b, action.c));
-        under && under != map.lblNode(node))
+        under && under != map.nodeMarker(node))
         return;
     if (now.nodePoints[node] != now.boardNodes[node])
         found.append({Rule::MapShowsBoard,

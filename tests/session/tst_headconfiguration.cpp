@@ -83,6 +83,19 @@ private slots:
         QCOMPARE(working.size(), 1);
     }
 
+    // Until a board or a file gives a count there is none (read as 0): the first count taken is
+    // a change even when it is 0, so that its views show it.
+    void theFirstNodeCountTakenIsAChangeEvenWhenZero() {
+        HeadConfiguration configuration;
+        QSignalSpy counts(&configuration, &HeadConfiguration::nodeCountChanged);
+        QCOMPARE(configuration.nodeCount(), 0);
+        configuration.setNodeCount(0);
+        configuration.setNodeCount(0);
+        QCOMPARE(counts.size(), 1);
+        QCOMPARE(counts[0][0].toInt(), 0);
+        QCOMPARE(configuration.values().nodeCount, 0);
+    }
+
     void nodesOutsideTheMapOrTheTableAreRefused_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QPoint>("point");
@@ -101,7 +114,8 @@ private slots:
         HeadConfiguration configuration;
         QCOMPARE(configuration.setNode(index, point), taken);
         for (int node = 0; node < HeadConfiguration::kNodes; ++node)
-            QCOMPARE(configuration.node(node), taken && node == index ? point : QPoint());
+            QCOMPARE(configuration.node(node),
+                     taken && node == index ? point : HeadConfiguration::kStartNodes[node]);
     }
 
     void onlyLimitsThatKeepTheRuleAreCommitted_data() {

@@ -185,12 +185,12 @@ private slots:
 
         // A relay set switches the window's toggle and, through it, the board's relay.
         QVERIFY(broker.publish(kBase + QStringLiteral("relay/1/set"), "ON"));
-        QTRY_VERIFY_WITH_TIMEOUT(parts.fmeArrows().chkRelayStatus(1)->isChecked(), kArrivalMs);
+        QTRY_VERIFY_WITH_TIMEOUT(parts.fmeArrows().relayToggle(1)->isChecked(), kArrivalMs);
         QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays on off"),
                                  kArrivalMs);
         // The mode follows too, and locks the goto as it locks the operator.
         QVERIFY(broker.publish(kBase + QStringLiteral("mode/set"), "Stepping Action"));
-        QTRY_COMPARE_WITH_TIMEOUT(parts.fmeTopBar().cmbModes()->currentIndex(), 1, kArrivalMs);
+        QTRY_COMPARE_WITH_TIMEOUT(parts.fmeTopBar().modeList()->currentIndex(), 1, kArrivalMs);
         QVERIFY(watcher.waitFor(QStringLiteral("0 %1mode Stepping Action").arg(kBase), kArrivalMs));
         QVERIFY(broker.publish(kBase + QStringLiteral("goto"), "2"));
         QVERIFY(watcher.waitFor(
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(joined.start());
         QVERIFY(joined.relaysFree());
         const WindowParts parts = joined.parts();
-        QPushButton* relay2 = parts.fmeArrows().chkRelayStatus(2);
+        QPushButton* relay2 = parts.fmeArrows().relayToggle(2);
         QVERIFY(joined.watcher.waitFor(QStringLiteral("1 %1availability online").arg(kBase),
                                        kArrivalMs));
         const qsizetype linesBefore = joined.watcher.lines().size();
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(joined.watcher.waitFor(QStringLiteral("0 %1availability offline").arg(kBase),
                                        kArrivalMs));
         // The next ones are refused at once, and nothing in the window moves for any of them.
-        const QPointF markerPlace = parts.fmeNodes().lblNode(15)->twipsTopLeft();
+        const QPointF markerPlace = parts.fmeNodes().nodeMarker(15)->twipsTopLeft();
         QVERIFY(joined.publish(QStringLiteral("relay/2/set"), "ON"));
         QVERIFY(joined.publish(QStringLiteral("mode/set"), "1"));
         QVERIFY(joined.publish(QStringLiteral("goto"), "2"));
@@ -262,8 +262,8 @@ private slots:
                                        .arg(QLatin1StringView(command))));
         QVERIFY(!relay2->isChecked());
         QCOMPARE(relay2->property("relayColour").toString(), QStringLiteral("#ff0000"));
-        QCOMPARE(parts.fmeTopBar().cmbModes()->currentIndex(), 0);
-        QCOMPARE(parts.fmeNodes().lblNode(15)->twipsTopLeft(), markerPlace);
+        QCOMPARE(parts.fmeTopBar().modeList()->currentIndex(), 0);
+        QCOMPARE(parts.fmeNodes().nodeMarker(15)->twipsTopLeft(), markerPlace);
         const QStringList claims =
             joined.watcher.lines()
                 .mid(linesBefore)
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(joined.watcher.waitFor(
             QStringLiteral("0 %1position {\"pan\":176,\"tilt\":80}").arg(kBase), kArrivalMs));
         MapWidget& map = parts.fmeNodes();
-        QCOMPARE(map.lblNode(15)->twipsTopLeft(), map.lblNode(2)->twipsTopLeft());
+        QCOMPARE(map.nodeMarker(15)->twipsTopLeft(), map.nodeMarker(2)->twipsTopLeft());
         QCOMPARE(parts.stbStatus().panelText(1), QStringLiteral("Pan: 176"));
         QCOMPARE(parts.stbStatus().panelText(2), QStringLiteral(" Tilt:80"));
 
@@ -333,16 +333,16 @@ private slots:
         QWidget* held = nullptr;
         switch (Hold(hold)) {
         case Hold::NodeDragged:
-            held = parts.fmeNodes().lblNode(1);
+            held = parts.fmeNodes().nodeMarker(1);
             break;
         case Hold::PositionMarkerDragged:
-            held = parts.fmeNodes().lblNode(15);
+            held = parts.fmeNodes().nodeMarker(15);
             break;
         case Hold::LimitMarkerDragged:
             held = parts.fmePanAlter().maxMarker();
             break;
         case Hold::PadButton:
-            held = parts.fmeArrows().cmdDirection(4);
+            held = parts.fmeArrows().directionButton(4);
             break;
         case Hold::JogKey:
             break;
@@ -401,7 +401,7 @@ private slots:
         QVERIFY(!state->text().contains(u"guessed"));
         // The operator's relay toggle still reaches the board.
         QTRY_VERIFY_WITH_TIMEOUT(live.session.state().isAlarmClear(), kArrivalMs);
-        QTest::mouseClick(parts.fmeArrows().chkRelayStatus(2), Qt::LeftButton);
+        QTest::mouseClick(parts.fmeArrows().relayToggle(2), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays off on"),
                                  kArrivalMs);
     }

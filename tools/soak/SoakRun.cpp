@@ -84,7 +84,7 @@ void SoakRun::act() {
 }
 
 void SoakRun::dragNode() {
-    QWidget* marker = m_live.parts().fmeNodes().lblNode(draw(15));
+    QWidget* marker = m_live.parts().fmeNodes().nodeMarker(draw(15));
     if (marker->isHidden() || !marker->isEnabled())
         return;
     ++m_actions[QStringLiteral("node drag")];
