@@ -5,8 +5,7 @@
 
 HeadlessService::HeadlessService(BoardSession& session)
     : m_session(session)
-    , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
-             session.commands()) {
+    , m_head(session.link(), session.state(), session.alarmPoll(), session.commands()) {
     m_head.setNodeReached([this](int node) { onNodeReached(node); });
     QObject::connect(&session.boardFinder(), &BoardFinder::boardFound, &m_head,
                      [this](const StateRecord& record) { takeRecord(record); });

@@ -28,6 +28,8 @@ bool StateDownload::GetData() {
         return false;
     }
 
+    // What the inputs send while they show the record belongs to the download.
+    const HeadCommands::Sequence download(m_commands);
     m_panels.topBar.showMode(0);
     // A reply that is no record (an echoing adapter, a streaming device, noise) fails the
     // download as silence does: nothing wrong is shown.

@@ -10,7 +10,7 @@ BoardSession::BoardSession(SerialPort& port, Clock& clock, QObject* parent)
     , m_configuration(this)
     , m_lock(m_state, this)
     , m_poll(m_link, m_state, m_configuration, this)
-    , m_commands(m_link, m_state, m_configuration, m_poll, this)
+    , m_commands(m_link, m_state, m_configuration, m_lock, m_poll, this)
     , m_finder(m_link, m_state, m_poll, this) {}
 
 void BoardSession::recordAlarmsIn(AlarmHistory& history) {

@@ -75,9 +75,10 @@ private:
 private slots:
     void saveWritesTheWorkedExample() {
         WindowBench bench;
-        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
+        // The settings first: Stepping Action takes them from the operator's hand.
         bench.parts.fmeTopBar().dwell()->box()->setText(QStringLiteral("10"));
         bench.parts.fmePIRs().responseBox(0)->setChecked(true);
+        bench.parts.fmeTopBar().cmbModes()->setCurrentIndex(1);
         bench.configuration.setNodeCount(8);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             bench.configuration.setNode(n, {n * 17, 255 - n * 17});
@@ -427,12 +428,13 @@ private slots:
         QFETCH(QString, tilt);
         WindowBench first;
         const WindowParts& a = first.parts;
-        a.fmeTopBar().cmbModes()->setCurrentIndex(mode);
+        // The settings first: a mode other than Direct Control takes them from the operator.
         a.fmeTopBar().pan()->box()->setText(pan);
         a.fmeTopBar().dwell()->box()->setText(dwell);
         a.fmeTopBar().tilt()->box()->setText(tilt);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             a.fmePIRs().responseBox(k)->setChecked(mask & (1 << k));
+        a.fmeTopBar().cmbModes()->setCurrentIndex(mode);
         first.configuration.setNodeCount(count.toInt());
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             first.configuration.setNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});
