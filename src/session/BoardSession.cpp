@@ -9,8 +9,9 @@ BoardSession::BoardSession(SerialPort& port, Clock& clock, QObject* parent)
     , m_state(m_link, this)
     , m_configuration(this)
     , m_lock(m_state, this)
-    , m_poll(m_link, m_state, m_configuration, this)
-    , m_commands(m_link, m_state, m_configuration, m_lock, m_poll, this)
+    , m_relays(m_link, m_state, this)
+    , m_poll(m_link, m_state, m_configuration, m_relays, this)
+    , m_commands(m_link, m_state, m_configuration, m_lock, m_relays, this)
     , m_finder(m_link, m_state, m_poll, this) {}
 
 void BoardSession::recordAlarmsIn(AlarmHistory& history) {

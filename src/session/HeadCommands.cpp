@@ -1,7 +1,7 @@
 #include "HeadCommands.h"
 
-#include "AlarmPoll.h"
 #include "OperatingState.h"
+#include "RelaySwitch.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/NodeTeaching.h"
@@ -28,13 +28,13 @@ HeadCommands::Outcome outcomeOf(bool answered) {
 
 HeadCommands::HeadCommands(DeviceLink& link, OperatingState& state,
                            HeadConfiguration& configuration, const OperatorLock& lock,
-                           AlarmPoll& poll, QObject* parent)
+                           RelaySwitch& relays, QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_state(state)
     , m_configuration(configuration)
     , m_lock(lock)
-    , m_poll(poll) {}
+    , m_relays(relays) {}
 
 HeadCommands::Sequence::Sequence(HeadCommands& commands)
     : m_commands(commands) {
@@ -91,7 +91,7 @@ bool HeadCommands::setNodeCountAsTyped(QStringView text, int count) {
 bool HeadCommands::switchRelay(int relay, bool on) {
     if (!allows(Action::SwitchRelay))
         return false;
-    m_poll.switchRelay(relay, on);
+    m_relays.switchRelay(relay, on);
     return true;
 }
 
@@ -144,7 +144,7 @@ HeadCommands::RemoteOutcome HeadCommands::remoteSwitchRelay(int relay, bool on) 
     // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
     if (!m_state.isAlarmClear())
         return {Outcome::Refused, OperatorLock::Refusal::AlarmShown};
-    return {outcomeOf(m_poll.sendRelay(relay, on)), std::nullopt};
+    return {outcomeOf(m_relays.sendRelay(relay, on)), std::nullopt};
 }
 
 HeadCommands::RemoteOutcome HeadCommands::remoteGoToNode(int node) {

@@ -8,12 +8,12 @@
 #include <QStringView>
 #include <optional>
 
-class AlarmPoll;
 class DeviceLink;
 class OperatingState;
+class RelaySwitch;
 
 // The one sender of the commands the window, the command-line tool and the MQTT bridge give
-// (the alarm poll switches the relays of a display itself; the state query and the board
+// (relays through RelaySwitch, which the alarm display shares; the state query and the board
 // finder ask for the record on the link), and where what they set is written into the
 // operating state and the configuration model.
 //
@@ -53,7 +53,7 @@ public:
     };
 
     HeadCommands(DeviceLink& link, OperatingState& state, HeadConfiguration& configuration,
-                 const OperatorLock& lock, AlarmPoll& poll, QObject* parent = nullptr);
+                 const OperatorLock& lock, RelaySwitch& relays, QObject* parent = nullptr);
 
     HeadConfiguration& configuration() { return m_configuration; }
 
@@ -83,7 +83,7 @@ public:
     // "N" as the Nodes panel holds `text`; the configuration takes `count`.
     bool setNodeCountAsTyped(QStringView text, int count);
     // Relay 1 or 2 by the operator's toggle: goes to the board only while no alarm display owns
-    // the relays (see AlarmPoll::switchRelay).
+    // the relays (see RelaySwitch::switchRelay).
     bool switchRelay(int relay, bool on);
     // "G": the head to stored node `node` (0..12).
     Outcome goToNode(int node);
@@ -126,6 +126,6 @@ private:
     OperatingState& m_state;
     HeadConfiguration& m_configuration;
     const OperatorLock& m_lock;
-    AlarmPoll& m_poll;
+    RelaySwitch& m_relays;
     int m_runningSequences = 0;
 };

@@ -27,6 +27,7 @@ struct Bench {
     OperatingState& state = session.state();
     HeadConfiguration& configuration = session.configuration();
     AlarmPoll& poll = session.alarmPoll();
+    RelaySwitch& relays = session.relays();
     const OperatorLock& lock = session.operatorLock();
 
     Bench() {
@@ -52,7 +53,7 @@ private slots:
     void reportedAlarmTakesThePrescribedRelaysAndTheQuietPollGivesThemBack() {
         Bench bench;
         bench.configuration.setResponseMask(0b0100); // input 2 switches relay 1
-        bench.poll.switchRelay(2, true);             // the operator's setting
+        bench.relays.switchRelay(2, true);           // the operator's setting
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
         QSignalSpy reported(&bench.poll, &AlarmPoll::alarmReported);
         QSignalSpy applied(&bench.poll, &AlarmPoll::relaysApplied);
@@ -275,21 +276,21 @@ private slots:
         QSignalSpy known(&bench.poll, &AlarmPoll::relayKnown);
         QSignalSpy relays(&bench.state, &OperatingState::relayChanged);
         // The session says off, the board may say otherwise: the command goes all the same.
-        QVERIFY(bench.poll.sendRelay(1, false));
+        QVERIFY(bench.relays.sendRelay(1, false));
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"C0"});
         QCOMPARE(known.size(), 1);
         QVERIFY(known.takeFirst().at(1).value<std::optional<bool>>() == false);
 
         bench.board.clearReceivedLines();
         bench.board.setSilent(true);
-        QVERIFY(!bench.poll.sendRelay(2, true));
+        QVERIFY(!bench.relays.sendRelay(2, true));
         QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
         QVERIFY(!bench.state.relay(2));
         QVERIFY(relays.isEmpty());
         QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
         // The operator's toggle still changes the session's relay, as the window shows it, but
         // what the board has is no longer known.
-        bench.poll.switchRelay(2, true);
+        bench.relays.switchRelay(2, true);
         QVERIFY(bench.state.relay(2));
         QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
 
@@ -299,7 +300,7 @@ private slots:
         bench.port.readAll();
         bench.board.clearReceivedLines();
         bench.state.setAlarmClear(false);
-        QVERIFY(!bench.poll.sendRelay(1, true));
+        QVERIFY(!bench.relays.sendRelay(1, true));
         QVERIFY(bench.board.receivedLines().isEmpty());
     }
 
@@ -309,7 +310,7 @@ private slots:
         QSignalSpy relays(&bench.state, &OperatingState::relayChanged);
         bench.state.setHeadPosition({10, 20});
         bench.state.setHeadPosition({10, 20});
-        bench.poll.switchRelay(1, false); // already off: nothing changes, nothing is sent
+        bench.relays.switchRelay(1, false); // already off: nothing changes, nothing is sent
         QCOMPARE(moved.size(), 1);
         QCOMPARE(moved.first().first().toPoint(), QPoint(10, 20));
         QVERIFY(relays.isEmpty());
