@@ -25,7 +25,6 @@ bool HeadlessService::start() {
 }
 
 void HeadlessService::takeRecord(const StateRecord& record) {
-    m_session.state().setMode(record.mode);
     m_session.configuration().takeStateRecord(record);
     std::array<QPoint, StateRecord::kStoredNodes> nodes;
     for (std::size_t node = 0; node < nodes.size(); ++node)

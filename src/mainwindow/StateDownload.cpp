@@ -68,7 +68,6 @@ bool StateDownload::GetData() {
 void StateDownload::showFoundBoard(const StateRecord& record) {
     // The head stays where the board has it: only the stored nodes move.
     m_commands.configuration().takeStateRecord(record);
-    m_state.setMode(record.mode);
     m_state.setConnected(true);
     m_state.setBoardStateRead(true);
 }

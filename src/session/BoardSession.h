@@ -48,8 +48,8 @@ public:
 private:
     SerialPort& m_port;
     DeviceLink m_link;
-    OperatingState m_state;
     HeadConfiguration m_configuration;
+    OperatingState m_state;
     OperatorLock m_lock;
     RelaySwitch m_relays;
     AlarmPoll m_poll;

@@ -57,9 +57,14 @@ HeadCommands::Outcome HeadCommands::chooseMode(int mode) {
     if (!allows(Action::ChooseMode))
         return Outcome::Refused;
     const bool answered = m_link.sendAnswered(Command::mode(mode));
-    m_state.setMode(mode);
-    m_configuration.setMode(mode);
+    takeChosenMode(mode);
     return outcomeOf(answered);
+}
+
+void HeadCommands::takeChosenMode(int mode) {
+    if (mode != m_configuration.mode() && BoardConfiguration::isMode(mode))
+        m_state.noteModeChosen();
+    m_configuration.setMode(mode);
 }
 
 bool HeadCommands::setSettingAsTyped(Setting setting, QStringView text, int value) {
@@ -133,8 +138,7 @@ HeadCommands::RemoteOutcome HeadCommands::remoteChooseMode(int mode) {
         return {Outcome::Refused, refusal};
     if (!m_link.sendAnswered(Command::mode(mode)))
         return {Outcome::Unanswered, std::nullopt};
-    m_state.setMode(mode);
-    m_configuration.setMode(mode);
+    takeChosenMode(mode);
     return {Outcome::Answered, std::nullopt};
 }
 

@@ -119,6 +119,8 @@ public:
 
 private:
     bool send(QByteArrayView command);
+    // The one place a mode is chosen: the configuration takes it, as a choice.
+    void takeChosenMode(int mode);
     bool allows(Action action) const;
     Outcome sendGoTo(int node);
 

@@ -68,28 +68,29 @@ enum class Forbidding {
 
 void forbid(Bench& bench, Forbidding forbidding) {
     OperatingState& state = bench.state;
+    HeadCommands& commands = bench.commands;
     switch (forbidding) {
     case Forbidding::SetupOpen:
-        state.setMode(0);
+        commands.chooseMode(0);
         state.setSetupOpen(true);
         break;
     case Forbidding::SteppingAction:
-        state.setMode(1);
+        commands.chooseMode(1);
         break;
     case Forbidding::SweepingMotion:
-        state.setMode(2);
+        commands.chooseMode(2);
         break;
     case Forbidding::DownloadFailed:
-        state.setMode(0);
+        commands.chooseMode(0);
         state.setBoardStateRead(false);
         break;
     case Forbidding::AlarmShown:
-        state.setMode(0);
+        commands.chooseMode(0);
         state.setAlarmClear(false);
         state.setReportShown(true);
         break;
     case Forbidding::Dragging:
-        state.setMode(0);
+        commands.chooseMode(0);
         state.setDragging(true);
         break;
     case Forbidding::ModeUnknown:
@@ -218,7 +219,7 @@ private slots:
         for (const bool remote : {false, true}) {
             Bench bench;
             bench.board.setSilent(silent);
-            bench.state.setMode(0); // from outside, the head moves only in a known mode
+            bench.configuration.setMode(0); // from outside, the head moves only in a known mode
             const HeadCommands::RemoteOutcome got =
                 remote ? bench.commands.remoteGoToNode(node)
                        : HeadCommands::RemoteOutcome{bench.commands.goToNode(node), {}};
@@ -310,7 +311,7 @@ private slots:
 
         // The same command in Direct Control, nothing else holding it, goes to the board.
         Bench free;
-        free.state.setMode(0);
+        free.commands.chooseMode(0);
         free.board.clearReceivedLines();
         QVERIFY(!perform(free, call).refused);
         QVERIFY(!free.wire().isEmpty());
@@ -318,7 +319,7 @@ private slots:
 
     void aSequenceSendsWhatItsInputsShowWhateverTheOperatorMayDo() {
         Bench bench;
-        bench.state.setMode(1);
+        bench.configuration.setMode(1);
         {
             const HeadCommands::Sequence upload(bench.commands);
             QVERIFY(bench.commands.setSettingAsTyped(Setting::PanSpeed, u"20", 20));

@@ -3,9 +3,11 @@
 
 #include "FakeSerialPort.h"
 #include "link/DeviceLink.h"
+#include "link/StateRecord.h"
 #include "platform/VirtualClock.h"
 #include "session/AlarmPoll.h"
 #include "session/BoardSession.h"
+#include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
 #include "session/OperatorLock.h"
@@ -33,6 +35,13 @@ struct Bench {
     Bench() {
         port.setDevice(QStringLiteral("/dev/ttyS0"));
         port.open();
+    }
+    // `mode` chosen as the mode list or a settings file chooses it (nothing for kNoMode).
+    void choose(int mode) {
+        if (mode == OperatingState::kNoMode)
+            return;
+        const HeadCommands::Sequence file(session.commands());
+        session.commands().chooseMode(mode);
     }
     // Delivers `text` as if the board had sent it, then runs one poll; returns what was sent.
     QList<QByteArray> pollWith(const QByteArray& text) {
@@ -147,11 +156,10 @@ private slots:
         QFETCH(QList<bool>, allowed);
         Bench bench;
         QSignalSpy changed(&bench.lock, &OperatorLock::changed);
-        bench.state.setMode(mode);
+        bench.choose(mode);
         if (read >= 0)
             bench.state.setBoardStateRead(read == 1);
-        if (modeAfterRead >= 0)
-            bench.state.setMode(modeAfterRead);
+        bench.choose(modeAfterRead);
         bench.state.setReportShown(reportShown);
         bench.state.setSetupOpen(setupOpen);
         using Action = OperatorLock::Action;
@@ -163,6 +171,37 @@ private slots:
                      qPrintable(QString::number(i)));
         QCOMPARE(changed.size(), int(mode != -1) + int(read >= 0) + int(modeAfterRead >= 0) +
                                      int(reportShown) + int(setupOpen));
+    }
+
+    void modeIsTheConfigurationsAndOnlyAChoiceCountsAsChosen() {
+        Bench bench;
+        QSignalSpy modes(&bench.state, &OperatingState::modeChanged);
+        using Action = OperatorLock::Action;
+        QList<bool> responsesAllowedOnChange;
+        connect(&bench.lock, &OperatorLock::changed, this,
+                [&] { responsesAllowedOnChange << bench.lock.allows(Action::EditResponses); });
+
+        // A record the board gave is no choice: its Stepping Action leaves the PIR grid usable.
+        StateRecord record;
+        record.mode = 1;
+        bench.configuration.takeStateRecord(record);
+        QCOMPARE(bench.state.mode(), 1);
+        QVERIFY(!bench.state.isModeChosenSinceRead());
+        QVERIFY(bench.lock.allows(Action::EditResponses));
+
+        bench.choose(2);
+        QCOMPARE(bench.state.mode(), 2);
+        QCOMPARE(bench.configuration.mode(), 2);
+        QVERIFY(bench.state.isModeChosenSinceRead());
+        QCOMPARE(modes.size(), 2);
+        // The rule saw the choice as soon as the mode changed.
+        QCOMPARE(responsesAllowedOnChange, (QList<bool>{true, false}));
+
+        // Choosing the mode in force is no change and no choice.
+        bench.state.setBoardStateRead(true);
+        bench.choose(2);
+        QVERIFY(!bench.state.isModeChosenSinceRead());
+        QCOMPARE(modes.size(), 2);
     }
 
     void remoteCommandsFollowTheRuleAndWaitForAFreeHand_data() {
@@ -214,7 +253,7 @@ private slots:
         QFETCH(int, action);
         QFETCH(int, refusal);
         Bench bench;
-        bench.state.setMode(mode);
+        bench.choose(mode);
         bench.state.setReportShown(reportShown);
         bench.state.setSetupOpen(setupOpen);
         const auto doing = OperatorLock::Action(action);
