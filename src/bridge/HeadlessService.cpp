@@ -1,6 +1,7 @@
 #include "HeadlessService.h"
 
 #include "link/StateQuery.h"
+#include "link/StateRecord.h"
 #include "session/BoardSession.h"
 
 HeadlessService::HeadlessService(BoardSession& session)
@@ -26,15 +27,12 @@ bool HeadlessService::start() {
 
 void HeadlessService::takeRecord(const StateRecord& record) {
     m_session.configuration().takeStateRecord(record);
-    std::array<QPoint, StateRecord::kStoredNodes> nodes;
-    for (std::size_t node = 0; node < nodes.size(); ++node)
-        nodes[node] = record.nodes[node].mapPoint();
-    m_nodes = nodes;
+    m_nodesKnown = true;
 }
 
 void HeadlessService::onNodeReached(int node) {
-    if (m_nodes)
-        m_session.state().setHeadPosition((*m_nodes)[std::size_t(node)]);
+    if (m_nodesKnown)
+        m_session.state().setHeadPosition(m_session.configuration().node(node));
     else
         m_session.state().forgetHeadPosition();
 }
