@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -137,6 +138,48 @@ private slots:
                        m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
         QCOMPARE(bench.dialogs.messages.last().text,
                  QStringLiteral("Error 76 in saving file: Path not found"));
+    }
+
+    // Failures any user meets, root included: the operator is told, and neither what stood in
+    // the way nor the window's configuration is lost (a later save writes it whole).
+    void saveThatCannotBeMadeTellsTheOperatorAndLosesNothing_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder's place taken by a file")
+            << "in-the-way/x.ovs"
+            << "Error 76 in saving file: Path not found";
+        QTest::newRow("file's place taken by a folder")
+            << "in-the-way"
+            << "Error 75 in saving file: Path/File access error";
+    }
+    void saveThatCannotBeMadeTellsTheOperatorAndLosesNothing() {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString inTheWay = dir.filePath(QStringLiteral("in-the-way"));
+        const bool folder = !target.contains(u'/');
+        if (folder) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("in-the-way")));
+            writeFile(inTheWay + QStringLiteral("/inside.ovs"), "earlier content\r\n");
+        } else {
+            writeFile(inTheWay, "earlier content\r\n");
+        }
+        WindowBench bench;
+        bench.configuration.setNodeCount(6);
+
+        FileMenu::save(bench.window, bench.dialogs, dir.filePath(target));
+
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text, message);
+        QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
+        QCOMPARE(QFileInfo(inTheWay).isDir(), folder);
+        QCOMPARE(readAll(folder ? inTheWay + QStringLiteral("/inside.ovs") : inTheWay),
+                 QByteArray("earlier content\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("in-the-way")});
+        FileMenu::save(bench.window, bench.dialogs, dir.filePath(QStringLiteral("then.ovs")));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(linesOf(readAll(dir.filePath(QStringLiteral("then.ovs"))))[4], 6);
     }
 
     void cancelledDialogsDoNothing() {
