@@ -118,8 +118,7 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     }
     live.done();
     DesktopProgram& session = live.session;
-    RemoteHead head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
-                    session.commands());
+    RemoteHead head(session.link(), session.state(), session.alarmPoll(), session.commands());
     head.setNodeReached([&live](int node) { live.window().showHeadAtNode(node); });
     MqttBridge bridge(
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head,

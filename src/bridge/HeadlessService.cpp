@@ -1,12 +1,12 @@
 #include "HeadlessService.h"
 
 #include "link/StateQuery.h"
+#include "link/StateRecord.h"
 #include "session/BoardSession.h"
 
 HeadlessService::HeadlessService(BoardSession& session)
     : m_session(session)
-    , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
-             session.commands()) {
+    , m_head(session.link(), session.state(), session.alarmPoll(), session.commands()) {
     m_head.setNodeReached([this](int node) { onNodeReached(node); });
     QObject::connect(&session.boardFinder(), &BoardFinder::boardFound, &m_head,
                      [this](const StateRecord& record) { takeRecord(record); });
@@ -26,17 +26,13 @@ bool HeadlessService::start() {
 }
 
 void HeadlessService::takeRecord(const StateRecord& record) {
-    m_session.state().setMode(record.mode);
     m_session.configuration().takeStateRecord(record);
-    std::array<QPoint, StateRecord::kStoredNodes> nodes;
-    for (std::size_t node = 0; node < nodes.size(); ++node)
-        nodes[node] = record.nodes[node].mapPoint();
-    m_nodes = nodes;
+    m_nodesKnown = true;
 }
 
 void HeadlessService::onNodeReached(int node) {
-    if (m_nodes)
-        m_session.state().setHeadPosition((*m_nodes)[std::size_t(node)]);
+    if (m_nodesKnown)
+        m_session.state().setHeadPosition(m_session.configuration().node(node));
     else
         m_session.state().forgetHeadPosition();
 }

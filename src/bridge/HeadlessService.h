@@ -1,16 +1,13 @@
 #pragma once
 
 #include "RemoteHead.h"
-#include "link/StateRecord.h"
-
-#include <QPoint>
-#include <array>
-#include <optional>
 
 class BoardSession;
+struct StateRecord;
 
 // What the bridge adds to a board session to run it without a window: the head the bridge
-// drives, where the stored nodes are (for the head's position after a goto), and a start that
+// drives, the head's position after a goto (the stored node's place in the configuration,
+// once a record filled it), and a start that
 // reads the board's state without changing anything on it. The finder looks for the board again
 // after its device vanished or while it does not answer (with "Q" only, so a board left running
 // a sweep goes on).
@@ -32,6 +29,6 @@ private:
 
     BoardSession& m_session;
     RemoteHead m_head;
-    // Where each stored node is, in map units, as the board's last record said.
-    std::optional<std::array<QPoint, StateRecord::kStoredNodes>> m_nodes;
+    // The configuration's nodes are the board's: a record was taken.
+    bool m_nodesKnown = false;
 };

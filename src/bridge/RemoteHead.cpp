@@ -5,7 +5,6 @@
 #include "link/DeviceLink.h"
 #include "link/PanAxis.h"
 #include "session/AlarmPoll.h"
-#include "session/HeadCommands.h"
 #include "session/OperatingState.h"
 
 namespace {
@@ -42,12 +41,11 @@ QString refusalText(OperatorLock::Refusal refusal, int mode) {
 
 } // namespace
 
-RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, const OperatorLock& lock,
-                       AlarmPoll& poll, HeadCommands& commands, QObject* parent)
+RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, AlarmPoll& poll,
+                       HeadCommands& commands, QObject* parent)
     : AbstractRemoteHead(parent)
     , m_link(link)
     , m_state(state)
-    , m_lock(lock)
     , m_commands(commands)
     , m_available(isBoardAvailable()) {
     connect(&poll, &AlarmPoll::alarmRaised, this, [this](int alarm, bool) {
@@ -119,29 +117,34 @@ void RemoteHead::noteRelay(int relay, std::optional<bool> on) {
     emit relayChanged(relay, on);
 }
 
-std::optional<QString> RemoteHead::refusal(OperatorLock::Action action) {
-    if (!isBoardAvailable()) {
-        // A port that failed means no board, as the board finder takes it.
-        m_link.setDisconnected(true);
-        return QStringLiteral("refused: the board is disconnected");
-    }
-    if (const auto refused = m_lock.refusesRemote(action))
-        return refusalText(*refused, m_state.mode());
-    return std::nullopt;
+std::optional<QString> RemoteHead::disconnected() {
+    if (isBoardAvailable())
+        return std::nullopt;
+    // A port that failed means no board, as the board finder takes it.
+    m_link.setDisconnected(true);
+    return QStringLiteral("refused: the board is disconnected");
 }
 
-std::optional<QString> RemoteHead::unanswered() {
+std::optional<QString> RemoteHead::failure(const HeadCommands::RemoteOutcome& outcome) {
+    switch (outcome.outcome) {
+    case HeadCommands::Outcome::Answered:
+        return std::nullopt;
+    case HeadCommands::Outcome::Refused:
+        return refusalText(*outcome.refusal, m_state.mode());
+    case HeadCommands::Outcome::NoSuchNode:
+        return QStringLiteral("no such node");
+    case HeadCommands::Outcome::Unanswered:
+        break;
+    }
     m_link.setDisconnected(true);
     return QStringLiteral("the board did not answer");
 }
 
 std::optional<QString> RemoteHead::goToNode(int node) {
-    if (auto reason = refusal(OperatorLock::Action::MoveNode))
+    if (auto reason = disconnected())
         return reason;
-    if (node < 0 || node > RemoteCommand::kLastNode)
-        return QStringLiteral("no such node");
-    if (!m_commands.goToNode(node))
-        return unanswered();
+    if (auto reason = failure(m_commands.remoteGoToNode(node)))
+        return reason;
     if (m_nodeReached)
         m_nodeReached(node);
     else
@@ -150,20 +153,13 @@ std::optional<QString> RemoteHead::goToNode(int node) {
 }
 
 std::optional<QString> RemoteHead::setRelay(int relay, bool on) {
-    if (auto reason = refusal(OperatorLock::Action::SwitchRelay))
+    if (auto reason = disconnected())
         return reason;
-    // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
-    if (!m_state.isAlarmClear())
-        return refusalText(OperatorLock::Refusal::AlarmShown, m_state.mode());
-    if (!m_commands.sendRelay(relay, on))
-        return unanswered();
-    return std::nullopt;
+    return failure(m_commands.remoteSwitchRelay(relay, on));
 }
 
 std::optional<QString> RemoteHead::setMode(int mode) {
-    if (auto reason = refusal(OperatorLock::Action::ChooseMode))
+    if (auto reason = disconnected())
         return reason;
-    if (!m_commands.chooseMode(mode, HeadCommands::ModeTaking::WhenAnswered))
-        return unanswered();
-    return std::nullopt;
+    return failure(m_commands.remoteChooseMode(mode));
 }

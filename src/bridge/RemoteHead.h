@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AbstractRemoteHead.h"
-#include "session/OperatorLock.h"
+#include "session/HeadCommands.h"
 
 #include <array>
 #include <functional>
@@ -9,18 +9,17 @@
 
 class AlarmPoll;
 class DeviceLink;
-class HeadCommands;
 class OperatingState;
 
 // The head as the session with the board runs it (the window's or the headless service's: the
 // same state, alarm poll and operator rule), for the MQTT bridge.
 //
 // A command from the broker is refused while the board is disconnected (its port failed, or the
-// disconnected state is shown) and whenever the operator lock refuses commands from outside the
-// window. Otherwise it goes to the board, and only a command the board answered changes the
-// session: a relay through the alarm poll (and so the window's toggle), a mode in the operating
-// state and the configuration (which the window's mode list follows), a goto in the head position.
-// A command the board did not answer shows the disconnected state, as the board is gone.
+// disconnected state is shown); otherwise it goes to HeadCommands, which refuses it where the
+// operator rule for commands from outside the window does. Only a command the board answered
+// changes the session: a relay through the alarm poll (and so the window's toggle), a mode in the
+// operating state and the configuration (which the window's mode list follows), a goto in the head
+// position. A command the board did not answer shows the disconnected state, as the board is gone.
 //
 // It reports only what it knows: a relay once the board answered a relay command or a reported
 // alarm switched it, the head position once the program sent the head somewhere; while the
@@ -30,8 +29,8 @@ class RemoteHead final : public AbstractRemoteHead {
 
 public:
     // The alarm poll's news reach it through `poll`; its commands go out through `commands`.
-    RemoteHead(DeviceLink& link, OperatingState& state, const OperatorLock& lock, AlarmPoll& poll,
-               HeadCommands& commands, QObject* parent = nullptr);
+    RemoteHead(DeviceLink& link, OperatingState& state, AlarmPoll& poll, HeadCommands& commands,
+               QObject* parent = nullptr);
 
     // What a goto the board answered does to the session: the head is at stored node `node`.
     // The headless service takes the node's place from the board's record; the window from its
@@ -49,9 +48,10 @@ public:
     bool isBoardAvailable() const override;
 
 private:
-    // Why a command that does `action` may not go to the board now.
-    std::optional<QString> refusal(OperatorLock::Action action);
-    std::optional<QString> unanswered();
+    // Why a command may not go to the board now: the board is away.
+    std::optional<QString> disconnected();
+    // What the operator of the broker is told of a command that did not do its work.
+    std::optional<QString> failure(const HeadCommands::RemoteOutcome& outcome);
     void updateAvailability();
     void setAlarm(int input, bool on);
     void noteRelay(int relay, std::optional<bool> on);
@@ -59,7 +59,6 @@ private:
 
     DeviceLink& m_link;
     OperatingState& m_state;
-    const OperatorLock& m_lock;
     HeadCommands& m_commands;
     std::function<void(int)> m_nodeReached;
     std::array<bool, 4> m_alarms{};

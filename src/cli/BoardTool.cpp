@@ -1,7 +1,6 @@
 #include "BoardTool.h"
 
 #include "link/DeviceLink.h"
-#include "link/NodeIndex.h"
 #include "link/StateQuery.h"
 #include "session/BoardConfiguration.h"
 #include "session/BoardSession.h"
@@ -26,12 +25,6 @@ QString notARecord() {
 BoardTool::BoardTool(BoardSession& session)
     : m_link(session.link())
     , m_commands(session.commands()) {}
-
-template <typename Exchange> bool BoardTool::answered(Exchange exchange) {
-    const quint64 unansweredBefore = m_link.unansweredExchanges();
-    exchange();
-    return m_link.unansweredExchanges() == unansweredBefore;
-}
 
 int BoardTool::download(const QString& path) {
     const StateQuery::Outcome reply = StateQuery::read(m_link);
@@ -77,15 +70,7 @@ int BoardTool::upload(const QString& path) {
 }
 
 int BoardTool::goTo(int node) {
-    if (node < NodeIndex::kHome || node > NodeIndex::kLastAlarmNode) {
-        message = QStringLiteral("goto takes a node from 0 to 12.");
-        return Usage;
-    }
-    if (!answered([&] { m_commands.sendGoToNode(node); })) {
-        message = noResponse();
-        return Silent;
-    }
-    return Ok;
+    return finished(m_commands.goToNode(node));
 }
 
 int BoardTool::selectMode(int mode) {
@@ -94,9 +79,22 @@ int BoardTool::selectMode(int mode) {
             "mode takes 0 (Direct Control), 1 (Stepping Action) or 2 (Sweeping Motion).");
         return Usage;
     }
-    if (!answered([&] { m_commands.chooseMode(mode); })) {
+    return finished(m_commands.chooseMode(mode));
+}
+
+int BoardTool::finished(HeadCommands::Outcome outcome) {
+    switch (outcome) {
+    case HeadCommands::Outcome::Answered:
+        return Ok;
+    case HeadCommands::Outcome::Unanswered:
         message = noResponse();
         return Silent;
+    case HeadCommands::Outcome::NoSuchNode:
+        message = QStringLiteral("goto takes a node from 0 to 12.");
+        return Usage;
+    case HeadCommands::Outcome::Refused:
+        break;
     }
-    return Ok;
+    message = QStringLiteral("The board's head cannot take that command now.");
+    return Usage;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "session/HeadCommands.h"
+
 #include <QString>
 #include <QStringList>
 
 class BoardSession;
 class DeviceLink;
-class HeadCommands;
 
 // What orvane-cli does with a board: back its configuration up into a settings file, restore
 // one, send the head to a node, select a mode. Each returns an exit code and leaves a message
@@ -34,8 +35,8 @@ public:
     QStringList warnings;
 
 private:
-    // Makes `exchange`; false when the board left it unanswered for the whole reply wait.
-    template <typename Exchange> bool answered(Exchange exchange);
+    // The exit code of a command that ended with `outcome`, and its message.
+    int finished(HeadCommands::Outcome outcome);
 
     DeviceLink& m_link;
     HeadCommands& m_commands;

@@ -32,6 +32,8 @@ bool StateDownload::download() {
         return false;
     }
 
+    // What the inputs send while they show the record belongs to the download.
+    const HeadCommands::Sequence download(m_commands);
     m_topBar.showMode(0);
     // A reply that is no record (an echoing adapter, a streaming device, noise) fails the
     // download as silence does: nothing wrong is shown.
@@ -70,7 +72,6 @@ bool StateDownload::download() {
 void StateDownload::showFoundBoard(const StateRecord& record) {
     // The head stays where the board has it: only the stored nodes move.
     m_commands.configuration().takeStateRecord(record);
-    m_state.setMode(record.mode);
     m_state.setConnected(true);
     m_state.setBoardStateRead(true);
 }

@@ -279,7 +279,7 @@ void MapDrag::pullNodes(LimitStrip& strip, GlyphLabel* limitMarker, bool isMaxim
                 m_map.placeNode(i, point);
             }
             m_state.setHeadPosition(point);
-            m_commands.teachNode(i, point);
+            m_commands.storeNodeAt(i, point);
             m_link.commandPause(DeviceLink::PauseRule::Always);
         }
         if (NodeTable::isAlarmNode(i))

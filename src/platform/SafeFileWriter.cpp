@@ -16,7 +16,8 @@ Failure failure(Failure::Kind kind, const QString& text) {
 // Why a file could not be created in `folder`: a folder this user may write was not the
 // obstacle, so the disk (or the quota) was.
 Failure creationFailure(const QString& folder, const QString& text) {
-    if (!QFileInfo(folder).exists())
+    // A file standing where the folder should be is no folder either.
+    if (!QFileInfo(folder).isDir())
         return failure(Failure::Kind::PathNotFound, QStringLiteral("the folder does not exist"));
     return QFileInfo(folder).isWritable() ? failure(Failure::Kind::WriteFailed, text)
                                           : failure(Failure::Kind::AccessDenied, text);

@@ -2,18 +2,19 @@
 
 #include "HeadConfiguration.h"
 #include "OperatingState.h"
+#include "RelaySwitch.h"
 #include "link/AlarmReport.h"
-#include "link/Command.h"
 #include "link/DeviceLink.h"
 
 #include <QTimer>
 
 AlarmPoll::AlarmPoll(DeviceLink& link, OperatingState& state,
-                     const HeadConfiguration& configuration, QObject* parent)
+                     const HeadConfiguration& configuration, RelaySwitch& relays, QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_state(state)
     , m_configuration(configuration)
+    , m_relays(relays)
     , m_pollTimer(new QTimer(this))
     , m_testAlarmTimer(new QTimer(this)) {
     m_pollTimer->setObjectName(QStringLiteral("alarmPollTimer"));
@@ -22,6 +23,8 @@ AlarmPoll::AlarmPoll(DeviceLink& link, OperatingState& state,
     m_testAlarmTimer->setInterval(kTestAlarmTime);
     connect(m_pollTimer, &QTimer::timeout, this, &AlarmPoll::poll);
     connect(m_testAlarmTimer, &QTimer::timeout, this, &AlarmPoll::endTestAlarm);
+    connect(&m_relays, &RelaySwitch::relayIndicated, this, &AlarmPoll::relayIndicated);
+    connect(&m_relays, &RelaySwitch::relayKnown, this, &AlarmPoll::relayKnown);
 }
 
 void AlarmPoll::startAll() {
@@ -71,8 +74,8 @@ void AlarmPoll::poll() {
         m_state.setAlarmClear(true);
         m_state.setTestAlarmInput(0);
         const std::array<bool, OperatingState::kRelays> saved = m_state.savedRelays();
-        switchRelay(1, saved[0]);
-        switchRelay(2, saved[1]);
+        m_relays.switchRelay(1, saved[0]);
+        m_relays.switchRelay(2, saved[1]);
     }
     m_state.clearReportedInputs();
     emit alarmsLowered();
@@ -89,7 +92,7 @@ void AlarmPoll::raise(int alarm, bool testAlarm) {
     emit alarmRaised(alarm, testAlarm);
     for (int relay = 1; relay <= OperatingState::kRelays; ++relay) {
         const bool on = m_configuration.responds(alarm, relay);
-        switchRelay(relay, on);
+        m_relays.switchRelay(relay, on);
         if (!testAlarm) {
             emit relayIndicated(relay, on);
             emit relayKnown(relay, on);
@@ -105,28 +108,4 @@ void AlarmPoll::raiseTestAlarm(int alarm) {
     m_state.setTestAlarmInput(alarm);
     emit testAlarmRaised(alarm);
     raise(alarm, true);
-}
-
-void AlarmPoll::switchRelay(int relay, bool on) {
-    if (m_state.relay(relay) == on)
-        return;
-    m_state.setRelay(relay, on);
-    if (!m_state.isAlarmClear())
-        return;
-    const bool answered = m_link.sendAnswered(Command::relay(relay, on));
-    emit relayIndicated(relay, on);
-    emit relayKnown(relay, answered ? std::optional<bool>(on) : std::nullopt);
-}
-
-bool AlarmPoll::sendRelay(int relay, bool on) {
-    if (!m_state.isAlarmClear())
-        return false;
-    if (!m_link.sendAnswered(Command::relay(relay, on))) {
-        emit relayKnown(relay, std::nullopt);
-        return false;
-    }
-    m_state.setRelay(relay, on);
-    emit relayIndicated(relay, on);
-    emit relayKnown(relay, on);
-    return true;
 }

@@ -8,12 +8,14 @@ class DeviceLink;
 class HeadConfiguration;
 class QTimer;
 class OperatingState;
+class RelaySwitch;
 
 // The alarm poll and the rules of the alarm display, without any widget. Every 500 ms
 // (alarmPollTimer) everything received is read; while reports keep coming, each reported input
 // is raised and the relays take what its PIR responses prescribe (without a command: the board
 // switches them itself), and the map is locked. The first poll without a report ends the
-// display: the relays get their saved states back (sending the relay commands) and every alarm
+// display: the relays get their saved states back (the relay commands go through RelaySwitch,
+// the one sender of relay commands) and every alarm
 // is lowered. A test alarm shows the same display for 3 s (testAlarmTimer), with the poll
 // paused, and drives the relays for real.
 //
@@ -26,9 +28,9 @@ public:
     static constexpr std::chrono::milliseconds kPollInterval{500};
     static constexpr std::chrono::milliseconds kTestAlarmTime{3000};
 
-    // The relays follow the PIR responses of `configuration`.
+    // The relays follow the PIR responses of `configuration`, switched through `relays`.
     AlarmPoll(DeviceLink& link, OperatingState& state, const HeadConfiguration& configuration,
-              QObject* parent = nullptr);
+              RelaySwitch& relays, QObject* parent = nullptr);
 
     // Both timers, as the window's load starts them: the poll, and the test-alarm timer's
     // first tick 3 s later (which takes the relays from the operator until the next poll).
@@ -54,15 +56,6 @@ public:
     // A test alarm of input 1..4: relays saved, the poll paused for 3 s, the alarm raised as a
     // test, which drives the relays.
     void raiseTestAlarm(int alarm);
-    // Relay 1 or 2 switched, by the operator or by the display: the command goes to the board
-    // only while no display owns the relays (alarm clear).
-    void switchRelay(int relay, bool on);
-    // Relay 1 or 2 switched from outside the window (the MQTT bridge), only while alarm clear:
-    // the command is sent whatever the session's relay says (nothing reads the board's relays
-    // back, so that may be stale), and only a command the board answered changes the session's
-    // relay. Returns whether it did.
-    bool sendRelay(int relay, bool on);
-
 signals:
     // What the display goes through, for the alarm history and any other observer. A poll read
     // a report of `input` (1..4, or 0 when the number after the "A" is unusable); before the
@@ -79,8 +72,8 @@ signals:
     void alarmRaised(int alarm, bool testAlarm);
     // A poll without a report: every alarm lowered (lamps black, alarm nodes red).
     void alarmsLowered();
-    // Relay `relay` was switched by a command, or prescribed by a reported alarm: its toggle's
-    // colour shows `on`.
+    // Relay `relay` was switched by a command (RelaySwitch's news, passed on), or prescribed by
+    // a reported alarm: its toggle's colour shows `on`.
     void relayIndicated(int relay, bool on);
     // What is known of relay `relay` on the board: `on` after a relay command the board answered
     // or a reported alarm (the board switches its relays itself by the PIR responses); nothing
@@ -94,6 +87,7 @@ private:
     DeviceLink& m_link;
     OperatingState& m_state;
     const HeadConfiguration& m_configuration;
+    RelaySwitch& m_relays;
     QTimer* m_pollTimer;
     QTimer* m_testAlarmTimer;
     bool m_portHeld = false;

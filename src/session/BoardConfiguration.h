@@ -17,8 +17,10 @@ struct BoardConfiguration {
     static constexpr int kNoMode = -1; // no mode chosen: no mode is selected nor sent
     static constexpr int kModes = 3;   // 0 Direct Control, 1 Stepping Action, 2 Sweeping Motion
     static constexpr int kNodes = 15;  // home, step nodes 1..8, alarm nodes 1..4, sweep ends
+    static constexpr int kNeverSetCount = 0;
     static constexpr int kLowestCount = 1;
     static constexpr int kHighestCount = 8;
+    static constexpr int kHighestMask = 255;
     static constexpr int kHighestPosition = 255;
     // The speed and dwell inputs hold their values to these bounds.
     static constexpr int kHighestSpeed = 255;
@@ -28,7 +30,7 @@ struct BoardConfiguration {
     int panSpeed = 0;
     int dwell = 0;
     int responseMask = 0; // bit 2(p-1)+(r-1) set when PIR input p switches relay r
-    int nodeCount = 0;    // 0 when never set
+    int nodeCount = kNeverSetCount;
     int tiltSpeed = 0;
     std::array<QPoint, kNodes> nodes{};
     ServoLimits limits;
@@ -41,6 +43,7 @@ struct BoardConfiguration {
         return count >= kLowestCount && count <= kHighestCount;
     }
     static bool isPosition(int value) { return value >= 0 && value <= kHighestPosition; }
+    static bool isResponseMask(int mask) { return mask >= 0 && mask <= kHighestMask; }
 
     // The configuration the board holds according to its state record, with the limits in
     // force (the board does not store them).

@@ -6,11 +6,12 @@ BoardSession::BoardSession(SerialPort& port, Clock& clock, QObject* parent)
     : QObject(parent)
     , m_port(port)
     , m_link(port, clock, this)
-    , m_state(m_link, this)
     , m_configuration(this)
+    , m_state(m_link, m_configuration, this)
     , m_lock(m_state, this)
-    , m_poll(m_link, m_state, m_configuration, this)
-    , m_commands(m_link, m_state, m_configuration, m_poll, this)
+    , m_relays(m_link, m_state, this)
+    , m_poll(m_link, m_state, m_configuration, m_relays, this)
+    , m_commands(m_link, m_state, m_configuration, m_lock, m_relays, this)
     , m_finder(m_link, m_state, m_poll, this) {}
 
 void BoardSession::recordAlarmsIn(AlarmHistory& history) {

@@ -6,6 +6,7 @@
 #include "HeadConfiguration.h"
 #include "OperatingState.h"
 #include "OperatorLock.h"
+#include "RelaySwitch.h"
 #include "link/DeviceLink.h"
 
 #include <QObject>
@@ -16,9 +17,9 @@ class SerialPort;
 
 // What one session with the board is, assembled the same way for the window and for the
 // headless bridge: the link over the port, the session state, the board's configuration, the
-// one sender of commands, the operator's rule, the alarm poll and the board finder (off until a
-// program turns it on). Neither program builds these
-// parts itself, so both see the board through the same objects and rules.
+// one sender of commands and the relays' one sender, the operator's rule, the alarm poll and the
+// board finder (off until a program turns it on). Neither program builds these parts itself, so
+// both see the board through the same objects and rules.
 //
 // Nothing runs until a program starts the poll; the port is opened and closed by the program,
 // which owns it, as are the clock and the alarm history. The parts are its children, so their
@@ -35,6 +36,7 @@ public:
     HeadConfiguration& configuration() { return m_configuration; }
     HeadCommands& commands() { return m_commands; }
     const OperatorLock& operatorLock() const { return m_lock; }
+    RelaySwitch& relays() { return m_relays; }
     AlarmPoll& alarmPoll() { return m_poll; }
     BoardFinder& boardFinder() { return m_finder; }
 
@@ -46,9 +48,10 @@ public:
 private:
     SerialPort& m_port;
     DeviceLink m_link;
-    OperatingState m_state;
     HeadConfiguration m_configuration;
+    OperatingState m_state;
     OperatorLock m_lock;
+    RelaySwitch m_relays;
     AlarmPoll m_poll;
     HeadCommands m_commands;
     BoardFinder m_finder;

@@ -1,7 +1,7 @@
 #include "HeadCommands.h"
 
-#include "AlarmPoll.h"
 #include "OperatingState.h"
+#include "RelaySwitch.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/NodeTeaching.h"
@@ -20,85 +20,157 @@ QByteArray settingCommand(HeadConfiguration::Setting setting, QStringView text) 
     return Command::dwell(text);
 }
 
+HeadCommands::Outcome outcomeOf(bool answered) {
+    return answered ? HeadCommands::Outcome::Answered : HeadCommands::Outcome::Unanswered;
+}
+
 } // namespace
 
 HeadCommands::HeadCommands(DeviceLink& link, OperatingState& state,
-                           HeadConfiguration& configuration, AlarmPoll& poll, QObject* parent)
+                           HeadConfiguration& configuration, const OperatorLock& lock,
+                           RelaySwitch& relays, QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_state(state)
     , m_configuration(configuration)
-    , m_poll(poll) {}
+    , m_lock(lock)
+    , m_relays(relays) {}
+
+HeadCommands::Sequence::Sequence(HeadCommands& commands)
+    : m_commands(commands) {
+    ++m_commands.m_runningSequences;
+}
+
+HeadCommands::Sequence::~Sequence() {
+    --m_commands.m_runningSequences;
+}
 
 bool HeadCommands::send(QByteArrayView command) {
     return m_link.SendCommand(command);
 }
 
-bool HeadCommands::chooseMode(int mode, ModeTaking taking) {
+bool HeadCommands::allows(Action action) const {
+    return m_runningSequences > 0 || m_lock.allows(action);
+}
+
+HeadCommands::Outcome HeadCommands::chooseMode(int mode) {
+    if (!allows(Action::ChooseMode))
+        return Outcome::Refused;
     const bool answered = m_link.sendAnswered(Command::mode(mode));
-    if (answered || taking == ModeTaking::Always) {
-        m_state.setMode(mode);
-        m_configuration.setMode(mode);
-    }
-    return answered;
+    takeChosenMode(mode);
+    return outcomeOf(answered);
+}
+
+void HeadCommands::takeChosenMode(int mode) {
+    if (mode != m_configuration.mode() && BoardConfiguration::isMode(mode))
+        m_state.noteModeChosen();
+    m_configuration.setMode(mode);
+}
+
+bool HeadCommands::setSettingAsTyped(Setting setting, QStringView text, int value) {
+    if (!allows(Action::EditSettings))
+        return false;
+    send(settingCommand(setting, text));
+    m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
+    m_configuration.setSetting(setting, value);
+    return true;
+}
+
+bool HeadCommands::setResponseMask(int mask) {
+    if (!allows(Action::EditResponses))
+        return false;
+    send(Command::responseMask(mask));
+    m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
+    m_configuration.setResponseMask(mask);
+    return true;
+}
+
+bool HeadCommands::setNodeCountAsTyped(QStringView text, int count) {
+    if (!allows(Action::SetNodeCount))
+        return false;
+    send(Command::nodeCount(text));
+    m_configuration.setNodeCount(count);
+    return true;
+}
+
+bool HeadCommands::switchRelay(int relay, bool on) {
+    if (!allows(Action::SwitchRelay))
+        return false;
+    m_relays.switchRelay(relay, on);
+    return true;
+}
+
+HeadCommands::Outcome HeadCommands::sendGoTo(int node) {
+    const auto command = Command::goToNode(node);
+    if (!command)
+        return Outcome::NoSuchNode;
+    return outcomeOf(m_link.sendAnswered(*command));
+}
+
+HeadCommands::Outcome HeadCommands::goToNode(int node) {
+    if (!allows(Action::MoveNode))
+        return Outcome::Refused;
+    return sendGoTo(node);
+}
+
+bool HeadCommands::jogTo(QPoint point) {
+    if (!allows(Action::Jog))
+        return false;
+    m_state.setHeadPosition(point);
+    send(Command::panTo(point.x()));
+    send(Command::tiltTo(point.y()));
+    return true;
+}
+
+bool HeadCommands::driveHeadTo(QPoint point) {
+    return allows(Action::MoveNode) && NodeTeaching::driveHeadTo(m_link, point.x(), point.y());
+}
+
+bool HeadCommands::teachNode(int node, QPoint point) {
+    if (!allows(Action::MoveNode))
+        return false;
+    storeNodeAt(node, point);
+    return true;
+}
+
+HeadCommands::RemoteOutcome HeadCommands::remoteChooseMode(int mode) {
+    if (const auto refusal = m_lock.refusesRemote(Action::ChooseMode))
+        return {Outcome::Refused, refusal};
+    if (!m_link.sendAnswered(Command::mode(mode)))
+        return {Outcome::Unanswered, std::nullopt};
+    takeChosenMode(mode);
+    return {Outcome::Answered, std::nullopt};
+}
+
+HeadCommands::RemoteOutcome HeadCommands::remoteSwitchRelay(int relay, bool on) {
+    if (const auto refusal = m_lock.refusesRemote(Action::SwitchRelay))
+        return {Outcome::Refused, refusal};
+    // While a display owns the relays, the hand's switch reaches no board: refused, not lost.
+    if (!m_state.isAlarmClear())
+        return {Outcome::Refused, OperatorLock::Refusal::AlarmShown};
+    return {outcomeOf(m_relays.sendRelay(relay, on)), std::nullopt};
+}
+
+HeadCommands::RemoteOutcome HeadCommands::remoteGoToNode(int node) {
+    if (const auto refusal = m_lock.refusesRemote(Action::MoveNode))
+        return {Outcome::Refused, refusal};
+    return {sendGoTo(node), std::nullopt};
 }
 
 bool HeadCommands::sendMode(int mode) {
     return send(Command::mode(mode));
 }
 
-void HeadCommands::setSettingAsTyped(Setting setting, QStringView text, int value) {
-    send(settingCommand(setting, text));
-    m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
-    m_configuration.setSetting(setting, value);
-}
-
 bool HeadCommands::sendSetting(Setting setting, QStringView text) {
     return send(settingCommand(setting, text));
 }
 
-void HeadCommands::setResponseMask(int mask) {
-    send(Command::responseMask(mask));
-    m_link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
-    m_configuration.setResponseMask(mask);
+bool HeadCommands::sendNodeCount(QStringView text) {
+    return send(Command::nodeCount(text));
 }
 
 bool HeadCommands::sendResponseMask(int mask) {
     return send(Command::responseMask(mask & 0xff));
-}
-
-bool HeadCommands::setNodeCountAsTyped(QStringView text, int count) {
-    const bool replied = send(Command::nodeCount(text));
-    m_configuration.setNodeCount(count);
-    return replied;
-}
-
-void HeadCommands::switchRelay(int relay, bool on) {
-    m_poll.switchRelay(relay, on);
-}
-
-bool HeadCommands::sendRelay(int relay, bool on) {
-    return m_poll.sendRelay(relay, on);
-}
-
-bool HeadCommands::goToNode(int node) {
-    const auto command = Command::goToNode(node);
-    return command && m_link.sendAnswered(*command);
-}
-
-void HeadCommands::jogTo(QPoint point) {
-    m_state.setHeadPosition(point);
-    send(Command::panTo(point.x()));
-    send(Command::tiltTo(point.y()));
-}
-
-bool HeadCommands::driveHeadTo(QPoint point) {
-    return NodeTeaching::driveHeadTo(m_link, point.x(), point.y());
-}
-
-void HeadCommands::teachNode(int node, QPoint point) {
-    NodeTeaching::StoreNode(m_link, node, point.x(), point.y());
-    m_configuration.setNode(node, point);
 }
 
 bool HeadCommands::sendPanTo(int pan) {
@@ -117,4 +189,9 @@ bool HeadCommands::sendStoreNode(int node) {
 bool HeadCommands::sendGoToNode(int node) {
     const auto command = Command::goToNode(node);
     return command && send(*command);
+}
+
+void HeadCommands::storeNodeAt(int node, QPoint point) {
+    NodeTeaching::StoreNode(m_link, node, point.x(), point.y());
+    m_configuration.setNode(node, point);
 }

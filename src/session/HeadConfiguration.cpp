@@ -55,22 +55,28 @@ void HeadConfiguration::setSetting(Setting setting, int value) {
     emit settingChanged(setting, taken);
 }
 
-void HeadConfiguration::setResponseMask(int mask) {
-    if (mask == m_responseMask)
-        return;
-    m_responseMask = mask;
-    emit responseMaskChanged(m_responseMask);
+bool HeadConfiguration::setResponseMask(int mask) {
+    if (!BoardConfiguration::isResponseMask(mask))
+        return false;
+    if (mask != m_responseMask) {
+        m_responseMask = mask;
+        emit responseMaskChanged(m_responseMask);
+    }
+    return true;
 }
 
 bool HeadConfiguration::responds(int input, int relay) const {
     return (m_responseMask & (1 << (2 * (input - 1) + (relay - 1)))) != 0;
 }
 
-void HeadConfiguration::setNodeCount(int count) {
-    if (count == m_nodeCount)
-        return;
-    m_nodeCount = count;
-    emit nodeCountChanged(count);
+bool HeadConfiguration::setNodeCount(int count) {
+    if (count != BoardConfiguration::kNeverSetCount && !BoardConfiguration::isSettableCount(count))
+        return false;
+    if (count != m_nodeCount) {
+        m_nodeCount = count;
+        emit nodeCountChanged(count);
+    }
+    return true;
 }
 
 bool HeadConfiguration::setNode(int index, QPoint point) {

@@ -19,9 +19,11 @@ struct StateRecord;
 // Each value keeps its rule, and each signal fires only on a real change:
 //   mode         kNoMode (none chosen) or 0..2; anything else is refused
 //   speeds       0..255, dwell 1..255: a value beyond is held to the nearest bound
-//   response mask as given; bit 2(p-1)+(r-1) set when PIR input p switches relay r
-//   node count   as the board or a file gave it (0 until one did, but the first count taken
-//                is a change even when it is 0); only 1..8 can be set on the board
+//   response mask 0..255, bit 2(p-1)+(r-1) set when PIR input p switches relay r; anything
+//                else is refused
+//   node count   0 (never set) or 1..8, as the board or a file gave it (0 until one did, but
+//                the first count taken is a change even when it is 0); anything else is
+//                refused (only 1..8 can be set on the board)
 //   nodes        0..14, each point 0..255 on both axes; anything else is refused
 //   limits       working limits as edited (any numbers); only limits that keep ServoLimitRules
 //                are committed
@@ -69,12 +71,14 @@ public:
     void setSetting(Setting setting, int value);
 
     int responseMask() const { return m_responseMask; }
-    void setResponseMask(int mask);
+    // Returns false, changing nothing, for a value that is no mask.
+    bool setResponseMask(int mask);
     // Whether an alarm on PIR input `input` (1..4) switches relay `relay` (1..2) on.
     bool responds(int input, int relay) const;
 
     int nodeCount() const { return m_nodeCount.value_or(0); }
-    void setNodeCount(int count);
+    // Returns false, changing nothing, for a count the board cannot hold.
+    bool setNodeCount(int count);
 
     QPoint node(int index) const { return m_nodes.at(index); }
     // Returns false, changing nothing, for an index or a point out of range.

@@ -1,11 +1,15 @@
 #include "OperatingState.h"
 
+#include "HeadConfiguration.h"
 #include "link/DeviceLink.h"
 
-OperatingState::OperatingState(DeviceLink& link, QObject* parent)
+OperatingState::OperatingState(DeviceLink& link, const HeadConfiguration& configuration,
+                               QObject* parent)
     : QObject(parent)
-    , m_link(link) {
+    , m_link(link)
+    , m_configuration(configuration) {
     connect(&m_link, &DeviceLink::disconnectedChanged, this, &OperatingState::disconnectedChanged);
+    connect(&m_configuration, &HeadConfiguration::modeChanged, this, &OperatingState::modeChanged);
 }
 
 void OperatingState::setHeadPosition(QPoint position) {
@@ -23,12 +27,8 @@ void OperatingState::forgetHeadPosition() {
     emit headPositionForgotten();
 }
 
-void OperatingState::setMode(int mode) {
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
-    m_modeChosenSinceRead = true;
-    emit modeChanged(m_mode);
+int OperatingState::mode() const {
+    return m_configuration.mode();
 }
 
 void OperatingState::setConnected(bool connected) {

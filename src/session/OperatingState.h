@@ -7,11 +7,13 @@
 #include <functional>
 
 class DeviceLink;
+class HeadConfiguration;
 
 // What the operator's session with the board is now, for every view of it (the main window,
-// the headless bridge): the head position, the operating mode, the alarm display, the
-// connection, whether the setup dialog is open and what holds the operator's hand. It keeps no
-// widget; each change is signalled, and only a real change is.
+// the headless bridge): the head position, the operating mode (read from the configuration
+// model, which keeps it), the alarm display, the connection, whether the setup dialog is open
+// and what holds the operator's hand. It keeps no widget; each change is signalled, and only a
+// real change is.
 //
 // Positions are map units 0..255, pan counted left to right as the map shows it.
 class OperatingState final : public QObject {
@@ -22,7 +24,9 @@ public:
     static constexpr int kDirectControl = 0;
     static constexpr int kRelays = 2;
 
-    explicit OperatingState(DeviceLink& link, QObject* parent = nullptr);
+    // The mode is `configuration`'s.
+    OperatingState(DeviceLink& link, const HeadConfiguration& configuration,
+                   QObject* parent = nullptr);
 
     // Where the head was last sent (0, 0 before the program sent it anywhere).
     QPoint headPosition() const { return m_head; }
@@ -35,10 +39,14 @@ public:
     bool isHeadPositionKnown() const { return m_headKnown; }
     void forgetHeadPosition();
 
-    // The mode chosen in the mode list: 0 Direct Control, 1 Stepping Action, 2 Sweeping Motion,
-    // kNoMode before the first choice.
-    int mode() const { return m_mode; }
-    void setMode(int mode);
+    // The board's mode as the configuration holds it: 0 Direct Control, 1 Stepping Action,
+    // 2 Sweeping Motion, kNoMode before the first choice or record.
+    int mode() const;
+    // A mode is about to be chosen (the mode list, a settings file, a command from outside the
+    // window), as opposed to taken from the board's record: called by the one place that
+    // chooses, before the configuration takes the mode, so the rule sees the choice as soon as
+    // the change is signalled.
+    void noteModeChosen() { m_modeChosenSinceRead = true; }
 
     // The connected mark: set by a successful download, cleared by a failed one and when the
     // setup dialog is opened from the menu.
@@ -52,9 +60,8 @@ public:
     // The board's state is unknown: the last download got no record, and none has come since.
     // False until a download fails.
     bool isBoardStateUnknown() const { return m_boardStateUnknown; }
-    // The mode changed (setMode: the mode list, a settings file, a remote command) since the
-    // board's state was last read. Until then, what a successful read released stays released
-    // whatever mode the record selected.
+    // A mode was chosen (see noteModeChosen) since the board's state was last read. Until then,
+    // what a successful read released stays released whatever mode the record selected.
     bool isModeChosenSinceRead() const { return m_modeChosenSinceRead; }
 
     // The setup dialog is open from the main window's menu: the window is out of use.
@@ -125,11 +132,11 @@ signals:
 
 private:
     DeviceLink& m_link;
+    const HeadConfiguration& m_configuration;
     void changeHand(const std::function<void()>& change);
 
     QPoint m_head;
     bool m_headKnown = false;
-    int m_mode = kNoMode;
     bool m_connected = false;
     bool m_boardStateUnknown = false;
     bool m_modeChosenSinceRead = false;

@@ -71,6 +71,8 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
                                                      Display& display) {
     using Setting = HeadConfiguration::Setting;
     Sender sender(link);
+    // What the display's inputs send while they show the file belongs to the upload.
+    const HeadCommands::Sequence upload(commands);
     const auto setting = [&commands](Setting which, int value) {
         return [&commands, which, value] {
             return commands.sendSetting(which, QString::number(value));
@@ -94,9 +96,8 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         sendBounded(link, commands, Setting::Dwell, c.dwell);
     }
     display.showNodeCount(c.nodeCount);
-    if (BoardConfiguration::isSettableCount(c.nodeCount) && !sender.sendWithPause([&] {
-            return commands.setNodeCountAsTyped(QString::number(c.nodeCount), c.nodeCount);
-        }))
+    if (BoardConfiguration::isSettableCount(c.nodeCount) &&
+        !sender.sendWithPause([&] { return commands.sendNodeCount(QString::number(c.nodeCount)); }))
         return ended();
     if (!display.showTiltSpeed(c.tiltSpeed))
         sendBounded(link, commands, Setting::TiltSpeed, c.tiltSpeed);

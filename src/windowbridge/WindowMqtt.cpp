@@ -46,8 +46,7 @@ WindowMqtt::WindowMqtt(MainWindow& window, DesktopProgram& session, QSettings& p
     , m_sessionState(session.state())
     , m_preferences(preferences)
     , m_port(session.link().port())
-    , m_head(session.link(), session.state(), session.operatorLock(), session.alarmPoll(),
-             session.commands()) {
+    , m_head(session.link(), session.state(), session.alarmPoll(), session.commands()) {
     m_head.setNodeReached([&window](int node) { window.showHeadAtNode(node); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
     m_action = comms->addAction(QStringLiteral("&MQTT..."));

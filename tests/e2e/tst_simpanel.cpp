@@ -9,6 +9,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
+#include "session/BoardSession.h"
 #include "sim/PanelDriver.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/SimulatorLoop.h"
@@ -40,16 +41,12 @@ private slots:
         QCOMPARE(port.open(), PortOpenResult::Opened);
         SteadyClock clock;
         ScriptedDialogs dialogs;
-        DeviceLink link(port, clock);
+        BoardSession session(port, clock);
         BenchHost host;
-        OperatingState state(link);
-        HeadConfiguration configuration;
-        AlarmPoll poll(link, state, configuration);
-        HeadCommands commands(link, state, configuration, poll);
-        OperatorLock lock(state);
-        MainWindow main(link, dialogs, host, state, commands, poll, lock);
+        MainWindow main(session.link(), dialogs, host, session.state(), session.commands(),
+                        session.alarmPoll(), session.operatorLock());
         host.window = &main;
-        host.poll = &poll;
+        host.poll = &session.alarmPoll();
         main.load([] {});
         const WindowParts parts(main);
 

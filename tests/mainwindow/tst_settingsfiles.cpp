@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,9 +76,10 @@ private:
 private slots:
     void saveWritesTheWorkedExample() {
         WindowBench bench;
-        bench.parts.fmeTopBar().modeList()->setCurrentIndex(1);
+        // The settings first: Stepping Action takes them from the operator's hand.
         bench.parts.fmeTopBar().dwell()->box()->setText(QStringLiteral("10"));
         bench.parts.fmePIRs().responseBox(0)->setChecked(true);
+        bench.parts.fmeTopBar().modeList()->setCurrentIndex(1);
         bench.configuration.setNodeCount(8);
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             bench.configuration.setNode(n, {n * 17, 255 - n * 17});
@@ -136,6 +138,48 @@ private slots:
                        m_dir.filePath(QStringLiteral("no/folder/x.ovs")));
         QCOMPARE(bench.dialogs.messages.last().text,
                  QStringLiteral("Error 76 in saving file: Path not found"));
+    }
+
+    // Failures any user meets, root included: the operator is told, and neither what stood in
+    // the way nor the window's configuration is lost (a later save writes it whole).
+    void saveThatCannotBeMadeTellsTheOperatorAndLosesNothing_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder's place taken by a file")
+            << "in-the-way/x.ovs"
+            << "Error 76 in saving file: Path not found";
+        QTest::newRow("file's place taken by a folder")
+            << "in-the-way"
+            << "Error 75 in saving file: Path/File access error";
+    }
+    void saveThatCannotBeMadeTellsTheOperatorAndLosesNothing() {
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString inTheWay = dir.filePath(QStringLiteral("in-the-way"));
+        const bool folder = !target.contains(u'/');
+        if (folder) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("in-the-way")));
+            writeFile(inTheWay + QStringLiteral("/inside.ovs"), "earlier content\r\n");
+        } else {
+            writeFile(inTheWay, "earlier content\r\n");
+        }
+        WindowBench bench;
+        bench.configuration.setNodeCount(6);
+
+        FileMenu::save(bench.window, bench.dialogs, dir.filePath(target));
+
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text, message);
+        QCOMPARE(bench.dialogs.messages[0].title, QStringLiteral("Orvane Controller"));
+        QCOMPARE(QFileInfo(inTheWay).isDir(), folder);
+        QCOMPARE(readAll(folder ? inTheWay + QStringLiteral("/inside.ovs") : inTheWay),
+                 QByteArray("earlier content\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("in-the-way")});
+        FileMenu::save(bench.window, bench.dialogs, dir.filePath(QStringLiteral("then.ovs")));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(linesOf(readAll(dir.filePath(QStringLiteral("then.ovs"))))[4], 6);
     }
 
     void cancelledDialogsDoNothing() {
@@ -427,12 +471,13 @@ private slots:
         QFETCH(QString, tilt);
         WindowBench first;
         const WindowParts& a = first.parts;
-        a.fmeTopBar().modeList()->setCurrentIndex(mode);
+        // The settings first: a mode other than Direct Control takes them from the operator.
         a.fmeTopBar().pan()->box()->setText(pan);
         a.fmeTopBar().dwell()->box()->setText(dwell);
         a.fmeTopBar().tilt()->box()->setText(tilt);
         for (int k = 0; k < PirGrid::kBoxes; ++k)
             a.fmePIRs().responseBox(k)->setChecked(mask & (1 << k));
+        a.fmeTopBar().modeList()->setCurrentIndex(mode);
         first.configuration.setNodeCount(count.toInt());
         for (int n = 0; n < SettingsFile::kNodes; ++n)
             first.configuration.setNode(n, {(n * 37 + mode) % 256, (n * 53 + mask) % 256});

@@ -54,9 +54,17 @@ private slots:
         QCOMPARE(contentOf(fresh), QByteArray("new\r\n"));
     }
 
+    void missingFolderIsPathNotFound_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no such folder") << "no/such/folder/x.ovs";
+        QTest::newRow("a file where the folder should be") << "plain/x.ovs";
+    }
     void missingFolderIsPathNotFound() {
-        const auto failure =
-            SafeFileWriter::write(m_dir.filePath(QStringLiteral("no/such/folder/x.ovs")), "x");
+        QFETCH(QString, path);
+        QFile plain(m_dir.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const auto failure = SafeFileWriter::write(m_dir.filePath(path), "x");
         QVERIFY(failure);
         QCOMPARE(failure->kind, Kind::PathNotFound);
     }

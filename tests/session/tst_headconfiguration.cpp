@@ -118,6 +118,40 @@ private slots:
                      taken && node == index ? point : HeadConfiguration::kStartNodes[node]);
     }
 
+    void masksAndCountsTheBoardCannotHoldAreRefused_data() {
+        QTest::addColumn<bool>("mask"); // else the node count
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("mask 0") << true << 0 << true;
+        QTest::newRow("mask 255") << true << 255 << true;
+        QTest::newRow("mask 256") << true << 256 << false;
+        QTest::newRow("mask -1") << true << -1 << false;
+        QTest::newRow("count never set") << false << 0 << true;
+        QTest::newRow("count 1") << false << 1 << true;
+        QTest::newRow("count 8") << false << 8 << true;
+        QTest::newRow("count 9") << false << 9 << false;
+        QTest::newRow("count -1") << false << -1 << false;
+    }
+    void masksAndCountsTheBoardCannotHoldAreRefused() {
+        QFETCH(bool, mask);
+        QFETCH(int, value);
+        QFETCH(bool, taken);
+        HeadConfiguration configuration;
+        const int before = 5;
+        QSignalSpy changes(&configuration, mask ? &HeadConfiguration::responseMaskChanged
+                                                : &HeadConfiguration::nodeCountChanged);
+        const auto set = [&](int v) {
+            return mask ? configuration.setResponseMask(v) : configuration.setNodeCount(v);
+        };
+        const auto held = [&] {
+            return mask ? configuration.responseMask() : configuration.nodeCount();
+        };
+        QVERIFY(set(before));
+        QCOMPARE(set(value), taken);
+        QCOMPARE(held(), taken ? value : before);
+        QCOMPARE(changes.size(), taken ? 2 : 1);
+    }
+
     void onlyLimitsThatKeepTheRuleAreCommitted_data() {
         QTest::addColumn<ServoLimits>("working");
         QTest::addColumn<QString>("problem");

@@ -1,0 +1,101 @@
+// The alarm poll and the relays it shares with the operator: a report starts a display and
+// takes the relays the PIR responses prescribe, the first quiet poll gives them back, a test
+// alarm drives them for its time, and a relay from outside is taken only when answered.
+
+#include "SessionBoard.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestAlarmPoll : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportedAlarmTakesThePrescribedRelaysAndTheQuietPollGivesThemBack() {
+        SessionBoard bench;
+        bench.configuration.setResponseMask(0b0100); // input 2 switches relay 1
+        bench.relays.switchRelay(2, true);           // the operator's setting
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
+        QSignalSpy reported(&bench.poll, &AlarmPoll::alarmReported);
+        QSignalSpy applied(&bench.poll, &AlarmPoll::relaysApplied);
+        QSignalSpy ended(&bench.poll, &AlarmPoll::displayEnded);
+
+        // The board switches the relays itself: nothing is sent while the display shows.
+        QVERIFY(bench.pollWith("xxA2").isEmpty());
+        QVERIFY(bench.pollWith("A9").isEmpty());
+        QCOMPARE(bench.state.relays(), (std::array<bool, 2>{true, false}));
+        QCOMPARE(bench.state.savedRelays(), (std::array<bool, 2>{false, true}));
+        QCOMPARE(bench.state.reportedInputs(), (QList<int>{2, 0}));
+        QVERIFY(!bench.state.isAlarmClear());
+        QVERIFY(!bench.lock.allows(OperatorLock::Action::MoveNode));
+        QCOMPARE(reported.size(), 2);
+        QCOMPARE(applied.size(), 1);
+        QCOMPARE(applied.first(), (QVariantList{true, false}));
+
+        QCOMPARE(bench.pollWith("OK\r\n"), (QList<QByteArray>{"C0", "D1"}));
+        QCOMPARE(bench.state.relays(), (std::array<bool, 2>{false, true}));
+        QVERIFY(bench.state.isAlarmClear());
+        QVERIFY(bench.state.reportedInputs().isEmpty());
+        QVERIFY(bench.lock.allows(OperatorLock::Action::MoveNode));
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(bench.pollWith("").isEmpty());
+        QCOMPARE(ended.size(), 1);
+    }
+
+    void testAlarmDrivesTheRelaysAndPausesThePollForItsTime() {
+        SessionBoard bench;
+        bench.configuration.setResponseMask(0b1000'0000); // input 4 switches relay 2
+        bench.poll.startAll();
+        bench.poll.endTestAlarm(); // the start's tick: the relays belong to no one until a poll
+        QVERIFY(bench.pollWith("").isEmpty());
+        bench.poll.raiseTestAlarm(4); // no window here to take a right press: the map's call
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
+        QCOMPARE(bench.state.testAlarmInput(), 4);
+        QVERIFY(!bench.poll.isPolling());
+        QVERIFY(bench.poll.isTestAlarmTiming());
+        // A test alarm does not lock the map.
+        QVERIFY(bench.lock.allows(OperatorLock::Action::MoveNode));
+
+        bench.poll.endTestAlarm();
+        QVERIFY(bench.poll.isPolling());
+        QVERIFY(!bench.poll.isTestAlarmTiming());
+        QCOMPARE(bench.pollWith(""), QList<QByteArray>{"D0"});
+        QCOMPARE(bench.state.testAlarmInput(), 0);
+    }
+
+    void relayFromOutsideIsAlwaysSentAndTakenOnlyWhenAnswered() {
+        SessionBoard bench;
+        QSignalSpy known(&bench.poll, &AlarmPoll::relayKnown);
+        QSignalSpy relays(&bench.state, &OperatingState::relayChanged);
+        // The session says off, the board may say otherwise: the command goes all the same.
+        QVERIFY(bench.relays.sendRelay(1, false));
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"C0"});
+        QCOMPARE(known.size(), 1);
+        QVERIFY(known.takeFirst().at(1).value<std::optional<bool>>() == false);
+
+        bench.board.clearReceivedLines();
+        bench.board.setSilent(true);
+        QVERIFY(!bench.relays.sendRelay(2, true));
+        QCOMPARE(bench.board.receivedLines(), QList<QByteArray>{"D1"});
+        QVERIFY(!bench.state.relay(2));
+        QVERIFY(relays.isEmpty());
+        QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
+        // The operator's toggle still changes the session's relay, as the window shows it, but
+        // what the board has is no longer known.
+        bench.relays.switchRelay(2, true);
+        QVERIFY(bench.state.relay(2));
+        QVERIFY(!known.takeFirst().at(1).value<std::optional<bool>>().has_value());
+
+        // While a display owns the relays nothing is sent from outside.
+        bench.board.setSilent(false);
+        bench.clock.advance(std::chrono::milliseconds(10));
+        bench.port.readAll();
+        bench.board.clearReceivedLines();
+        bench.state.setAlarmClear(false);
+        QVERIFY(!bench.relays.sendRelay(1, true));
+        QVERIFY(bench.board.receivedLines().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAlarmPoll)
+#include "tst_alarmpoll.moc"

@@ -1,0 +1,50 @@
+// The upload of a settings file's configuration: every step is a send; what the session's
+// configuration takes is the display's to show.
+
+#include "FakeSerialPort.h"
+#include "platform/VirtualClock.h"
+#include "session/BoardSession.h"
+#include "settings/BoardOnlyDisplay.h"
+#include "settings/ConfigurationUpload.h"
+#include "sim/BoardModel.h"
+
+#include <QtTest>
+
+class TestConfigurationUpload : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stepsSendWithoutWritingTheModel() {
+        BoardModel board;
+        VirtualClock clock;
+        FakeSerialPort port{board, clock};
+        BoardSession session{port, clock};
+        port.setDevice(QStringLiteral("/dev/ttyS0"));
+        port.open();
+        // A board running a sweep: no operator's hand could set these now.
+        session.configuration().setMode(2);
+        BoardConfiguration file;
+        file.mode = 1;
+        file.nodeCount = 4;
+        file.responseMask = 0x21;
+        const HeadConfiguration::Setting pan = HeadConfiguration::Setting::PanSpeed;
+        file.panSpeed = 20;
+        BoardOnlyDisplay display(session.link(), session.commands());
+
+        const ConfigurationUpload::Result result =
+            ConfigurationUpload::run(session.link(), session.commands(), file, display);
+
+        QVERIFY(!result.boardLost);
+        const QList<QByteArray> wire = board.receivedLines();
+        for (const QByteArray line : {"S20", "M1", "N4", "R33", "G0"})
+            QVERIFY2(wire.contains(line), line.constData());
+        const HeadConfiguration& model = session.configuration();
+        QCOMPARE(model.nodeCount(), 0);
+        QCOMPARE(model.mode(), 2);
+        QCOMPARE(model.responseMask(), 0);
+        QCOMPARE(model.setting(pan), HeadConfiguration::kStartSpeed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfigurationUpload)
+#include "tst_configurationupload.moc"
