@@ -49,14 +49,14 @@ int BoardTool::download(const QString& path) {
     return Ok;
 }
 
-int BoardTool::upload(const QString& path) {
+int BoardTool::upload(const QString& path, ConfigurationUpload::Progress& progress) {
     const SettingsFile::Reading file = SettingsFile::read(path);
     if (const auto* refusal = std::get_if<SettingsFile::Refusal>(&file)) {
         message = SettingsFile::refusalMessage(*refusal, path);
         return BadFile;
     }
     const ConfigurationUpload::Result result =
-        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file));
+        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), progress);
     if (result.boardLost) {
         message = QStringLiteral("The Orvane Module stopped answering: %1 commands were answered, "
                                  "the rest was not sent.")

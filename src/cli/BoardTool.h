@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/HeadCommands.h"
+#include "settings/ConfigurationUpload.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,8 @@ public:
     // Checks the whole file first, then sends it through the upload sequence of File > Open,
     // adding what the window's inputs would send, so the board ends as an Open leaves it. A
     // board that stops answering ends it with Silent and the number of commands answered.
-    int upload(const QString& path);
+    // `progress` follows it value by value.
+    int upload(const QString& path, ConfigurationUpload::Progress& progress);
     int goTo(int node);
     int selectMode(int mode);
 

@@ -10,6 +10,7 @@
 #include "BridgeCommand.h"
 #include "HistoryCommand.h"
 #include "StoppablePort.h"
+#include "TerminalProgress.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -111,8 +113,9 @@ int main(int argc, char* argv[]) {
     });
     BoardSession session(stoppable, clock);
     BoardTool tool(session);
+    std::optional<TerminalProgress> progress;
     const int code = words[0] == u"download" ? tool.download(words[1])
-                     : words[0] == u"upload" ? tool.upload(words[1])
+                     : words[0] == u"upload" ? tool.upload(words[1], progress.emplace())
                      : words[0] == u"goto"   ? tool.goTo(number)
                                              : tool.selectMode(number);
     for (const QString& warning : tool.warnings)

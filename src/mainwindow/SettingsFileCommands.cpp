@@ -1,5 +1,6 @@
 #include "SettingsFileCommands.h"
 
+#include "OpenProgress.h"
 #include "WindowConfigurationDisplay.h"
 #include "dialogs/UserDialogs.h"
 #include "map/MapHost.h"
@@ -9,19 +10,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SetupFile.h"
 
-#include <QApplication>
-
-namespace {
-
-// The hourglass for as long as Open runs, whichever way it ends.
-struct BusyPointer {
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-} // namespace
+#include <QFileInfo>
 
 SettingsFileCommands::SettingsFileCommands(QWidget& window, WindowConfigurationDisplay& display,
                                            DeviceLink& link, HeadCommands& commands,
@@ -69,10 +58,26 @@ void SettingsFileCommands::open(const QString& path) {
                               UserDialogs::Icon::None);
         return;
     }
-    std::optional<BusyPointer> busy(std::in_place);
-    const ConfigurationUpload::Result result =
-        ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), m_display);
-    busy.reset();
+    ConfigurationUpload::Result result;
+    int valuesTaken = 0;
+    {
+        OpenProgress progress(QFileInfo(path).fileName(), &m_window);
+        progress.show();
+        result = ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file),
+                                          m_display, progress);
+        valuesTaken = progress.valuesReached();
+    }
+    if (result.stopped) {
+        m_dialogs.showMessage(
+            &m_window, ProductInfo::productName(),
+            QStringLiteral("Opening the settings file was cancelled after %1 of %2 values: %3 "
+                           "commands were answered, the rest was not sent.\n"
+                           "The window shows what the Orvane Module now holds.")
+                .arg(valuesTaken)
+                .arg(ConfigurationUpload::kValues)
+                .arg(result.commandsAnswered),
+            UserDialogs::Icon::Information);
+    }
     if (result.boardLost) {
         m_dialogs.showMessage(
             &m_window, ProductInfo::productName(),

@@ -16,9 +16,10 @@ class WindowConfigurationDisplay;
 // File, Save and File, Open: the session's whole configuration to a settings file, and back
 // into the configuration (which the window shows) and onto the board through the one upload
 // sequence (ConfigurationUpload), which drives the controls' own handlers (mode, speeds, dwell, PIR
-// boxes) as an operator would and teaches all fifteen nodes. A file with a bad line is refused
-// whole, with a message naming the line, before anything is shown or sent; a lost board stops the
-// upload where it happens, with a message, and what was applied before stays. The file dialogs
+// boxes) as an operator would and teaches all fifteen nodes, with its progress and Cancel shown
+// (OpenProgress). A file with a bad line is refused whole, with a message naming the line, before
+// anything is shown or sent; a lost board or Cancel stops the upload where it is, with a message,
+// and what was applied before stays. The file dialogs
 // start in the working directory (where setup.res lives) and then in the folder last used.
 class SettingsFileCommands final : public QObject {
     Q_OBJECT

@@ -8,6 +8,7 @@
 namespace {
 
 thread_local int pumpDepth = 0;
+thread_local int modalWindows = 0;
 
 } // namespace
 
@@ -15,9 +16,11 @@ void EventPump::pump() {
     ++pumpDepth;
     // X11ExcludeTimers is honoured by Qt's Unix and GLib event dispatchers alike: timers are
     // neither activated nor lost, they fire at their next turn after the wait.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                    QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::X11ExcludeTimers);
+    QEventLoop::ProcessEventsFlags flags =
+        QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    if (modalWindows == 0)
+        flags |= QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(flags);
     --pumpDepth;
 }
 
@@ -31,4 +34,12 @@ void EventPump::sleepUntil(const QDeadlineTimer& deadline) {
 
 bool EventPump::isInsideWait() {
     return pumpDepth > 0;
+}
+
+EventPump::ModalInput::ModalInput() {
+    ++modalWindows;
+}
+
+EventPump::ModalInput::~ModalInput() {
+    --modalWindows;
 }

@@ -11,12 +11,13 @@
 //   manager's ping (answered inside the platform plugin) and close requests;
 // - posted events: repaints, layout requests, hand-overs from other threads.
 // Operator input (keys, mouse, touch) stays queued in the window system until the wait is
-// over; timers do not fire meanwhile, so the alarm poll, the board finder and the pad's repeat
-// wait, as they did behind a blocking wait. (Socket notifiers are excluded too, but Qt's GLib
-// dispatcher, the default on Linux, activates them all the same; on the window's thread only
-// the termination signals' pipe has one, and its handler only asks the event loop to end.)
-// A handler that is reached in a wait all the same (a close request, a command handed over by
-// another thread) asks isInsideWait() and defers what could act on the board.
+// over (unless a modal window asks for it, see ModalInput); timers do not fire meanwhile, so the
+// alarm poll, the board finder and the pad's repeat wait, as they did behind a blocking wait.
+// (Socket notifiers are excluded too, but Qt's GLib dispatcher, the default on Linux, activates
+// them all the same; on the window's thread only the termination signals' pipe has one, and its
+// handler only asks the event loop to end.) A handler that is reached in a wait all the same (a
+// close request, a command handed over by another thread) asks isInsideWait() and defers what could
+// act on the board.
 class EventPump {
 public:
     static constexpr std::chrono::milliseconds kSlice{10};
@@ -27,4 +28,15 @@ public:
     void sleepUntil(const QDeadlineTimer& deadline);
     // Whether the calling thread is inside a pumped wait (in a handler the pump reached).
     static bool isInsideWait();
+
+    // For its lifetime, a modal window of this thread is up (a progress dialog with Cancel):
+    // operator input is handled between slices too. The window system gives it to the modal
+    // window alone and refuses it to every window the modal one blocks.
+    class ModalInput {
+    public:
+        ModalInput();
+        ~ModalInput();
+        ModalInput(const ModalInput&) = delete;
+        ModalInput& operator=(const ModalInput&) = delete;
+    };
 };

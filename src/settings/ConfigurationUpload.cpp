@@ -11,8 +11,9 @@ namespace {
 // Sends the sequence's commands and counts the answered ones; tells when the board is lost.
 class Sender {
 public:
-    explicit Sender(DeviceLink& link)
+    Sender(DeviceLink& link, ConfigurationUpload::Progress& progress)
         : m_link(link)
+        , m_progress(progress)
         , m_wasConnected(!link.isDisconnected()) {
         m_link.setSilenceDisconnects(true);
     }
@@ -23,7 +24,7 @@ public:
     // Makes the exchange `send` (which returns whether reply bytes came); returns false when the
     // board is found lost (by this exchange or by one the display's handling made before it).
     bool send(const std::function<bool()>& send) {
-        if (lost())
+        if (lost() || stopped())
             return false;
         const quint64 unansweredBefore = m_link.unansweredExchanges();
         const bool replied = send();
@@ -40,10 +41,19 @@ public:
         return true;
     }
     bool lost() const { return m_wasConnected && m_link.isDisconnected(); }
+    // Asks the progress once; stays stopped from then on.
+    bool stopped() {
+        m_stopped = m_stopped || m_progress.stopRequested();
+        return m_stopped;
+    }
+    bool wasStopped() const { return m_stopped; }
     int answered() const { return m_answered; }
+    void reached(int values) { m_progress.reached(values); }
 
 private:
     DeviceLink& m_link;
+    ConfigurationUpload::Progress& m_progress;
+    bool m_stopped = false;
     bool m_wasConnected;
     int m_answered = 0;
 };
@@ -61,16 +71,17 @@ void sendBounded(DeviceLink& link, HeadCommands& commands, HeadConfiguration::Se
 } // namespace
 
 ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadCommands& commands,
-                                                     const BoardConfiguration& configuration) {
+                                                     const BoardConfiguration& configuration,
+                                                     Progress& progress) {
     Display nothingShown;
-    return run(link, commands, configuration, nothingShown);
+    return run(link, commands, configuration, nothingShown, progress);
 }
 
 ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadCommands& commands,
-                                                     const BoardConfiguration& c,
-                                                     Display& display) {
+                                                     const BoardConfiguration& c, Display& display,
+                                                     Progress& progress) {
     using Setting = HeadConfiguration::Setting;
-    Sender sender(link);
+    Sender sender(link, progress);
     // What the display's inputs send while they show the file belongs to the upload.
     const HeadCommands::Sequence upload(commands);
     const auto setting = [&commands](Setting which, int value) {
@@ -79,8 +90,12 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         };
     };
     const auto ended = [&sender] {
-        return Result{sender.answered(), sender.lost()};
+        return Result{sender.answered(), sender.lost(), !sender.lost() && sender.wasStopped()};
     };
+    // The values of the settings file, in its order: mode, speeds, dwell, count, mask, the
+    // nodes, the limits.
+    constexpr int kHeadValues = 6;
+    constexpr int kLimitValues = 4;
 
     if (!sender.sendWithPause(setting(Setting::PanSpeed, c.panSpeed)) ||
         !sender.sendWithPause(setting(Setting::TiltSpeed, c.tiltSpeed)) ||
@@ -106,6 +121,7 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         return ended();
     if (sender.lost())
         return ended();
+    sender.reached(kHeadValues);
 
     for (int node = 0; node < BoardConfiguration::kNodes; ++node) {
         const QPoint point = c.nodes[node];
@@ -117,6 +133,7 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         if (node == NodeIndex::kHome)
             display.showHeadPosition(point);
         link.commandPause(DeviceLink::PauseRule::SkipWhileDisconnected);
+        sender.reached(kHeadValues + 2 * (node + 1));
     }
 
     using Field = ServoLimitField;
@@ -128,5 +145,7 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
     if (!sender.send([&] { return commands.sendGoToNode(NodeIndex::kHome); }))
         return ended();
     display.headSentHome();
+    sender.reached(kValues);
+    static_assert(kHeadValues + 2 * BoardConfiguration::kNodes + kLimitValues == kValues);
     return ended();
 }

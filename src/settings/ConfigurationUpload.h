@@ -50,16 +50,31 @@ public:
         virtual void headSentHome() {}
     };
 
+    // How far the sequence is, in values of the settings file taken (kValues in all), and
+    // whether it is to stop; this base follows nothing and never stops.
+    static constexpr int kValues = 40;
+    class Progress {
+    public:
+        virtual ~Progress() = default;
+        virtual void reached(int /*values*/) {}
+        // Asked before each command: true ends the sequence before it, after the command in
+        // flight has had its answer.
+        virtual bool stopRequested() { return false; }
+    };
+
     struct Result {
         int commandsAnswered = 0;
         // The board stopped answering; the sequence ended there.
         bool boardLost = false;
+        // Progress asked to stop; the sequence ended there.
+        bool stopped = false;
     };
 
     // The commands go out through `commands`; `link` tells whether the board still answers.
     static Result run(DeviceLink& link, HeadCommands& commands,
-                      const BoardConfiguration& configuration, Display& display);
+                      const BoardConfiguration& configuration, Display& display,
+                      Progress& progress);
     // The same without a window.
     static Result run(DeviceLink& link, HeadCommands& commands,
-                      const BoardConfiguration& configuration);
+                      const BoardConfiguration& configuration, Progress& progress);
 };

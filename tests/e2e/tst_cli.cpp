@@ -54,13 +54,38 @@ private slots:
         QFile saved(file);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll().count("\r\n"), 40);
-        QCOMPARE(cli({"--port", port, "upload", file}, m_dir.path()).exitCode, 0);
+        const Run upload = cli({"--port", port, "upload", file}, m_dir.path());
+        QCOMPARE(upload.exitCode, 0);
+        // Standard error is a pipe here: no progress in it.
+        QVERIFY2(!upload.err.contains(QStringLiteral("value")), qPrintable(upload.err));
 
         QStringList after = simulator.state();
         // The upload ends with the head on the home node, as File, Open does.
         QCOMPARE(after.value(0), before.value(0));
         QCOMPARE(after.value(2), before.value(2));
         QCOMPARE(after.value(3), before.value(3));
+    }
+
+    // On a terminal the upload says how far it is, in one line rewritten in place.
+    void uploadShowsItsProgressOnATerminal() {
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        const QString port = simulator.devicePath();
+        const QString file = m_dir.filePath(QStringLiteral("progress.ovs"));
+        QCOMPARE(cli({"--port", port, "download", file}, m_dir.path()).exitCode, 0);
+        // script(1) runs the tool on a pseudo-terminal and copies what it writes there.
+        QProcess terminal;
+        terminal.setWorkingDirectory(m_dir.path());
+        terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"),
+                                                  QStringLiteral("'%1' --port '%2' upload '%3'")
+                                                      .arg(QStringLiteral(ORVANE_CLI), port, file),
+                                                  QStringLiteral("/dev/null")});
+        QVERIFY(terminal.waitForFinished(60000));
+        QCOMPARE(terminal.exitCode(), 0);
+        const QString shown = QString::fromLocal8Bit(terminal.readAllStandardOutput());
+        QVERIFY2(shown.contains(QStringLiteral("\rorvane-cli: value 6 of 40")) &&
+                     shown.contains(QStringLiteral("\rorvane-cli: value 40 of 40")),
+                 qPrintable(shown));
     }
 
     void uploadToABoardThatVanishesEndsWithTheCommandsAnswered() {

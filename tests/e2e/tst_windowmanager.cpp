@@ -21,6 +21,9 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kSetupTitle = QStringLiteral("Orvane Setup");
+const QString kMainTitle = QStringLiteral("Orvane Controller - www.orvane.example");
+// The progress of File > Open and the program's messages.
+const QString kProgramTitle = QStringLiteral("Orvane Controller");
 
 } // namespace
 
@@ -144,8 +147,7 @@ private slots:
         // Done, the default button; COM1 is chosen by setup.res.
         typeInto(*firstSetup, {QStringLiteral("key"), QStringLiteral("Return")});
         QVERIFY(m_desk->waitUntilGone(*firstSetup, 20s));
-        // The main window's title goes on with the maker's web address.
-        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
         QVERIFY2(main, "the main window never appeared");
         const QString lock = serialLockFileOf(pid);
         QVERIFY2(!lock.isEmpty(), "the program holds no lock on the port");
@@ -187,7 +189,7 @@ private slots:
         const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
         QVERIFY(setup);
         typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
-        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
         QVERIFY(main);
         // The download ends with "M0"; then the board falls silent.
         QDeadlineTimer downloaded(10000);
@@ -267,7 +269,7 @@ private slots:
         const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
         QVERIFY(setup);
         typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
-        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
         QVERIFY(main);
         QVERIFY(m_desk->waitUntilGone(*setup, 20s));
 
@@ -302,7 +304,7 @@ private slots:
         const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
         QVERIFY(setup);
         typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
-        const auto main = m_desk->waitForWindow(pid, QStringLiteral("Orvane Controller - "), 20s);
+        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
         QVERIFY(main);
         QVERIFY(m_desk->waitUntilGone(*setup, 20s));
         // The download ends with "M0"; then the board falls silent.

@@ -7,6 +7,7 @@
 #include "SessionBench.h"
 #include "WindowBench.h"
 #include "link/Command.h"
+#include "mainwindow/OpenProgress.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/SpeedInput.h"
 #include "mainwindow/StatusPanels.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -405,6 +407,40 @@ private slots:
                  qPrintable(bench.dialogs.messages[0].text));
         QCOMPARE(writes, 12);
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    // Cancel in the progress dialog while node 0 is taught: the command in flight has its
+    // answer, nothing more goes out, and the window keeps what was sent (as for a lost board).
+    void cancelDuringOpenStopsAfterTheCommandInFlight() {
+        WindowBench bench;
+        writeFile(path("long.ovs"), settingsText(1, 40, 7, 0, 6, 50));
+        const QPoint node1Before = bench.parts.fmeNodes().mapPointOfNode(1);
+        int writes = 0;
+        int shownValues = -1;
+        bench.port.onWrite = [&](QByteArrayView) {
+            if (++writes != 12)
+                return;
+            // What the link's wait hands the modal dialog: the operator's click on Cancel.
+            auto* progress = bench.window.findChild<OpenProgress*>();
+            QVERIFY(progress && progress->isVisible() && progress->isModal());
+            shownValues = progress->valuesReached();
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+        };
+
+        FileMenu::open(bench.window, bench.dialogs, path("long.ovs"));
+
+        QCOMPARE(writes, 12);
+        QCOMPARE(shownValues, 6);
+        QVERIFY(!bench.window.findChild<OpenProgress*>());
+        QVERIFY(!bench.link.isDisconnected());
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral("Opening the settings file was cancelled after 6 of 40 values: "
+                                "7 commands were answered, the rest was not sent.\n"
+                                "The window shows what the Orvane Module now holds."));
+        QCOMPARE(bench.parts.fmeTopBar().pan()->box()->text(), QStringLiteral("40"));
+        QCOMPARE(bench.parts.fmeNodes().mapPointOfNode(1), node1Before);
     }
 
     void failedCommitOfTheLoadedLimitsIsReportedAfterTheUpload() {

@@ -113,7 +113,7 @@ std::optional<X11Desk::Window> X11Desk::waitForWindow(qint64 pid, const QString&
             const QByteArray owner = property(children[i], pidAtom, XCB_ATOM_CARDINAL);
             if (owner.size() != 4 || *reinterpret_cast<const std::uint32_t*>(owner.data()) != pid)
                 continue;
-            if (QString::fromUtf8(property(children[i], nameAtom, utf8)).startsWith(title) &&
+            if (QString::fromUtf8(property(children[i], nameAtom, utf8)) == title &&
                 isViewable(children[i]))
                 return children[i];
         }

@@ -43,8 +43,8 @@ public:
 
     bool isConnected() const { return m_connection != nullptr; }
 
-    // The viewable top-level window of process `pid` whose title starts with `title`; nothing
-    // if none appears within `timeout`.
+    // The viewable top-level window of process `pid` titled `title`; nothing if none appears
+    // within `timeout`.
     std::optional<Window> waitForWindow(qint64 pid, const QString& title,
                                         std::chrono::milliseconds timeout);
     // Whether `window` is gone from the screen (unmapped or destroyed) within `timeout`.
