@@ -1,5 +1,6 @@
 #include "StateDownload.h"
 
+#include "DownloadProgress.h"
 #include "StatusPanels.h"
 #include "TopBar.h"
 #include "dialogs/UserDialogs.h"
@@ -11,6 +12,8 @@
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
 #include "session/OperatingState.h"
+
+#include <optional>
 
 StateDownload::StateDownload(QWidget& window, TopBar& topBar, MapWidget& map, StatusPanels& status,
                              DeviceLink& link, HeadCommands& commands, UserDialogs& dialogs,
@@ -34,11 +37,13 @@ bool StateDownload::download() {
 
     // What the inputs send while they show the record belongs to the download.
     const HeadCommands::Sequence download(m_commands);
+    std::optional<DownloadProgress> progress(std::in_place, m_link, &m_window);
     m_topBar.showMode(0);
     // A reply that is no record (an echoing adapter, a streaming device, noise) fails the
     // download as silence does: nothing wrong is shown.
     const std::optional<StateRecord> received = StateQuery::read(m_link).record;
     if (!received) {
+        progress.reset();
         m_dialogs.showMessage(
             &m_window, ProductInfo::productName(),
             QStringLiteral("There is no response from the Orvane Module\n"

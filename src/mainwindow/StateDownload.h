@@ -17,8 +17,9 @@ struct StateRecord;
 // connected state: a download that gets no record, or a reply that cannot be one (see
 // StateRecord::parse), shows the disconnected state; only one that succeeds clears it.
 //
-// Blocks the window thread for the whole download: at least the 1-s drain, and about 4 s more
-// when the board is silent.
+// Takes the window thread for the whole download: at least the 1-s drain, and about 4 s more
+// when the board is silent; the window stays painted meanwhile and shows the download's
+// progress (DownloadProgress).
 class StateDownload {
 public:
     // `window` is the parent of the message; the top bar's inputs take the record's mode,

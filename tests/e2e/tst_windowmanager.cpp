@@ -102,6 +102,71 @@ private:
         program.waitForFinished(3000);
     }
 
+    // A settings file of the test's own, every value away from the simulator's start.
+    static QString writeSettingsFile(const QTemporaryDir& dir) {
+        SettingsFile::Values values{};
+        const std::array<int, 6> head{1, 33, 9, 0x21, 5, 44};
+        std::copy(head.begin(), head.end(), values.begin());
+        for (int n = 0; n < SettingsFile::kNodes; ++n) {
+            values[6 + 2 * n] = 20 + 13 * n;
+            values[7 + 2 * n] = 200 - 11 * n;
+        }
+        values[36] = 255;
+        values[38] = 255;
+        const QString file = dir.filePath(QStringLiteral("board.ovs"));
+        if (SettingsFile::save(file, values))
+            qFatal("the settings file could not be written");
+        return file;
+    }
+
+    // File > Open: a click on the menu bar's first title, the item's key, then the file's path
+    // typed into the file dialog.
+    void openSettingsFile(qint64 pid, X11Desk::Window main, const QString& file) {
+        chooseFileMenuItem(main, QStringLiteral("o"));
+        const auto open = m_desk->waitForWindow(pid, QStringLiteral("Open"), 10s);
+        QVERIFY2(open, "File > Open showed no file dialog");
+        typeInto(*open,
+                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), file});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(m_desk->waitUntilGone(*open, 5s));
+    }
+
+    // The program started on `dir` against `simulator`, Done pressed, the main window up.
+    std::optional<X11Desk::Window> startThroughDone(QProcess& program, const QTemporaryDir& dir,
+                                                    SimulatorProcess& simulator) {
+        writeSetupFile(dir);
+        startProgram(program, dir.path(), simulator.devicePath());
+        const qint64 pid = program.processId();
+        const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
+        if (!setup)
+            return std::nullopt;
+        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
+        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
+        if (!main || !m_desk->waitUntilGone(*setup, 20s))
+            return std::nullopt;
+        return main;
+    }
+
+    // The command lines the simulator received since it was last asked.
+    static QStringList receivedLines(SimulatorProcess& simulator) {
+        return simulator.control(QStringLiteral("received"))
+            .mid(10)
+            .split(u' ', Qt::SkipEmptyParts);
+    }
+    // Waits until the download after Done has ended (its "Q", then its last "M0").
+    static bool waitForTheDownloadsEnd(SimulatorProcess& simulator) {
+        QStringList received;
+        const QDeadlineTimer downloaded(10000);
+        while (received.value(received.size() - 1) != QStringLiteral("M0") ||
+               !received.contains(QStringLiteral("Q"))) {
+            if (downloaded.hasExpired())
+                return false;
+            QTest::qWait(100);
+            received += receivedLines(simulator);
+        }
+        return true;
+    }
+
     // setup.res choosing COM1, so that Done needs no click on a port.
     static void writeSetupFile(const QTemporaryDir& dir) {
         QFile setupFile(dir.filePath(QStringLiteral("setup.res")));
@@ -181,24 +246,12 @@ private slots:
         QTemporaryDir dir;
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
-        writeSetupFile(dir);
         QProcess program;
-        startProgram(program, dir.path(), simulator.devicePath());
         const auto ender = qScopeGuard([&program] { endProgram(program); });
-        const qint64 pid = program.processId();
-        const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
-        QVERIFY(setup);
-        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
-        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
-        QVERIFY(main);
-        // The download ends with "M0"; then the board falls silent.
-        QDeadlineTimer downloaded(10000);
-        QString received;
-        while (!received.endsWith(QStringLiteral(" M0")) && !downloaded.hasExpired()) {
-            QTest::qWait(100);
-            received += simulator.control(QStringLiteral("received")).mid(9);
-        }
-        QVERIFY2(received.endsWith(QStringLiteral(" M0")), qPrintable(received));
+        const auto main = startThroughDone(program, dir, simulator);
+        QVERIFY2(main, "Done showed no main window");
+        // Then the board falls silent.
+        QVERIFY(waitForTheDownloadsEnd(simulator));
         QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
 
         // A tap: the key down and up again at once.
@@ -211,10 +264,7 @@ private slots:
         clock.start();
         while (clock.elapsed() < 13000) {
             QTest::qWait(500);
-            const QStringList lines = simulator.control(QStringLiteral("received"))
-                                          .mid(10)
-                                          .split(u' ', Qt::SkipEmptyParts);
-            for (const QString& line : lines) {
+            for (const QString& line : receivedLines(simulator)) {
                 if (line.startsWith(u'A') || line.startsWith(u'B'))
                     jogs << line;
             }
@@ -250,38 +300,13 @@ private slots:
         QTemporaryDir dir;
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
-        writeSetupFile(dir);
-        SettingsFile::Values values{};
-        const std::array<int, 6> head{1, 33, 9, 0x21, 5, 44};
-        std::copy(head.begin(), head.end(), values.begin());
-        for (int n = 0; n < SettingsFile::kNodes; ++n) {
-            values[6 + 2 * n] = 20 + 13 * n;
-            values[7 + 2 * n] = 200 - 11 * n;
-        }
-        values[36] = 255;
-        values[38] = 255;
-        const QString file = dir.filePath(QStringLiteral("board.ovs"));
-        QVERIFY(!SettingsFile::save(file, values));
+        const QString file = writeSettingsFile(dir);
         QProcess program;
-        startProgram(program, dir.path(), simulator.devicePath());
         const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const auto main = startThroughDone(program, dir, simulator);
+        QVERIFY2(main, "Done showed no main window");
         const qint64 pid = program.processId();
-        const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
-        QVERIFY(setup);
-        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
-        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
-        QVERIFY(main);
-        QVERIFY(m_desk->waitUntilGone(*setup, 20s));
-
-        // File > Open: a click on the menu bar's first title, the item's key, then the file's
-        // path typed into the file dialog.
-        chooseFileMenuItem(*main, QStringLiteral("o"));
-        const auto open = m_desk->waitForWindow(pid, QStringLiteral("Open"), 10s);
-        QVERIFY2(open, "File > Open showed no file dialog");
-        typeInto(*open,
-                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), file});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QVERIFY(m_desk->waitUntilGone(*open, 5s));
+        openSettingsFile(pid, *main, file);
 
         // About 40 commands with their pauses: some 15 s.
         const auto worst = worstPingAnswer(*main, 17s);
@@ -296,25 +321,12 @@ private slots:
         QTemporaryDir dir;
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
-        writeSetupFile(dir);
         QProcess program;
-        startProgram(program, dir.path(), simulator.devicePath());
         const auto ender = qScopeGuard([&program] { endProgram(program); });
-        const qint64 pid = program.processId();
-        const auto setup = m_desk->waitForWindow(pid, kSetupTitle, 20s);
-        QVERIFY(setup);
-        typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
-        const auto main = m_desk->waitForWindow(pid, kMainTitle, 20s);
-        QVERIFY(main);
-        QVERIFY(m_desk->waitUntilGone(*setup, 20s));
-        // The download ends with "M0"; then the board falls silent.
-        QDeadlineTimer downloaded(10000);
-        QString received;
-        while (!received.endsWith(QStringLiteral(" M0")) && !downloaded.hasExpired()) {
-            QTest::qWait(100);
-            received += simulator.control(QStringLiteral("received")).mid(9);
-        }
-        QVERIFY2(received.endsWith(QStringLiteral(" M0")), qPrintable(received));
+        const auto main = startThroughDone(program, dir, simulator);
+        QVERIFY2(main, "Done showed no main window");
+        // Then the board falls silent.
+        QVERIFY(waitForTheDownloadsEnd(simulator));
         QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
 
         // A stored node's marker (blue; the position marker covers the home node after the
@@ -342,6 +354,34 @@ private slots:
         QVERIFY2(sent.startsWith(QStringLiteral("received: G")) &&
                      sent.contains(QStringLiteral(" P")),
                  qPrintable(sent));
+    }
+
+    void cancelInTheProgressDialogStopsFileOpen() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        const QString file = writeSettingsFile(dir);
+        QProcess program;
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const auto main = startThroughDone(program, dir, simulator);
+        QVERIFY2(main, "Done showed no main window");
+        const qint64 pid = program.processId();
+        QVERIFY(waitForTheDownloadsEnd(simulator));
+
+        openSettingsFile(pid, *main, file);
+        const auto progress = m_desk->waitForWindow(pid, kProgramTitle, 5s);
+        QVERIFY2(progress, "File > Open showed no progress");
+        QTest::qWait(3000);
+        // Escape is the dialog's Cancel; it reaches the dialog during the link's waits.
+        typeInto(*progress, {QStringLiteral("key"), QStringLiteral("Escape")});
+
+        // The command in flight ends (a pause and a reply at most), then the Open.
+        QVERIFY2(m_desk->waitUntilGone(*progress, 2s), "the Open went on after Cancel");
+        const QStringList sent = receivedLines(simulator);
+        QVERIFY2(sent.size() > 6 && sent.size() < 40, qPrintable(sent.join(u' ')));
+        QVERIFY2(m_desk->waitForWindow(pid, kProgramTitle, 5s), "no message after the Cancel");
+        QTest::qWait(1000);
+        QCOMPARE(receivedLines(simulator), QStringList{});
     }
 };
 

@@ -19,6 +19,7 @@
 #include "settings/SetupFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -489,6 +490,30 @@ private slots:
         QVERIFY(bench.port.isOpen());
         QTRY_COMPARE(finished.count(), 1);
         QVERIFY(!bench.port.isOpen());
+    }
+
+    // A download lasts past half a second (its 1-s drain): from its "Q" on it shows how far it
+    // is, and the progress goes with it.
+    void aDownloadShowsItsProgressOnceItLastsHalfASecond() {
+        SessionBench bench;
+        QStringList seen;
+        bench.port.onWrite = [&](QByteArrayView bytes) {
+            QWidget* shown = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == QStringLiteral("frmDownloadProgress") && top->isVisible())
+                    shown = top;
+            }
+            seen << QString::fromLatin1(bytes.toByteArray().trimmed()) +
+                        (shown ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+        };
+
+        bench.done(1);
+
+        QCOMPARE(seen.value(0), QStringLiteral("M0 hidden"));
+        QCOMPARE(seen.value(2), QStringLiteral("S20 shown"));
+        QCOMPARE(seen.last(), QStringLiteral("M0 shown"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(top->objectName() != QStringLiteral("frmDownloadProgress"));
     }
 };
 

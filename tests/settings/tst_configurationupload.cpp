@@ -1,10 +1,10 @@
 // The upload of a settings file's configuration: every step is a send; what the session's
-// configuration takes is the display's to show.
+// configuration takes is the display's to show. A stop asked for ends it before the next
+// command.
 
 #include "FakeSerialPort.h"
 #include "platform/VirtualClock.h"
 #include "session/BoardSession.h"
-#include "settings/BoardOnlyDisplay.h"
 #include "settings/ConfigurationUpload.h"
 #include "sim/BoardModel.h"
 
@@ -29,10 +29,10 @@ private slots:
         file.responseMask = 0x21;
         const HeadConfiguration::Setting pan = HeadConfiguration::Setting::PanSpeed;
         file.panSpeed = 20;
-        BoardOnlyDisplay display(session.link(), session.commands());
+        ConfigurationUpload::Progress unwatched;
 
         const ConfigurationUpload::Result result =
-            ConfigurationUpload::run(session.link(), session.commands(), file, display);
+            ConfigurationUpload::run(session.link(), session.commands(), file, unwatched);
 
         QVERIFY(!result.boardLost);
         const QList<QByteArray> wire = board.receivedLines();
@@ -43,6 +43,35 @@ private slots:
         QCOMPARE(model.mode(), 2);
         QCOMPARE(model.responseMask(), 0);
         QCOMPARE(model.setting(pan), HeadConfiguration::kStartSpeed);
+    }
+
+    void aStopEndsTheUploadBeforeTheNextCommand() {
+        BoardModel board;
+        VirtualClock clock;
+        FakeSerialPort port{board, clock};
+        BoardSession session{port, clock};
+        port.setDevice(QStringLiteral("/dev/ttyS0"));
+        port.open();
+        // Stops once the file's first six values (mode to tilt speed) are on the board.
+        struct StopAfterTheHead final : ConfigurationUpload::Progress {
+            void reached(int values) override { stop = values >= 6; }
+            bool stopRequested() override { return stop; }
+            bool stop = false;
+        } progress;
+        BoardConfiguration file;
+        file.nodeCount = 4;
+
+        const ConfigurationUpload::Result result =
+            ConfigurationUpload::run(session.link(), session.commands(), file, progress);
+
+        QVERIFY(result.stopped);
+        QVERIFY(!result.boardLost);
+        // The head's values went out, no node's.
+        const QList<QByteArray> wire = board.receivedLines();
+        QCOMPARE(wire.last(), QByteArray("R0"));
+        QVERIFY(wire.contains("N4"));
+        for (const QByteArray& line : wire)
+            QVERIFY2(!line.startsWith('A') && !line.startsWith('P'), line.constData());
     }
 };
 
