@@ -20,7 +20,11 @@ struct BoardConfiguration {
     static constexpr int kNeverSetCount = 0;
     static constexpr int kLowestCount = 1;
     static constexpr int kHighestCount = 8;
-    static constexpr int kHighestMask = 255;
+    // A settings file line holds a 16-bit signed integer; a mask and a count are kept as a
+    // file gives them (the board takes what it can: the mask's low eight bits, a settable
+    // count), so that what was opened is saved again unchanged.
+    static constexpr int kLowestStoredValue = -32768;
+    static constexpr int kHighestStoredValue = 32767;
     static constexpr int kHighestPosition = 255;
     // The speed and dwell inputs hold their values to these bounds.
     static constexpr int kHighestSpeed = 255;
@@ -43,7 +47,9 @@ struct BoardConfiguration {
         return count >= kLowestCount && count <= kHighestCount;
     }
     static bool isPosition(int value) { return value >= 0 && value <= kHighestPosition; }
-    static bool isResponseMask(int mask) { return mask >= 0 && mask <= kHighestMask; }
+    static bool isStoredValue(int value) {
+        return value >= kLowestStoredValue && value <= kHighestStoredValue;
+    }
 
     // The configuration the board holds according to its state record, with the limits in
     // force (the board does not store them).

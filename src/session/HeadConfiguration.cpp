@@ -56,7 +56,7 @@ void HeadConfiguration::setSetting(Setting setting, int value) {
 }
 
 bool HeadConfiguration::setResponseMask(int mask) {
-    if (!BoardConfiguration::isResponseMask(mask))
+    if (!BoardConfiguration::isStoredValue(mask))
         return false;
     if (mask != m_responseMask) {
         m_responseMask = mask;
@@ -70,7 +70,7 @@ bool HeadConfiguration::responds(int input, int relay) const {
 }
 
 bool HeadConfiguration::setNodeCount(int count) {
-    if (count != BoardConfiguration::kNeverSetCount && !BoardConfiguration::isSettableCount(count))
+    if (!BoardConfiguration::isStoredValue(count))
         return false;
     if (count != m_nodeCount) {
         m_nodeCount = count;

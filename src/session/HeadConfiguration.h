@@ -19,11 +19,12 @@ struct StateRecord;
 // Each value keeps its rule, and each signal fires only on a real change:
 //   mode         kNoMode (none chosen) or 0..2; anything else is refused
 //   speeds       0..255, dwell 1..255: a value beyond is held to the nearest bound
-//   response mask 0..255, bit 2(p-1)+(r-1) set when PIR input p switches relay r; anything
-//                else is refused
-//   node count   0 (never set) or 1..8, as the board or a file gave it (0 until one did, but
-//                the first count taken is a change even when it is 0); anything else is
-//                refused (only 1..8 can be set on the board)
+//   response mask bit 2(p-1)+(r-1) set when PIR input p switches relay r; kept as a board or
+//                a file gave it (the board takes the low eight bits)
+//   node count   as the board or a file gave it (0 until one did, but the first count taken
+//                is a change even when it is 0); only 1..8 can be set on the board
+//   Masks and counts beyond what a settings file line holds (BoardConfiguration::
+//   isStoredValue) are refused.
 //   nodes        0..14, each point 0..255 on both axes; anything else is refused
 //   limits       working limits as edited (any numbers); only limits that keep ServoLimitRules
 //                are committed
@@ -71,13 +72,13 @@ public:
     void setSetting(Setting setting, int value);
 
     int responseMask() const { return m_responseMask; }
-    // Returns false, changing nothing, for a value that is no mask.
+    // Returns false, changing nothing, for a mask no settings file can hold.
     bool setResponseMask(int mask);
     // Whether an alarm on PIR input `input` (1..4) switches relay `relay` (1..2) on.
     bool responds(int input, int relay) const;
 
     int nodeCount() const { return m_nodeCount.value_or(0); }
-    // Returns false, changing nothing, for a count the board cannot hold.
+    // Returns false, changing nothing, for a count no settings file can hold.
     bool setNodeCount(int count);
 
     QPoint node(int index) const { return m_nodes.at(index); }

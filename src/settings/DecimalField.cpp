@@ -1,5 +1,7 @@
 #include "DecimalField.h"
 
+#include "session/BoardConfiguration.h"
+
 namespace DecimalField {
 
 std::variant<int, FileFailure> parse(QByteArrayView text) {
@@ -19,7 +21,7 @@ std::variant<int, FileFailure> parse(QByteArrayView text) {
         tooLarge = tooLarge || magnitude > 32768;
     }
     const qint64 value = negative ? -magnitude : magnitude;
-    if (tooLarge || value < -32768 || value > 32767)
+    if (tooLarge || !BoardConfiguration::isStoredValue(static_cast<int>(value)))
         return FileFailure::OutOfRange;
     return static_cast<int>(value);
 }

@@ -118,21 +118,22 @@ private slots:
                      taken && node == index ? point : HeadConfiguration::kStartNodes[node]);
     }
 
-    void masksAndCountsTheBoardCannotHoldAreRefused_data() {
+    // A mask and a count are kept as a settings file gives them, so that Save writes again what
+    // Open read; only what no file line can hold is refused.
+    void masksAndCountsNoFileCanHoldAreRefused_data() {
         QTest::addColumn<bool>("mask"); // else the node count
         QTest::addColumn<int>("value");
         QTest::addColumn<bool>("taken");
         QTest::newRow("mask 0") << true << 0 << true;
-        QTest::newRow("mask 255") << true << 255 << true;
-        QTest::newRow("mask 256") << true << 256 << false;
-        QTest::newRow("mask -1") << true << -1 << false;
+        QTest::newRow("mask 300, beyond eight bits") << true << 300 << true;
+        QTest::newRow("mask -1") << true << -1 << true;
+        QTest::newRow("mask 32768") << true << 32768 << false;
         QTest::newRow("count never set") << false << 0 << true;
-        QTest::newRow("count 1") << false << 1 << true;
         QTest::newRow("count 8") << false << 8 << true;
-        QTest::newRow("count 9") << false << 9 << false;
-        QTest::newRow("count -1") << false << -1 << false;
+        QTest::newRow("count 12, not settable") << false << 12 << true;
+        QTest::newRow("count -32769") << false << -32769 << false;
     }
-    void masksAndCountsTheBoardCannotHoldAreRefused() {
+    void masksAndCountsNoFileCanHoldAreRefused() {
         QFETCH(bool, mask);
         QFETCH(int, value);
         QFETCH(bool, taken);
