@@ -8,8 +8,13 @@ TerminalProgress::TerminalProgress() {
 }
 
 TerminalProgress::~TerminalProgress() {
+    end();
+}
+
+void TerminalProgress::end() {
     if (m_shown)
         std::fputc('\n', m_terminal);
+    m_shown = false;
 }
 
 void TerminalProgress::reached(int values) {

@@ -15,6 +15,8 @@ public:
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
     void reached(int values) override;
+    // Ends the line, so that what is written next starts a line of its own.
+    void end();
 
 private:
     std::FILE* m_terminal = nullptr;

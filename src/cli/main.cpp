@@ -118,6 +118,8 @@ int main(int argc, char* argv[]) {
                      : words[0] == u"upload" ? tool.upload(words[1], progress.emplace())
                      : words[0] == u"goto"   ? tool.goTo(number)
                                              : tool.selectMode(number);
+    if (progress)
+        progress->end();
     for (const QString& warning : tool.warnings)
         std::fprintf(stderr, "orvane-cli: %s\n", qPrintable(warning));
     if (code != BoardTool::Ok)

@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -21,6 +22,8 @@ namespace {
 // A timer, not a posted call: posted calls are handled inside the link's waits, timers only
 // after them.
 constexpr std::chrono::milliseconds kAfterTheWait{1};
+// How often a request put off is tried again while a dialog's own event loop runs.
+constexpr std::chrono::milliseconds kWhileADialogRuns{100};
 
 QString notPresentText() {
     return QStringLiteral("COM Port not present or in use. Please select another.");
@@ -206,11 +209,16 @@ void DesktopProgram::openSetupFromMenu() {
 bool DesktopProgram::deferredUntilTheWaitEnds(void (DesktopProgram::*request)()) {
     // A close request can reach the program while the link waits for the board (the window
     // stays alive then): it is carried out once the exchange or sequence under way has ended,
-    // as timers are.
-    if (!EventPump::isInsideWait())
-        return false;
-    QTimer::singleShot(kAfterTheWait, this, request);
-    return true;
+    // as timers are, and not inside a message box such a sequence may show meanwhile.
+    if (EventPump::isInsideWait()) {
+        QTimer::singleShot(kAfterTheWait, this, request);
+        return true;
+    }
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kWhileADialogRuns, this, request);
+        return true;
+    }
+    return false;
 }
 
 void DesktopProgram::closeSetupWithoutDone() {
@@ -224,7 +232,8 @@ void DesktopProgram::closeSetupWithoutDone() {
     // Creating the dialog read setup.res into the working limits; the operator's own stay.
     if (m_beforeSetup) {
         configuration().setWorkingLimits(m_beforeSetup->workingLimits);
-        m_board.state().setConnected(m_beforeSetup->connected);
+        // A Done that failed to open its port meanwhile left the port closed.
+        m_board.state().setConnected(m_beforeSetup->connected && m_board.port().isOpen());
         m_beforeSetup.reset();
     }
     m_board.state().setSetupOpen(false);

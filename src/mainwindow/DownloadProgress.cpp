@@ -25,6 +25,11 @@ DownloadProgress::DownloadProgress(DeviceLink& link, QWidget* parent)
     connect(&m_link.traffic(), &TrafficTap::sent, this, &DownloadProgress::onSent);
 }
 
+void DownloadProgress::showIfLong() {
+    if (!isVisible() && m_link.clock().now() - m_startedAt > kShowAfter)
+        show();
+}
+
 void DownloadProgress::onSent(const QByteArray& command) {
     // Each step begins with a command of its own; the steps only go forward.
     const char letter = command.isEmpty() ? '\0' : command.front();
@@ -40,6 +45,5 @@ void DownloadProgress::onSent(const QByteArray& command) {
                          .arg(kSteps)
                          .arg(QLatin1String(kWhat[m_step - 1])));
     m_bar->setValue(m_step);
-    if (!isVisible() && m_link.clock().now() - m_startedAt > kShowAfter)
-        show();
+    showIfLong();
 }

@@ -4,11 +4,13 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace {
 
 thread_local int pumpDepth = 0;
 thread_local int modalWindows = 0;
+thread_local std::vector<std::function<void()>*> watches;
 
 } // namespace
 
@@ -21,6 +23,10 @@ void EventPump::pump() {
     if (modalWindows == 0)
         flags |= QEventLoop::ExcludeUserInputEvents;
     QCoreApplication::processEvents(flags);
+    // A copy: a look may end a watch.
+    const std::vector<std::function<void()>*> looks = watches;
+    for (std::function<void()>* look : looks)
+        (*look)();
     --pumpDepth;
 }
 
@@ -42,4 +48,13 @@ EventPump::ModalInput::ModalInput() {
 
 EventPump::ModalInput::~ModalInput() {
     --modalWindows;
+}
+
+EventPump::Watch::Watch(std::function<void()> look)
+    : m_look(std::move(look)) {
+    watches.push_back(&m_look);
+}
+
+EventPump::Watch::~Watch() {
+    std::erase(watches, &m_look);
 }

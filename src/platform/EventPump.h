@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <chrono>
+#include <functional>
 
 // Keeps a thread's windows alive while the device link waits for the board. The link's waits
 // (a reply, a pause, a drain, a state record) block the thread they run on; on the window's
@@ -14,10 +15,11 @@
 // over (unless a modal window asks for it, see ModalInput); timers do not fire meanwhile, so the
 // alarm poll, the board finder and the pad's repeat wait, as they did behind a blocking wait.
 // (Socket notifiers are excluded too, but Qt's GLib dispatcher, the default on Linux, activates
-// them all the same; on the window's thread only the termination signals' pipe has one, and its
-// handler only asks the event loop to end.) A handler that is reached in a wait all the same (a
-// close request, a command handed over by another thread) asks isInsideWait() and defers what could
-// act on the board.
+// them all the same; on the window's thread they are the serial port's own, which only reads
+// into its buffer (QtSerialPort looks there after each pump), and the termination signals'
+// pipe, whose handler only asks the event loop to end.) A handler that is reached in a wait all the
+// same (a close request, a command handed over by another thread) asks isInsideWait() and defers
+// what could act on the board.
 class EventPump {
 public:
     static constexpr std::chrono::milliseconds kSlice{10};
@@ -28,6 +30,19 @@ public:
     void sleepUntil(const QDeadlineTimer& deadline);
     // Whether the calling thread is inside a pumped wait (in a handler the pump reached).
     static bool isInsideWait();
+
+    // For its lifetime, `look` is called at every pump of this thread (a progress display that
+    // shows itself once a wait has lasted long enough).
+    class Watch {
+    public:
+        explicit Watch(std::function<void()> look);
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        std::function<void()> m_look;
+    };
 
     // For its lifetime, a modal window of this thread is up (a progress dialog with Cancel):
     // operator input is handled between slices too. The window system gives it to the modal

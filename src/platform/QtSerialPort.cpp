@@ -179,8 +179,12 @@ bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count) 
             break;
         if (m_port.bytesAvailable() >= count)
             return true;
-        if (m_pump)
+        if (m_pump) {
+            // Qt's own read notifier may have taken the reply into its buffer meanwhile.
             m_pump->pump();
+            if (m_port.isOpen() && m_port.bytesAvailable() >= count)
+                return true;
+        }
     }
     // The port was lost during the wait: from now on it is a silent board, which costs the
     // rest of the wait.

@@ -106,6 +106,8 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         if (!sender.sendWithPause([&] { return commands.sendMode(c.mode); }))
             return ended();
     }
+    if (sender.stopped())
+        return ended();
     if (!display.showSpeedsAndDwell(c.panSpeed, c.dwell)) {
         sendBounded(link, commands, Setting::PanSpeed, c.panSpeed);
         sendBounded(link, commands, Setting::Dwell, c.dwell);
@@ -114,8 +116,12 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
     if (BoardConfiguration::isSettableCount(c.nodeCount) &&
         !sender.sendWithPause([&] { return commands.sendNodeCount(QString::number(c.nodeCount)); }))
         return ended();
+    if (sender.stopped())
+        return ended();
     if (!display.showTiltSpeed(c.tiltSpeed))
         sendBounded(link, commands, Setting::TiltSpeed, c.tiltSpeed);
+    if (sender.stopped())
+        return ended();
     if (!display.showResponseMask(c.responseMask) &&
         !sender.send([&] { return commands.sendResponseMask(c.responseMask); }))
         return ended();

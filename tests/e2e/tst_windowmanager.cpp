@@ -254,9 +254,10 @@ private slots:
         QVERIFY(waitForTheDownloadsEnd(simulator));
         QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
 
-        // A tap: the key down and up again at once.
-        typeInto(*main, {QStringLiteral("keydown"), QStringLiteral("Right"),
-                         QStringLiteral("keyup"), QStringLiteral("Right")});
+        // A tap: the key held a fifth of a second, long enough for the first step to go out.
+        typeInto(*main,
+                 {QStringLiteral("keydown"), QStringLiteral("Right"), QStringLiteral("sleep"),
+                  QStringLiteral("0.2"), QStringLiteral("keyup"), QStringLiteral("Right")});
         // The step in flight: "A" unanswered for 5 s, then "B" for 5 s more. A further step
         // would follow at once after that.
         QStringList jogs;
@@ -289,11 +290,17 @@ private slots:
         qInfo("idle: ping answered in %lld ms", qlonglong(idle->count()));
 
         typeInto(*setup, {QStringLiteral("key"), QStringLiteral("Return")});
-        // The download's first command waits 5 s for the board, then the window says why.
-        const auto worst = worstPingAnswer(*setup, 7s);
+        // The download's first command waits 5 s for the board, then the window says why;
+        // half a second into the wait the download shows its progress.
+        QVERIFY2(m_desk->waitForWindow(program.processId(), kProgramTitle, 2s),
+                 "the download showed no progress during the wait");
+        const auto worst = worstPingAnswer(*setup, 5s);
         qInfo("Done on a silent board: slowest ping answer %lld ms", qlonglong(worst.count()));
         QVERIFY2(worst < 500ms, qPrintable(QStringLiteral("%1 ms").arg(worst.count())));
-        QVERIFY(simulator.control(QStringLiteral("received")).contains(QStringLiteral("Q")));
+        // The query follows the first command's wait and the drain.
+        QStringList sent;
+        QTRY_VERIFY_WITH_TIMEOUT((sent += receivedLines(simulator)).contains(QStringLiteral("Q")),
+                                 5000);
     }
 
     void theWindowAnswersPingsDuringFileOpen() {

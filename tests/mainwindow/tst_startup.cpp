@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -514,6 +515,29 @@ private slots:
         QCOMPARE(seen.last(), QStringLiteral("M0 shown"));
         for (QWidget* top : QApplication::topLevelWidgets())
             QVERIFY(top->objectName() != QStringLiteral("frmDownloadProgress"));
+    }
+
+    // A close request that comes while a message box runs its own event loop (a sequence may
+    // show one between its exchanges) waits until the box is gone.
+    void aCloseRequestWhileAMessageBoxRunsWaitsForIt() {
+        SessionBench bench;
+        bench.done(1);
+        QSignalSpy finished(&bench.session, &DesktopProgram::finished);
+        QEventLoop program;
+        QEventLoop messageBox;
+        int finishedInTheBox = -1;
+        QTimer::singleShot(0, &program, [&] {
+            QTimer::singleShot(0, &messageBox, [&] { bench.session.mainWindow()->close(); });
+            QTimer::singleShot(300, &messageBox, &QEventLoop::quit);
+            messageBox.exec();
+            finishedInTheBox = int(finished.count());
+            QTimer::singleShot(500, &program, &QEventLoop::quit);
+        });
+        program.exec();
+
+        QCOMPARE(finishedInTheBox, 0);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!bench.port.isOpen());
     }
 };
 

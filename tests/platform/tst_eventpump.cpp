@@ -58,7 +58,14 @@ private slots:
         SteadyClock clock;
         clock.setEventPump(&pump);
         Witness after;
+        int looks = 0;
+        std::optional<EventPump::Watch> watch(std::in_place, [&looks] { ++looks; });
         const Witness during = runAgainstAWait([&] { clock.sleepFor(60ms); }, after);
+        QVERIFY(looks > 0); // a watch looks at every pass of the pump
+        watch.reset();
+        const int looksWhileWatched = looks;
+        clock.sleepFor(20ms);
+        QCOMPARE(looks, looksWhileWatched);
         QVERIFY(during.postedRan);
         QVERIFY(during.postedSawTheWait);
         QCOMPARE(during.timerTicks, 0);
@@ -82,8 +89,7 @@ private slots:
         QElapsedTimer silent;
         silent.start();
         bool answered = true;
-        const Witness during =
-            runAgainstAWait([&] { answered = port.waitForBytes(150ms); }, after);
+        const Witness during = runAgainstAWait([&] { answered = port.waitForBytes(150ms); }, after);
         QVERIFY(!answered);
         QVERIFY(silent.elapsed() >= 150);
         QVERIFY(during.postedRan && during.postedSawTheWait);
