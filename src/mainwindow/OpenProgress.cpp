@@ -2,11 +2,48 @@
 
 #include "platform/ProductInfo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// What the operator does to a window with keys, mouse, wheel, touch or pen, and what that
+// starts (shortcuts, context menus, drops).
+bool isOperatorInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 OpenProgress::OpenProgress(const QString& fileName, QWidget* parent)
     : QDialog(parent)
@@ -16,7 +53,6 @@ OpenProgress::OpenProgress(const QString& fileName, QWidget* parent)
     , m_fileName(fileName) {
     setObjectName(QStringLiteral("frmOpenProgress"));
     setWindowTitle(ProductInfo::productName());
-    setWindowModality(Qt::ApplicationModal);
     m_cancel->setObjectName(QStringLiteral("cmdCancelOpen"));
     m_bar->setRange(0, ConfigurationUpload::kValues);
     auto* layout = new QVBoxLayout(this);
@@ -25,6 +61,22 @@ OpenProgress::OpenProgress(const QString& fileName, QWidget* parent)
     layout->addWidget(m_cancel, 0, Qt::AlignRight);
     connect(m_cancel, &QPushButton::clicked, this, &OpenProgress::reject);
     reached(0);
+    qApp->installEventFilter(this);
+}
+
+bool OpenProgress::eventFilter(QObject* watched, QEvent* event) {
+    const QWidget* widget = qobject_cast<QWidget*>(watched);
+    const QWindow* window = qobject_cast<QWindow*>(watched);
+    const bool ours = (widget && widget->window() == this) || (window && window == windowHandle());
+    if (ours)
+        return false;
+    // The window behind the Open is being closed: the program is to end soon.
+    if (event->type() == QEvent::Close && widget && widget == parentWidget()) {
+        m_windowClosing = true;
+        reject();
+        return false;
+    }
+    return isOperatorInput(event->type());
 }
 
 void OpenProgress::reached(int values) {

@@ -10,10 +10,12 @@ class QProgressBar;
 class QPushButton;
 
 // How far File > Open has come: the file's name, "value n of 40" with a bar, and Cancel.
-// Application-modal while the Open runs, so the operator's input reaches this dialog alone,
-// also during the link's waits (EventPump::ModalInput). Cancel (also Escape and the close
-// button) asks the upload to stop after the command in flight; only the Open takes the dialog
-// down.
+// While the Open runs the operator's input reaches this dialog alone, also during the link's
+// waits (EventPump::InputTaken): input aimed at any other window is refused. Cancel (also
+// Escape and the dialog's close button) asks the upload to stop after the command in flight;
+// only the Open takes the dialog down. A close request on the window behind it goes through
+// (the window decides), and the Open is cancelled with it, so that the program can end soon.
+// Not modal: a window blocked by a modal one would never see its close request.
 class OpenProgress final : public QDialog, public ConfigurationUpload::Progress {
     Q_OBJECT
 
@@ -22,6 +24,9 @@ public:
 
     void reached(int values) override;
     bool stopRequested() override { return m_stopRequested; }
+    // The stop came with a close request on the window behind the dialog: nothing more is to
+    // be asked of the operator.
+    bool isWindowClosing() const { return m_windowClosing; }
     // How many values the upload had taken when it last said.
     int valuesReached() const { return m_values; }
 
@@ -32,6 +37,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_label;
@@ -40,5 +46,6 @@ private:
     QString m_fileName;
     int m_values = 0;
     bool m_stopRequested = false;
-    EventPump::ModalInput m_input;
+    bool m_windowClosing = false;
+    EventPump::InputTaken m_input;
 };

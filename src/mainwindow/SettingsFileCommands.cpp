@@ -60,14 +60,17 @@ void SettingsFileCommands::open(const QString& path) {
     }
     ConfigurationUpload::Result result;
     int valuesTaken = 0;
+    bool windowClosing = false;
     {
         OpenProgress progress(QFileInfo(path).fileName(), &m_window);
         progress.show();
         result = ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file),
                                           m_display, progress);
         valuesTaken = progress.valuesReached();
+        windowClosing = progress.isWindowClosing();
     }
-    if (result.stopped) {
+    // Closing the window stopped the Open: the program is ending, nothing to say.
+    if (result.stopped && !windowClosing) {
         m_dialogs.showMessage(
             &m_window, ProductInfo::productName(),
             QStringLiteral("Opening the settings file was cancelled after %1 of %2 values: %3 "

@@ -9,7 +9,7 @@
 namespace {
 
 thread_local int pumpDepth = 0;
-thread_local int modalWindows = 0;
+thread_local int inputTakers = 0;
 thread_local std::vector<std::function<void()>*> watches;
 
 } // namespace
@@ -20,7 +20,7 @@ void EventPump::pump() {
     // neither activated nor lost, they fire at their next turn after the wait.
     QEventLoop::ProcessEventsFlags flags =
         QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
-    if (modalWindows == 0)
+    if (inputTakers == 0)
         flags |= QEventLoop::ExcludeUserInputEvents;
     QCoreApplication::processEvents(flags);
     // A copy: a look may end a watch.
@@ -42,12 +42,12 @@ bool EventPump::isInsideWait() {
     return pumpDepth > 0;
 }
 
-EventPump::ModalInput::ModalInput() {
-    ++modalWindows;
+EventPump::InputTaken::InputTaken() {
+    ++inputTakers;
 }
 
-EventPump::ModalInput::~ModalInput() {
-    --modalWindows;
+EventPump::InputTaken::~InputTaken() {
+    --inputTakers;
 }
 
 EventPump::Watch::Watch(std::function<void()> look)

@@ -12,7 +12,7 @@
 //   manager's ping (answered inside the platform plugin) and close requests;
 // - posted events: repaints, layout requests, hand-overs from other threads.
 // Operator input (keys, mouse, touch) stays queued in the window system until the wait is
-// over (unless a modal window asks for it, see ModalInput); timers do not fire meanwhile, so the
+// over (unless a window takes it, see InputTaken); timers do not fire meanwhile, so the
 // alarm poll, the board finder and the pad's repeat wait, as they did behind a blocking wait.
 // (Socket notifiers are excluded too, but Qt's GLib dispatcher, the default on Linux, activates
 // them all the same; on the window's thread they are the serial port's own, which only reads
@@ -44,14 +44,13 @@ public:
         std::function<void()> m_look;
     };
 
-    // For its lifetime, a modal window of this thread is up (a progress dialog with Cancel):
-    // operator input is handled between slices too. The window system gives it to the modal
-    // window alone and refuses it to every window the modal one blocks.
-    class ModalInput {
+    // For its lifetime, operator input is handled between slices too, for a window that takes
+    // it during a wait (a progress dialog with Cancel) and refuses it to every other window.
+    class InputTaken {
     public:
-        ModalInput();
-        ~ModalInput();
-        ModalInput(const ModalInput&) = delete;
-        ModalInput& operator=(const ModalInput&) = delete;
+        InputTaken();
+        ~InputTaken();
+        InputTaken(const InputTaken&) = delete;
+        InputTaken& operator=(const InputTaken&) = delete;
     };
 };

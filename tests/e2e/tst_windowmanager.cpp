@@ -390,6 +390,31 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(receivedLines(simulator), QStringList{});
     }
+
+    // The main window's close button during File > Open: the Open stops after the command in
+    // flight and the program ends, the port's lock file gone.
+    void closingTheMainWindowDuringFileOpenEndsTheProgram() {
+        QTemporaryDir dir;
+        SimulatorProcess simulator;
+        QVERIFY(simulator.start());
+        const QString file = writeSettingsFile(dir);
+        QProcess program;
+        const auto ender = qScopeGuard([&program] { endProgram(program); });
+        const auto main = startThroughDone(program, dir, simulator);
+        QVERIFY2(main, "Done showed no main window");
+        const qint64 pid = program.processId();
+        const QString lock = serialLockFileOf(pid);
+        openSettingsFile(pid, *main, file);
+        QVERIFY2(m_desk->waitForWindow(pid, kProgramTitle, 5s), "File > Open showed no progress");
+        QTest::qWait(2000);
+
+        m_desk->requestClose(*main);
+
+        QVERIFY2(program.waitForFinished(3000), "the program did not end");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(!QFileInfo::exists(lock), qPrintable(lock + QStringLiteral(" was left behind")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWindowManager)

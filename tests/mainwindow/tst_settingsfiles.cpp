@@ -410,7 +410,8 @@ private slots:
     }
 
     // Cancel in the progress dialog while node 0 is taught: the command in flight has its
-    // answer, nothing more goes out, and the window keeps what was sent (as for a lost board).
+    // answer, nothing more goes out, and the window keeps what was sent (as for a lost board);
+    // meanwhile the operator's input reaches the progress dialog alone.
     void cancelDuringOpenStopsAfterTheCommandInFlight() {
         WindowBench bench;
         writeFile(path("long.ovs"), settingsText(1, 40, 7, 0, 6, 50));
@@ -422,8 +423,10 @@ private slots:
                 return;
             // What the link's wait hands the modal dialog: the operator's click on Cancel.
             auto* progress = bench.window.findChild<OpenProgress*>();
-            QVERIFY(progress && progress->isVisible() && progress->isModal());
+            QVERIFY(progress && progress->isVisible());
             shownValues = progress->valuesReached();
+            // The operator's input goes to the progress alone: a relay toggle does nothing.
+            QTest::mouseClick(bench.parts.fmeArrows().relayToggle(1), Qt::LeftButton);
             QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
         };
 
@@ -441,6 +444,7 @@ private slots:
                                 "The window shows what the Orvane Module now holds."));
         QCOMPARE(bench.parts.fmeTopBar().pan()->box()->text(), QStringLiteral("40"));
         QCOMPARE(bench.parts.fmeNodes().mapPointOfNode(1), node1Before);
+        QVERIFY(!bench.parts.fmeArrows().relayToggle(1)->isChecked());
     }
 
     void failedCommitOfTheLoadedLimitsIsReportedAfterTheUpload() {
