@@ -22,7 +22,9 @@
 // what could act on the board.
 class EventPump {
 public:
-    static constexpr std::chrono::milliseconds kSlice{10};
+    // Short enough for smooth repaints and prompt answers to the desktop, long enough that the
+    // passes cost next to nothing (figure 1a of the benchmark).
+    static constexpr std::chrono::milliseconds kSlice{20};
 
     // Handles what waits now, within the limits above; never blocks.
     void pump();
