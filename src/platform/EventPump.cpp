@@ -23,7 +23,8 @@ void EventPump::pump() {
     if (inputTakers == 0)
         flags |= QEventLoop::ExcludeUserInputEvents;
     QCoreApplication::processEvents(flags);
-    // A copy: a look may end a watch.
+    // A copy, so that a look may start a watch of its own; no look ends one (a watch ends with
+    // its owner, which no look destroys).
     const std::vector<std::function<void()>*> looks = watches;
     for (std::function<void()>* look : looks)
         (*look)();
