@@ -167,6 +167,12 @@ private:
         return true;
     }
 
+    // Waits until the download after Done has ended, then makes the board fall silent.
+    static void silenceAfterTheDownload(SimulatorProcess& simulator) {
+        QVERIFY(waitForTheDownloadsEnd(simulator));
+        QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
+    }
+
     // setup.res choosing COM1, so that Done needs no click on a port.
     static void writeSetupFile(const QTemporaryDir& dir) {
         QFile setupFile(dir.filePath(QStringLiteral("setup.res")));
@@ -250,9 +256,7 @@ private slots:
         const auto ender = qScopeGuard([&program] { endProgram(program); });
         const auto main = startThroughDone(program, dir, simulator);
         QVERIFY2(main, "Done showed no main window");
-        // Then the board falls silent.
-        QVERIFY(waitForTheDownloadsEnd(simulator));
-        QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
+        silenceAfterTheDownload(simulator);
 
         // A tap: the key held a fifth of a second, long enough for the first step to go out.
         typeInto(*main,
@@ -332,9 +336,7 @@ private slots:
         const auto ender = qScopeGuard([&program] { endProgram(program); });
         const auto main = startThroughDone(program, dir, simulator);
         QVERIFY2(main, "Done showed no main window");
-        // Then the board falls silent.
-        QVERIFY(waitForTheDownloadsEnd(simulator));
-        QCOMPARE(simulator.control(QStringLiteral("silent on")), QStringLiteral("ok"));
+        silenceAfterTheDownload(simulator);
 
         // A stored node's marker (blue; the position marker covers the home node after the
         // download), pressed a little below its top and dragged 40 pixels down and right.

@@ -2,15 +2,7 @@
 // state and the configuration model take from it (and when they take nothing), and the operator
 // rule it keeps for every operator's command and every command from outside the window.
 
-#include "FakeSerialPort.h"
-#include "link/DeviceLink.h"
-#include "platform/VirtualClock.h"
-#include "session/AlarmPoll.h"
-#include "session/BoardSession.h"
-#include "session/HeadCommands.h"
-#include "session/HeadConfiguration.h"
-#include "session/OperatingState.h"
-#include "sim/BoardModel.h"
+#include "SessionBoard.h"
 
 #include <QtTest>
 
@@ -20,23 +12,10 @@ using Setting = HeadConfiguration::Setting;
 using Outcome = HeadCommands::Outcome;
 using Refusal = OperatorLock::Refusal;
 
-// The link to the simulated board on its device and the session around it, in virtual time.
-struct Bench {
-    BoardModel board;
-    VirtualClock clock;
-    FakeSerialPort port{board, clock};
-    // The session as the programs assemble it.
-    BoardSession session{port, clock};
-    DeviceLink& link = session.link();
-    OperatingState& state = session.state();
-    HeadConfiguration& configuration = session.configuration();
-    AlarmPoll& poll = session.alarmPoll();
+// The session on the simulated board, with its sender at hand.
+struct Bench : SessionBoard {
     HeadCommands& commands = session.commands();
 
-    Bench() {
-        port.setDevice(QStringLiteral("/dev/ttyS0"));
-        port.open();
-    }
     QList<QByteArray> wire() const { return board.receivedLines(); }
 };
 

@@ -2,11 +2,8 @@
 // configuration takes is the display's to show. A stop asked for ends it before the next
 // command.
 
-#include "FakeSerialPort.h"
-#include "platform/VirtualClock.h"
-#include "session/BoardSession.h"
+#include "SessionBoard.h"
 #include "settings/ConfigurationUpload.h"
-#include "sim/BoardModel.h"
 
 #include <QtTest>
 
@@ -15,12 +12,9 @@ class TestConfigurationUpload : public QObject {
 
 private slots:
     void stepsSendWithoutWritingTheModel() {
-        BoardModel board;
-        VirtualClock clock;
-        FakeSerialPort port{board, clock};
-        BoardSession session{port, clock};
-        port.setDevice(QStringLiteral("/dev/ttyS0"));
-        port.open();
+        SessionBoard bench;
+        BoardSession& session = bench.session;
+        BoardModel& board = bench.board;
         // A board running a sweep: no operator's hand could set these now.
         session.configuration().setMode(2);
         BoardConfiguration file;
@@ -46,12 +40,9 @@ private slots:
     }
 
     void aStopEndsTheUploadBeforeTheNextCommand() {
-        BoardModel board;
-        VirtualClock clock;
-        FakeSerialPort port{board, clock};
-        BoardSession session{port, clock};
-        port.setDevice(QStringLiteral("/dev/ttyS0"));
-        port.open();
+        SessionBoard bench;
+        BoardSession& session = bench.session;
+        BoardModel& board = bench.board;
         // Stops once the file's first six values (mode to tilt speed) are on the board.
         struct StopAfterTheHead final : ConfigurationUpload::Progress {
             void reached(int values) override { stop = values >= 6; }
