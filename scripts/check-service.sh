@@ -62,4 +62,10 @@ if [ "$bound" != "$expected" ]; then
   echo "${units[1]} binds to $bound, systemd names the device $expected" >&2
   failed=1
 fi
+# The instance the documented command makes stands for the plain by-id name (%I).
+instance=$(systemd-escape --template "${units[1]}" "$by_id")
+if [ "$(systemd-escape --unescape --instance "$instance")" != "$by_id" ]; then
+  echo "$instance does not stand for $by_id" >&2
+  failed=1
+fi
 exit $failed

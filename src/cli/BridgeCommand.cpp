@@ -1,5 +1,6 @@
 #include "BridgeCommand.h"
 
+#include "CommandHelp.h"
 #include "StoppablePort.h"
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
@@ -94,7 +95,8 @@ int run(const QStringList& arguments) {
     if (!parser.parse(QStringList{QStringLiteral("orvane-cli bridge")} + arguments))
         return fail(kUsage, parser.errorText() + QStringLiteral(" (try --help)"));
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(CommandHelp::text(parser, QStringLiteral("orvane-cli bridge"))),
+                   stdout);
         return 0;
     }
     const QString device = parser.value(portOption);

@@ -1,5 +1,6 @@
 #include "HistoryCommand.h"
 
+#include "CommandHelp.h"
 #include "history/EventCsv.h"
 #include "history/EventQuery.h"
 #include "history/EventTable.h"
@@ -65,7 +66,8 @@ int run(const QStringList& arguments) {
     if (!parser.parse(QStringList{QStringLiteral("orvane-cli history")} + arguments))
         return fail(kUsage, parser.errorText() + QStringLiteral(" (try --help)"));
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(CommandHelp::text(parser, QStringLiteral("orvane-cli history"))),
+                   stdout);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())

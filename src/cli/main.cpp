@@ -8,6 +8,7 @@
 
 #include "BoardTool.h"
 #include "BridgeCommand.h"
+#include "CommandHelp.h"
 #include "HistoryCommand.h"
 #include "StoppablePort.h"
 #include "TerminalProgress.h"
@@ -29,6 +30,66 @@ int fail(int code, const QString& text) {
     return code;
 }
 
+// The commands that work on a board, each with its argument and what it does: the help, the
+// usage error and each command's own help are made from this one list.
+struct BoardCommand {
+    const char* name;
+    const char* argument;
+    const char* description;
+};
+
+constexpr BoardCommand kBoardCommands[] = {
+    {"download", "FILE.ovs",
+     "save the board's configuration (limits from ./setup.res, else 30/220)"},
+    {"upload", "FILE.ovs", "send a settings file to the board, as File, Open does"},
+    {"goto", "N", "move the head to stored node N (0..12)"},
+    {"mode", "M", "select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping Motion)"},
+};
+
+const BoardCommand* boardCommand(const QString& name) {
+    for (const BoardCommand& command : kBoardCommands) {
+        if (name == QLatin1StringView(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+QString commandList() {
+    QString list;
+    for (const BoardCommand& command : kBoardCommands)
+        list += QStringLiteral("  %1 %2\n")
+                    .arg(QStringLiteral("%1 %2").arg(QLatin1StringView(command.name),
+                                                     QLatin1StringView(command.argument)),
+                         -18)
+                    .arg(QLatin1StringView(command.description));
+    list += QStringLiteral("  history            print the alarm history (orvane-cli history "
+                           "--help)\n"
+                           "  bridge             join the board to an MQTT broker (orvane-cli "
+                           "bridge --help)\n");
+    return list;
+}
+
+QString usageError() {
+    QStringList forms;
+    for (const BoardCommand& command : kBoardCommands)
+        forms << QStringLiteral("%1 %2").arg(QLatin1StringView(command.name),
+                                             QLatin1StringView(command.argument));
+    return QStringLiteral("usage: orvane-cli --port DEVICE %1 | orvane-cli history [options] | "
+                          "orvane-cli bridge --port DEVICE --config FILE (try --help)")
+        .arg(forms.join(QStringLiteral(" | ")));
+}
+
+// The help of one board command: its usage line, what it does and the option it needs.
+QString commandHelp(const BoardCommand& command) {
+    return QStringLiteral("Usage: orvane-cli %1 [options] %2\n"
+                          "The board command %1: %3.\n\n"
+                          "Options:\n"
+                          "  -h, --help       Displays this help.\n"
+                          "  --port <DEVICE>  The serial device of the board (required).\n")
+        .arg(QLatin1StringView(command.name), QLatin1StringView(command.argument),
+             QLatin1StringView(command.description));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -41,18 +102,11 @@ int main(int argc, char* argv[]) {
     if (const QStringList all = QCoreApplication::arguments(); all.value(1) == u"bridge")
         return BridgeCommand::run(all.mid(2));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Backs up, restores and drives an Orvane controller board.\n"
-        "Commands:\n"
-        "  download FILE.ovs  save the board's configuration (limits from ./setup.res, else "
-        "30/220)\n"
-        "  upload FILE.ovs    send a settings file to the board, as File, Open does\n"
-        "  goto N             move the head to stored node N (0..12)\n"
-        "  mode M             select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping "
-        "Motion)\n"
-        "  history            print the alarm history (orvane-cli history --help)\n"
-        "  bridge             join the board to an MQTT broker (orvane-cli bridge --help)\n"
-        "Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 port, 5 file."));
+    parser.setApplicationDescription(
+        QStringLiteral("Backs up, restores and drives an Orvane controller board.\n"
+                       "Commands (orvane-cli COMMAND --help tells more):\n%1"
+                       "Exit codes: 0 done, 2 usage, 3 no answer from the board, 4 port, 5 file.")
+            .arg(commandList()));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
@@ -60,24 +114,23 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("DEVICE"));
     parser.addOption(portOption);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("download, upload, goto or mode"));
+                                 QStringLiteral("download, upload, goto, mode, history or bridge"));
     parser.addPositionalArgument(QStringLiteral("argument"),
                                  QStringLiteral("the file, node or mode"));
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(BoardTool::Usage, parser.errorText() + QStringLiteral(" (try --help)"));
+    const QStringList words = parser.positionalArguments();
+    const BoardCommand* command = boardCommand(words.value(0));
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+        std::fputs(qPrintable(command ? commandHelp(*command)
+                                      : CommandHelp::text(parser, QStringLiteral("orvane-cli"))),
+                   stdout);
         return 0;
     }
     if (parser.isSet(version))
         parser.showVersion();
-    const QStringList words = parser.positionalArguments();
-    static const QStringList commands{QStringLiteral("download"), QStringLiteral("upload"),
-                                      QStringLiteral("goto"), QStringLiteral("mode")};
-    if (!parser.isSet(portOption) || words.size() != 2 || !commands.contains(words[0]))
-        return fail(BoardTool::Usage,
-                    QStringLiteral("usage: orvane-cli --port DEVICE download|upload FILE.ovs | "
-                                   "goto N | mode M (try --help)"));
+    if (!parser.isSet(portOption) || words.size() != 2 || !command)
+        return fail(BoardTool::Usage, usageError());
     bool numeric = true;
     const int number = words[0] == u"goto" || words[0] == u"mode" ? words[1].toInt(&numeric) : 0;
     if (!numeric)

@@ -1,5 +1,6 @@
 // The programs' command lines: help, version, mistakes, the toolkit's own options, no display,
-// the per-user folder, and the simulator's list of control commands.
+// the per-user folder, the simulator's list of control commands, and the manual pages that
+// describe every command and option the helps list.
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,35 @@ Run run(const QStringList& arguments, const QMap<QString, QString>& environment 
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+QString manualSource(const QString& page) {
+    QFile file(QStringLiteral(ORVANE_SOURCE_DIR "/docs/man/") + page + QStringLiteral(".scd"));
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll())
+                                                            : QString();
+}
+
+// The long options a --help lists ("  -h, --help  ...", "  --port <DEVICE>  ...").
+QStringList optionsIn(const QString& help) {
+    static const QRegularExpression option(QStringLiteral("^\\s+(?:-\\w, )?(--[a-z-]+)"),
+                                           QRegularExpression::MultilineOption);
+    QStringList options;
+    for (const QRegularExpressionMatch& match : option.globalMatch(help))
+        options << match.captured(1);
+    return options;
+}
+
+// The commands orvane-cli's --help lists under "Commands", one a line.
+QStringList cliCommands() {
+    const Run help = run({QStringLiteral("--help")}, {}, {}, QStringLiteral(ORVANE_CLI));
+    const QString list = help.out.section(QStringLiteral("Commands"), 1, 1)
+                             .section(QStringLiteral("Exit codes"), 0, 0);
+    static const QRegularExpression command(QStringLiteral("^  ([a-z]+)\\b"),
+                                            QRegularExpression::MultilineOption);
+    QStringList commands;
+    for (const QRegularExpressionMatch& match : command.globalMatch(list))
+        commands << match.captured(1);
+    return commands;
+}
+
 } // namespace
 
 class TestCommandLine : public QObject {
@@ -52,10 +82,10 @@ private slots:
             QVERIFY2(help.out.contains(QLatin1StringView(option)), option);
     }
 
-    void versionIsOnePointOne() {
+    void versionIsOnePointTwo() {
         const Run version = run({QStringLiteral("--version")});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out.trimmed(), QStringLiteral("orvane-controller 1.1"));
+        QCOMPARE(version.out.trimmed(), QStringLiteral("orvane-controller 1.2"));
     }
 
     void mistakesAreNamedAndExitWithTwo_data() {
@@ -163,6 +193,90 @@ private slots:
                                             QRegularExpression::MultilineOption);
             QVERIFY2(listed.match(help.out).hasMatch(), qPrintable(verb));
         }
+    }
+
+    // Every command the CLI's help lists has a help of its own whose usage line names it, is
+    // in the usage error and in the manual's synopsis; the synopsis names no other command.
+    void cliHelpManualAndUsageNameEveryCommand() {
+        const QStringList commands = cliCommands();
+        QCOMPARE(commands.size(), 6);
+        const Run mistake = run({}, {}, {}, QStringLiteral(ORVANE_CLI));
+        QCOMPARE(mistake.exitCode, 2);
+        const QString synopsis = manualSource(QStringLiteral("orvane-cli.1"))
+                                     .section(QStringLiteral("# SYNOPSIS"), 1, 1)
+                                     .section(QStringLiteral("\n# "), 0, 0);
+        static const QRegularExpression synopsisCommand(
+            QStringLiteral("^\\*orvane-cli\\*(?: \\*--port\\* _device_)? \\*([a-z]+)\\*"),
+            QRegularExpression::MultilineOption);
+        QStringList documented;
+        for (const QRegularExpressionMatch& match : synopsisCommand.globalMatch(synopsis))
+            documented << match.captured(1);
+        QCOMPARE(QSet<QString>(documented.begin(), documented.end()),
+                 QSet<QString>(commands.begin(), commands.end()));
+        for (const QString& command : commands) {
+            const Run help =
+                run({command, QStringLiteral("--help")}, {}, {}, QStringLiteral(ORVANE_CLI));
+            QCOMPARE(help.exitCode, 0);
+            QVERIFY2(help.out.startsWith(QStringLiteral("Usage: orvane-cli %1 ").arg(command)),
+                     qPrintable(help.out.section(QLatin1Char('\n'), 0, 0)));
+            QVERIFY2(mistake.err.contains(QStringLiteral(" %1 ").arg(command)),
+                     qPrintable(command));
+        }
+        const Run help = run({QStringLiteral("--help")}, {}, {}, QStringLiteral(ORVANE_CLI));
+        QVERIFY2(help.out.startsWith(QStringLiteral("Usage: orvane-cli [options]")),
+                 qPrintable(help.out.section(QLatin1Char('\n'), 0, 0)));
+    }
+
+    // Each option a program's (or a command's) help lists is in its manual page.
+    void manualNamesEveryOptionTheHelpLists_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("controller")
+            << QStringLiteral(ORVANE_CONTROLLER) << QStringList{QStringLiteral("--help")}
+            << QStringLiteral("orvane-controller.1");
+        QTest::newRow("simulator")
+            << QStringLiteral(ORVANE_BOARD_SIM) << QStringList{QStringLiteral("--help")}
+            << QStringLiteral("orvane-board-sim.1");
+        QTest::newRow("cli") << QStringLiteral(ORVANE_CLI) << QStringList{QStringLiteral("--help")}
+                             << QStringLiteral("orvane-cli.1");
+        for (const QString& command : cliCommands())
+            QTest::addRow("cli %s", qPrintable(command))
+                << QStringLiteral(ORVANE_CLI) << QStringList{command, QStringLiteral("--help")}
+                << QStringLiteral("orvane-cli.1");
+    }
+
+    void manualNamesEveryOptionTheHelpLists() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, page);
+        const Run help = run(arguments, {}, {}, program);
+        QCOMPARE(help.exitCode, 0);
+        const QStringList options = optionsIn(help.out);
+        QVERIFY(options.contains(QStringLiteral("--help")));
+        const QString manual = manualSource(page);
+        for (const QString& option : options)
+            QVERIFY2(manual.contains(QStringLiteral("*%1*").arg(option)), qPrintable(option));
+    }
+
+    // The simulator's manual describes every control command its help lists.
+    void simulatorManualDescribesEveryControlCommand() {
+        const Run help = run({QStringLiteral("--help")}, {}, {}, QStringLiteral(ORVANE_BOARD_SIM));
+        const QString commands = help.out.section(QStringLiteral("Control commands"), 1, 1)
+                                     .section(QStringLiteral("Options:"), 0, 0);
+        static const QRegularExpression verb(QStringLiteral("^  ([a-z-]+)"),
+                                             QRegularExpression::MultilineOption);
+        const QString manual = manualSource(QStringLiteral("orvane-board-sim.1"))
+                                   .section(QStringLiteral("# CONTROL COMMANDS"), 1, 1)
+                                   .section(QStringLiteral("\n# "), 0, 0);
+        int count = 0;
+        for (const QRegularExpressionMatch& match : verb.globalMatch(commands)) {
+            ++count;
+            const QRegularExpression described(QStringLiteral("^\\*%1[* ]").arg(match.captured(1)),
+                                               QRegularExpression::MultilineOption);
+            QVERIFY2(described.match(manual).hasMatch(), qPrintable(match.captured(1)));
+        }
+        QVERIFY(count >= 10);
     }
 };
 
