@@ -11,7 +11,7 @@ inline QString productName() {
     return QStringLiteral("Orvane Controller");
 }
 inline constexpr int kMajorVersion = 1;
-inline constexpr int kMinorVersion = 1;
+inline constexpr int kMinorVersion = 2;
 inline QString fileDescription() {
     return {};
 }
@@ -19,7 +19,8 @@ inline QString creditsLine() {
     return QStringLiteral("Written by the Orvane Controller developers");
 }
 inline QString closingNotice() {
-    return QStringLiteral(" - free software, provided as is, without warranty");
+    return QStringLiteral(" - free software under the GNU General Public License, version 3 or "
+                          "later, provided as is, without warranty");
 }
 // The address at the end of the main window's caption.
 inline QString webAddress() {

@@ -165,7 +165,10 @@ private slots:
         const QStringList lines = bench.dialogs.messages[0].text.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QStringLiteral("Orvane Controller"));
-        QVERIFY(lines[2].startsWith(QStringLiteral(" Version 1.1")));
+        QVERIFY(lines[2].startsWith(QStringLiteral(" Version 1.2")));
+        // The licence the copyright file and the package's metadata give.
+        QVERIFY(
+            lines[2].contains(QStringLiteral("GNU General Public License, version 3 or later")));
     }
 };
 
