@@ -2,6 +2,8 @@
 # Configures and builds the project into build/ (or $ORVANE_BUILD_DIR): every target, or only
 # those named as arguments. ORVANE_TESTS=OFF leaves the tests, the benchmark and the
 # screenshot tool out of the configuration; extra CMake options come from $ORVANE_CMAKE_ARGS.
+# ORVANE_BUILD_QUIET=1 prints one line when there is something to build and the build's own
+# output only if it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${ORVANE_BUILD_DIR:-build}
@@ -10,4 +12,17 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_W
   -DORVANE_TESTS="${ORVANE_TESTS:-ON}" ${ORVANE_CMAKE_ARGS:-} >/dev/null
 targets=()
 [ $# -eq 0 ] || targets=(--target "$@")
-cmake --build "$build_dir" --parallel "${targets[@]}"
+if [ "${ORVANE_BUILD_QUIET:-0}" != 1 ]; then
+  exec cmake --build "$build_dir" --parallel "${targets[@]}"
+fi
+# A dry run tells whether anything is out of date.
+if cmake --build "$build_dir" "${targets[@]}" -- -n | grep -q '^\['; then
+  echo "Building into $build_dir/ (the first build takes several minutes)..."
+  log=$(mktemp "${TMPDIR:-/tmp}/orvane-build.XXXXXX.log")
+  if ! cmake --build "$build_dir" --parallel "${targets[@]}" >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "The build failed (the output above is also in $log)." >&2
+    exit 1
+  fi
+  rm -f "$log"
+fi

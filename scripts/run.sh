@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-ORVANE_TESTS=OFF scripts/build.sh orvane-controller orvane-board-sim
+ORVANE_TESTS=OFF ORVANE_BUILD_QUIET=1 scripts/build.sh orvane-controller orvane-board-sim
 build_dir=${ORVANE_BUILD_DIR:-build}
 if [ $# -eq 0 ] && [ -z "${ORVANE_COM1:-}${ORVANE_COM2:-}${ORVANE_COM3:-}${ORVANE_COM4:-}" ]; then
   set -- --demo

@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 scripts/build.sh
 ctest --test-dir "${ORVANE_BUILD_DIR:-build}" --output-on-failure --timeout 300
 
-scripts/package.sh
+ORVANE_TESTS=ON scripts/package.sh
 
 scripts/fuzz.sh "${ORVANE_FUZZ_SECONDS:-5}"
 
