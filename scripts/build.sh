@@ -16,7 +16,8 @@ if [ "${ORVANE_BUILD_QUIET:-0}" != 1 ]; then
   exec cmake --build "$build_dir" --parallel "${targets[@]}"
 fi
 # A dry run tells whether anything is out of date.
-if cmake --build "$build_dir" "${targets[@]}" -- -n | grep -q '^\['; then
+plan=$(cmake --build "$build_dir" "${targets[@]}" -- -n)
+if grep -q '^\[' <<<"$plan"; then
   echo "Building into $build_dir/ (the first build takes several minutes)..."
   log=$(mktemp "${TMPDIR:-/tmp}/orvane-build.XXXXXX.log")
   if ! cmake --build "$build_dir" --parallel "${targets[@]}" >"$log" 2>&1; then

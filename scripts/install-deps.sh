@@ -18,6 +18,8 @@ run_packages=(
   qt6-serialport-dev
   qt6-svg-dev
   qt6-charts-dev
+  # Qt's CMake files for Charts need OpenGL's, which qt6-base-dev only recommends.
+  libqt6opengl6-dev
   libqt6sql6-sqlite
   # The window's platform plugins: Qt only recommends them.
   qt6-qpa-plugins
