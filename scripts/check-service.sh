@@ -36,6 +36,11 @@ for i in "${!units[@]}"; do
   else
     echo "$unit: $(grep -o 'exposure level.*' "$work/security")"
   fi
+  # An enabled instance is started by the device it binds to.
+  if [ "$(sed -n 's/^BindsTo=//p' "packaging/$unit")" != "$(sed -n 's/^WantedBy=//p' "packaging/$unit")" ]; then
+    echo "$unit: WantedBy= is not the device of BindsTo=" >&2
+    failed=1
+  fi
   for page in $(sed -n 's/^Documentation=//p' "packaging/$unit"); do
     name=${page#man:}
     source=docs/man/${name%(*}.${name//[^0-9]/}.scd
@@ -46,8 +51,9 @@ for i in "${!units[@]}"; do
   done
 done
 
-# The hardening block is the same in both templates but for the device each one allows.
-hardening() { sed -n '/^# What the bridge needs/,$p' "packaging/$1" | grep -v '^DeviceAllow='; }
+# The hardening block is the same in both templates but for the device each one allows and is
+# wanted by.
+hardening() { sed -n '/^# What the bridge needs/,$p' "packaging/$1" | grep -vE '^(DeviceAllow|WantedBy)='; }
 if ! diff <(hardening "${units[0]}") <(hardening "${units[1]}") >&2; then
   echo "the templates' hardening lines differ" >&2
   failed=1
@@ -66,6 +72,14 @@ fi
 instance=$(systemd-escape --template "${units[1]}" "$by_id")
 if [ "$(systemd-escape --unescape --instance "$instance")" != "$by_id" ]; then
   echo "$instance does not stand for $by_id" >&2
+  failed=1
+fi
+# The documented enable command, run on a scratch root, hangs the instance on that device.
+mkdir -p "$work/root/etc/systemd/system" "$work/root/usr/lib/systemd/system"
+cp "packaging/${units[1]}" "$work/root/usr/lib/systemd/system/"
+systemctl --root="$work/root" enable "$instance" >/dev/null 2>&1
+if [ ! -L "$work/root/etc/systemd/system/$expected.wants/$instance" ]; then
+  echo "systemctl enable $instance does not make $expected want it" >&2
   failed=1
 fi
 exit $failed
