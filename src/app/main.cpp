@@ -8,6 +8,8 @@
 #include "dialogs/QtUserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "history/HistoryLocation.h"
+#include "mainwindow/AlarmPreferences.h"
+#include "mainwindow/DesktopNotifier.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/CommandLine.h"
@@ -112,8 +114,13 @@ int main(int argc, char* argv[]) {
     AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);
     DesktopProgram session(port, clock, dialogs);
     session.board().recordAlarmsIn(history);
+    AlarmPreferences alarmPreferences(preferences);
+    DesktopNotifier notifier(QDBusConnection::sessionBus());
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
-                     [&history](MainWindow& window) { window.attachHistory(history); });
+                     [&history, &alarmPreferences, &notifier](MainWindow& window) {
+                         window.attachHistory(history);
+                         window.attachAlarmAlerts(history, alarmPreferences, notifier);
+                     });
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &app,
                      [&session, &preferences](MainWindow& window) {
                          new WindowMqtt(window, session, preferences, &window);

@@ -1,11 +1,14 @@
 #include "MainWindow.h"
 
+#include "AlarmAlerts.h"
 #include "AlarmDisplay.h"
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
 #include "DirectionPad.h"
+#include "LastAlarmMark.h"
 #include "NodeCountInput.h"
 #include "PirGrid.h"
+#include "PreferencesDialog.h"
 #include "SettingsFileCommands.h"
 #include "StateDownload.h"
 #include "StatusPanels.h"
@@ -151,14 +154,33 @@ void MainWindow::setLookingForBoard(bool on) {
 
 void MainWindow::attachHistory(AlarmHistory& history) {
     auto* historyWindow = new HistoryWindow(history, m_dialogs, this);
-    QAction* open =
+    m_historyAction =
         findChild<QMenu*>(QStringLiteral("mnuView"))->addAction(QStringLiteral("Alarm &History"));
-    open->setObjectName(QStringLiteral("mnuVHistory"));
-    connect(open, &QAction::triggered, historyWindow, [historyWindow] {
+    m_historyAction->setObjectName(QStringLiteral("mnuVHistory"));
+    connect(m_historyAction, &QAction::triggered, historyWindow, [historyWindow] {
         historyWindow->show();
         historyWindow->raise();
     });
     new HistoryNotice(history, *this);
+}
+
+void MainWindow::attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& preferences,
+                                   DesktopNotifier& notifier) {
+    // Beside the menus, where it takes no room from the working surface.
+    auto* mark = new LastAlarmMark(menuBar());
+    menuBar()->setCornerWidget(mark, Qt::TopRightCorner);
+    connect(mark, &LastAlarmMark::historyRequested, this, [this] {
+        if (m_historyAction)
+            m_historyAction->trigger();
+    });
+    auto* alerts = new AlarmAlerts(preferences, notifier, *this, *mark, {}, this);
+    connect(&history, &AlarmHistory::alarmStarted, alerts, &AlarmAlerts::onAlarmStarted);
+
+    auto* dialog = new PreferencesDialog(preferences, this);
+    QAction* open = findChild<QMenu*>(QStringLiteral("mnuView"))
+                        ->addAction(QStringLiteral("&Preferences\u2026"));
+    open->setObjectName(QStringLiteral("mnuVPreferences"));
+    connect(open, &QAction::triggered, dialog, &QDialog::show);
 }
 
 void MainWindow::buildControls() {
