@@ -12,10 +12,12 @@
 #include "mainwindow/DesktopNotifier.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/ComPortChoices.h"
 #include "platform/CommandLine.h"
 #include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
+#include "platform/SerialAdapters.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
 #include "windowbridge/WindowMqtt.h"
@@ -113,6 +115,8 @@ int main(int argc, char* argv[]) {
     QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
     AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);
     DesktopProgram session(port, clock, dialogs);
+    ComPortChoices portChoices(preferences);
+    session.usePortChoices(portChoices, kSerialByIdFolder);
     session.board().recordAlarmsIn(history);
     AlarmPreferences alarmPreferences(preferences);
     DesktopNotifier notifier(QDBusConnection::sessionBus());
