@@ -20,6 +20,7 @@
 #include "platform/SerialAdapters.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
+#include "session/NodeNames.h"
 #include "windowbridge/WindowMqtt.h"
 
 #include <QApplication>
@@ -120,9 +121,11 @@ int main(int argc, char* argv[]) {
     session.board().recordAlarmsIn(history);
     AlarmPreferences alarmPreferences(preferences);
     DesktopNotifier notifier(QDBusConnection::sessionBus());
+    NodeNames nodeNames(preferences);
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
-                     [&history, &alarmPreferences, &notifier](MainWindow& window) {
+                     [&history, &alarmPreferences, &notifier, &nodeNames](MainWindow& window) {
                          window.attachHistory(history);
+                         window.attachNodeNames(nodeNames);
                          window.attachAlarmAlerts(history, alarmPreferences, notifier);
                      });
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &app,

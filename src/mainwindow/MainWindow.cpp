@@ -7,6 +7,7 @@
 #include "DirectionPad.h"
 #include "LastAlarmMark.h"
 #include "NodeCountInput.h"
+#include "NodeNaming.h"
 #include "PirGrid.h"
 #include "PreferencesDialog.h"
 #include "SettingsFileCommands.h"
@@ -18,6 +19,7 @@
 #include "WindowConfigurationDisplay.h"
 #include "dialogs/UserDialogs.h"
 #include "history/AlarmHistory.h"
+#include "historyview/EventListModel.h"
 #include "historyview/HistoryNotice.h"
 #include "historyview/HistoryWindow.h"
 #include "link/DeviceLink.h"
@@ -34,6 +36,7 @@
 #include "session/BoardFinder.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
+#include "session/NodeNames.h"
 #include "session/OperatingState.h"
 #include "session/OperatorLock.h"
 
@@ -154,6 +157,7 @@ void MainWindow::setLookingForBoard(bool on) {
 
 void MainWindow::attachHistory(AlarmHistory& history) {
     auto* historyWindow = new HistoryWindow(history, m_dialogs, this);
+    m_historyWindow = historyWindow;
     m_historyAction =
         findChild<QMenu*>(QStringLiteral("mnuView"))->addAction(QStringLiteral("Alarm &History"));
     m_historyAction->setObjectName(QStringLiteral("mnuVHistory"));
@@ -173,7 +177,9 @@ void MainWindow::attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& pref
         if (m_historyAction)
             m_historyAction->trigger();
     });
-    auto* alerts = new AlarmAlerts(preferences, notifier, *this, *mark, {}, this);
+    auto* alerts = new AlarmAlerts(
+        preferences, notifier, *this, *mark,
+        [this](int node) { return m_nodeNames ? m_nodeNames->name(node) : QString(); }, this);
     connect(&history, &AlarmHistory::alarmStarted, alerts, &AlarmAlerts::onAlarmStarted);
 
     auto* dialog = new PreferencesDialog(preferences, this);
@@ -181,6 +187,19 @@ void MainWindow::attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& pref
                         ->addAction(QStringLiteral("&Preferences\u2026"));
     open->setObjectName(QStringLiteral("mnuVPreferences"));
     connect(open, &QAction::triggered, dialog, &QDialog::show);
+}
+
+void MainWindow::attachNodeNames(NodeNames& names) {
+    m_nodeNames = &names;
+    new NodeNaming(*m_map, names, m_dialogs, this);
+    if (!m_historyWindow)
+        return;
+    EventListModel* rows = m_historyWindow->model();
+    const auto nodeText = [&names](int node) {
+        return names.describe(node);
+    };
+    rows->setNodeText(nodeText);
+    connect(&names, &NodeNames::changed, rows, [rows, nodeText] { rows->setNodeText(nodeText); });
 }
 
 void MainWindow::buildControls() {

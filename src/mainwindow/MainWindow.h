@@ -7,6 +7,8 @@
 class AlarmHistory;
 class AlarmPreferences;
 class DesktopNotifier;
+class HistoryWindow;
+class NodeNames;
 class AlarmLamps;
 class AlarmPoll;
 class ArrowsPanel;
@@ -80,6 +82,9 @@ public:
     // the history), as `preferences` say; View, Preferences… edits them.
     void attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& preferences,
                            DesktopNotifier& notifier);
+    // The names of the stored nodes: shown on the markers' hover and in the alarm history's
+    // rows (after attachHistory) and the alarm alerts, edited from a marker's menu.
+    void attachNodeNames(NodeNames& names);
     // Comms, Look for the Board turns `finder` on and off; the status bar says what it does, and
     // a board it finds is shown as the download shows one, without sending anything.
     void attachBoardFinder(BoardFinder& finder);
@@ -129,5 +134,7 @@ private:
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_trafficMonitorAction = nullptr;
     QAction* m_historyAction = nullptr;
+    HistoryWindow* m_historyWindow = nullptr;
+    NodeNames* m_nodeNames = nullptr;
     QTimer* m_arrowRepeatTimer = nullptr;
 };

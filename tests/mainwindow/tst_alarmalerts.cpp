@@ -9,6 +9,7 @@
 #include "mainwindow/DesktopNotifier.h"
 #include "mainwindow/LastAlarmMark.h"
 #include "mainwindow/PreferencesDialog.h"
+#include "session/NodeNames.h"
 
 #include <QCheckBox>
 #include <QDBusConnection>
@@ -99,6 +100,7 @@ struct AlertBench {
     WindowBench bench;
     AlarmHistory history{dir.filePath(QStringLiteral("history.sqlite")), settings};
     AlarmPreferences preferences{settings};
+    NodeNames names{settings};
     QStringList fallback;
     DesktopNotifier notifier;
 
@@ -108,6 +110,7 @@ struct AlertBench {
         }) {
         bench.session.recordAlarmsIn(history);
         bench.window.attachHistory(history);
+        bench.window.attachNodeNames(names);
         bench.window.attachAlarmAlerts(history, preferences, notifier);
     }
     ~AlertBench() { history.waitUntilWritten(); }
@@ -134,6 +137,7 @@ private slots:
                                        QDBusConnection::ExportAllSlots));
         QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
         AlertBench alerts(bus.connect(QStringLiteral("window")));
+        alerts.names.setName(12, QStringLiteral("Back door"));
 
         pollWith(alerts.bench, "A2");
         pollWith(alerts.bench, "A2"); // the same display: no second call
@@ -145,7 +149,7 @@ private slots:
                  qPrintable(recorder.calls[0].body));
         QCOMPARE(recorder.calls[0].hints.value(QStringLiteral("urgency")).toInt(), 2);
         QCOMPARE(recorder.calls[1].summary, QStringLiteral("PIR 4 alarm"));
-        QVERIFY(recorder.calls[1].body.contains(QStringLiteral("alarm node 12")));
+        QVERIFY(recorder.calls[1].body.contains(QStringLiteral("alarm node 12 (Back door)")));
         QVERIFY(alerts.fallback.isEmpty());
 
         pollWith(alerts.bench, ""); // cleared; the next report is a new alarm
