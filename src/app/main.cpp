@@ -129,8 +129,9 @@ int main(int argc, char* argv[]) {
                          window.attachAlarmAlerts(history, alarmPreferences, notifier);
                      });
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &app,
-                     [&session, &preferences](MainWindow& window) {
-                         new WindowMqtt(window, session, preferences, &window);
+                     [&session, &preferences, &nodeNames](MainWindow& window) {
+                         auto* mqtt = new WindowMqtt(window, session, preferences, &window);
+                         mqtt->useNodeNames(nodeNames);
                      });
     // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
     QObject::connect(
