@@ -179,7 +179,8 @@ private slots:
         const QString line = watcher.waitForStart(QStringLiteral("0 %1 ").arg(preset), kArrivalMs);
         const QJsonObject config = QJsonDocument::fromJson(line.section(u' ', 2).toUtf8()).object();
         QCOMPARE(config[QStringLiteral("options")].toArray(), QJsonArray{QStringLiteral("Gate")});
-        QCOMPARE(config[QStringLiteral("command_topic")].toString(), board.base + QStringLiteral("goto"));
+        QCOMPARE(config[QStringLiteral("command_topic")].toString(),
+                 board.base + QStringLiteral("goto"));
         QString rendered = config[QStringLiteral("command_template")].toString();
         QVERIFY2(rendered.startsWith(u"{{ ") && rendered.endsWith(u"[value] }}"),
                  qPrintable(rendered));
