@@ -17,13 +17,15 @@ constexpr int kUntilActivated = 0;
 } // namespace
 
 AlarmAlerts::AlarmAlerts(const AlarmPreferences& preferences, DesktopNotifier& notifier,
-                         QWidget& window, LastAlarmMark& mark, NodeName nodeName, QObject* parent)
+                         QWidget& window, LastAlarmMark& mark, NodeName nodeName,
+                         std::function<void()> sound, QObject* parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_notifier(notifier)
     , m_window(window)
     , m_mark(mark)
-    , m_nodeName(std::move(nodeName)) {}
+    , m_nodeName(std::move(nodeName))
+    , m_sound(sound ? std::move(sound) : std::function<void()>(&QApplication::beep)) {}
 
 QString AlarmAlerts::summary(int input) {
     if (input < 1)
@@ -47,7 +49,7 @@ void AlarmAlerts::onAlarmStarted(int input) {
         m_notifier.notify(summary(input), body(input));
     QApplication::alert(&m_window, kUntilActivated);
     if (m_preferences.sounds())
-        QApplication::beep();
+        m_sound();
     if (m_preferences.marks()) {
         m_mark.showAlarm(QStringLiteral("Last alarm: %1 at %2")
                              .arg(summary(input), QTime::currentTime().toString(u"HH:mm:ss")));

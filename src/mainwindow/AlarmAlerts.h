@@ -18,8 +18,10 @@ public:
     // The name the operator gave stored node `node` (9..12), empty when none.
     using NodeName = std::function<QString(int node)>;
 
+    // `sound` plays the alarm's sound; the desktop's bell when empty.
     AlarmAlerts(const AlarmPreferences& preferences, DesktopNotifier& notifier, QWidget& window,
-                LastAlarmMark& mark, NodeName nodeName = {}, QObject* parent = nullptr);
+                LastAlarmMark& mark, NodeName nodeName = {}, std::function<void()> sound = {},
+                QObject* parent = nullptr);
 
     // Input 1..4 reported an alarm; 0 when the number after the report could not be read.
     void onAlarmStarted(int input);
@@ -34,4 +36,5 @@ private:
     QWidget& m_window;
     LastAlarmMark& m_mark;
     NodeName m_nodeName;
+    std::function<void()> m_sound;
 };

@@ -169,7 +169,7 @@ void MainWindow::attachHistory(AlarmHistory& history) {
 }
 
 void MainWindow::attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& preferences,
-                                   DesktopNotifier& notifier) {
+                                   DesktopNotifier& notifier, std::function<void()> sound) {
     // Beside the menus, where it takes no room from the working surface.
     auto* mark = new LastAlarmMark(menuBar());
     menuBar()->setCornerWidget(mark, Qt::TopRightCorner);
@@ -179,7 +179,8 @@ void MainWindow::attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& pref
     });
     auto* alerts = new AlarmAlerts(
         preferences, notifier, *this, *mark,
-        [this](int node) { return m_nodeNames ? m_nodeNames->name(node) : QString(); }, this);
+        [this](int node) { return m_nodeNames ? m_nodeNames->name(node) : QString(); },
+        std::move(sound), this);
     connect(&history, &AlarmHistory::alarmStarted, alerts, &AlarmAlerts::onAlarmStarted);
 
     auto* dialog = new PreferencesDialog(preferences, this);

@@ -78,10 +78,11 @@ public:
     // session records into it (BoardSession::recordAlarmsIn), as it does for the bridge.
     void attachHistory(AlarmHistory& history);
     // Calls the operator to each alarm `history` records (after attachHistory): a notification
-    // through `notifier`, the urgency hint, a sound and the "last alarm" mark (whose click opens
-    // the history), as `preferences` say; View, Preferences… edits them.
+    // through `notifier`, the urgency hint, a sound (`sound`; the desktop's bell when empty) and
+    // the "last alarm" mark (whose click opens the history), as `preferences` say; View,
+    // Preferences… edits them.
     void attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& preferences,
-                           DesktopNotifier& notifier);
+                           DesktopNotifier& notifier, std::function<void()> sound = {});
     // The names of the stored nodes: shown on the markers' hover and in the alarm history's
     // rows (after attachHistory) and the alarm alerts, edited from a marker's menu.
     void attachNodeNames(NodeNames& names);

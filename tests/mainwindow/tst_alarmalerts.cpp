@@ -102,6 +102,7 @@ struct AlertBench {
     AlarmPreferences preferences{settings};
     NodeNames names{settings};
     QStringList fallback;
+    int sounds = 0;
     DesktopNotifier notifier;
 
     explicit AlertBench(const QDBusConnection& bus)
@@ -111,7 +112,7 @@ struct AlertBench {
         bench.session.recordAlarmsIn(history);
         bench.window.attachHistory(history);
         bench.window.attachNodeNames(names);
-        bench.window.attachAlarmAlerts(history, preferences, notifier);
+        bench.window.attachAlarmAlerts(history, preferences, notifier, [this] { ++sounds; });
     }
     ~AlertBench() { history.waitUntilWritten(); }
     LastAlarmMark& mark() { return bench.parts.get<LastAlarmMark>("lastAlarmMark"); }
@@ -198,6 +199,11 @@ private slots:
     void preferencesDialogTurnsAlertsOffAndKeepsTheChoice() {
         AlertBench alerts(noBus());
         MainWindow& window = alerts.bench.window;
+        pollWith(alerts.bench, "A1");
+        pollWith(alerts.bench, "");
+        QCOMPARE(alerts.sounds, 0); // silent unless asked for
+        QCOMPARE(alerts.fallback.size(), 1);
+        QTest::mouseClick(&alerts.mark(), Qt::LeftButton);
         QVERIFY(
             MenuClick::pick(window, QStringLiteral("mnuView"), QStringLiteral("mnuVPreferences")));
         auto* dialog = window.findChild<PreferencesDialog*>(QStringLiteral("frmPreferences"));
@@ -215,8 +221,9 @@ private slots:
         QCOMPARE(kept.value(QStringLiteral("alarms/lastAlarmMark")).toBool(), false);
 
         pollWith(alerts.bench, "A2");
-        QVERIFY(alerts.fallback.isEmpty()); // without a bus it would have gone there at once
+        QCOMPARE(alerts.fallback.size(), 1); // without a bus it would have gone there at once
         QVERIFY(alerts.mark().isHidden());
+        QCOMPARE(alerts.sounds, 1);
     }
 };
 
