@@ -43,6 +43,7 @@ test_packages=(
   mosquitto-clients
   openssl
   xvfb
+  dbus-daemon
   xdotool
   libxcb1-dev
 )

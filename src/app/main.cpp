@@ -8,14 +8,19 @@
 #include "dialogs/QtUserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "history/HistoryLocation.h"
+#include "mainwindow/AlarmPreferences.h"
+#include "mainwindow/DesktopNotifier.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/ComPortChoices.h"
 #include "platform/CommandLine.h"
 #include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
 #include "platform/QtSerialPort.h"
+#include "platform/SerialAdapters.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
+#include "session/NodeNames.h"
 #include "windowbridge/WindowMqtt.h"
 
 #include <QApplication>
@@ -111,12 +116,22 @@ int main(int argc, char* argv[]) {
     QSettings preferences(QStringLiteral("orvane-controller"), QStringLiteral("orvane-controller"));
     AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);
     DesktopProgram session(port, clock, dialogs);
+    ComPortChoices portChoices(preferences);
+    session.usePortChoices(portChoices, kSerialByIdFolder);
     session.board().recordAlarmsIn(history);
+    AlarmPreferences alarmPreferences(preferences);
+    DesktopNotifier notifier(QDBusConnection::sessionBus());
+    NodeNames nodeNames(preferences);
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
-                     [&history](MainWindow& window) { window.attachHistory(history); });
+                     [&history, &alarmPreferences, &notifier, &nodeNames](MainWindow& window) {
+                         window.attachHistory(history);
+                         window.attachNodeNames(nodeNames);
+                         window.attachAlarmAlerts(history, alarmPreferences, notifier);
+                     });
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &app,
-                     [&session, &preferences](MainWindow& window) {
-                         new WindowMqtt(window, session, preferences, &window);
+                     [&session, &preferences, &nodeNames](MainWindow& window) {
+                         auto* mqtt = new WindowMqtt(window, session, preferences, &window);
+                         mqtt->useNodeNames(nodeNames);
                      });
     // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
     QObject::connect(

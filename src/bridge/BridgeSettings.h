@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <chrono>
 
-// Everything the MQTT bridge needs to know, as its configuration file holds it.
+// Everything the MQTT bridge needs to know, as its configuration file holds it, and the names
+// of the stored nodes that the window gives it.
 struct BridgeSettings {
     static constexpr int kDefaultPort = 1883;
     static constexpr std::chrono::milliseconds kDefaultPositionInterval{1000};
@@ -24,6 +26,9 @@ struct BridgeSettings {
     QString keyFile;
     // The head position is published at most once per interval (the newest value wins).
     std::chrono::milliseconds positionInterval = kDefaultPositionInterval;
+    // Node number -> the name the operator gave it (the window's store, not the file): offered
+    // to Home Assistant as presets to go to.
+    QMap<int, QString> nodeNames;
 
     bool usesTls() const { return !caFile.isEmpty(); }
     bool operator==(const BridgeSettings&) const = default;

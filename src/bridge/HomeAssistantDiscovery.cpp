@@ -11,6 +11,8 @@
 
 namespace {
 
+using HomeAssistantDiscovery::Message;
+
 constexpr int kInputs = 4;
 constexpr int kRelays = 2;
 
@@ -76,14 +78,46 @@ public:
         return config;
     }
 
-    void add(const char* component, const QString& objectId, const QJsonObject& config) {
-        m_messages.append(
-            {QStringLiteral("%1/%2/%3/%4/config")
-                 .arg(m_settings.discoveryPrefix, QLatin1StringView(component), m_nodeId, objectId),
-             QJsonDocument(config).toJson(QJsonDocument::Compact)});
+    QString topic(const char* component, const QString& objectId) const {
+        return QStringLiteral("%1/%2/%3/%4/config")
+            .arg(m_settings.discoveryPrefix, QLatin1StringView(component), m_nodeId, objectId);
     }
 
-    QList<HomeAssistantDiscovery::Message> build() {
+    void add(const char* component, const QString& objectId, const QJsonObject& config) {
+        m_messages.append(
+            {topic(component, objectId), QJsonDocument(config).toJson(QJsonDocument::Compact)});
+    }
+
+    // The named nodes the goto takes, as options of a select: the names in node order (a name
+    // that an earlier node has already gets its number added), and a command template that
+    // turns the chosen name into its node's number for the goto topic.
+    Message presetMessage() const {
+        const QString objectId = QStringLiteral("preset");
+        QJsonArray options;
+        QJsonObject nodeOf;
+        for (auto it = m_settings.nodeNames.cbegin(); it != m_settings.nodeNames.cend(); ++it) {
+            if (it.key() < 0 || it.key() > RemoteCommand::kLastNode || it.value().isEmpty())
+                continue;
+            QString option = it.value();
+            if (nodeOf.contains(option))
+                option += QStringLiteral(" (node %1)").arg(it.key());
+            options.append(option);
+            nodeOf.insert(option, it.key());
+        }
+        if (options.isEmpty())
+            return {topic("select", objectId), {}};
+        QJsonObject preset = headEntity("select", objectId, QStringLiteral("Go to preset"));
+        preset[QStringLiteral("command_topic")] = m_topics.goTo();
+        // A JSON object is a dictionary literal to the template language.
+        preset[QStringLiteral("command_template")] =
+            QStringLiteral("{{ %1[value] }}")
+                .arg(QString::fromUtf8(QJsonDocument(nodeOf).toJson(QJsonDocument::Compact)));
+        preset[QStringLiteral("options")] = options;
+        preset[QStringLiteral("icon")] = QStringLiteral("mdi:map-marker");
+        return {topic("select", objectId), QJsonDocument(preset).toJson(QJsonDocument::Compact)};
+    }
+
+    QList<Message> build() {
         for (int input = 1; input <= kInputs; ++input) {
             const QString id = QStringLiteral("alarm_%1").arg(input);
             QJsonObject config =
@@ -122,6 +156,8 @@ public:
         goTo[QStringLiteral("step")] = 1;
         goTo[QStringLiteral("mode")] = QStringLiteral("box");
         add("number", QStringLiteral("goto"), goTo);
+        if (const Message preset = presetMessage(); !preset.payload.isEmpty())
+            m_messages.append(preset);
 
         QJsonObject home = headEntity("button", QStringLiteral("home"), QStringLiteral("Go home"));
         home[QStringLiteral("command_topic")] = m_topics.goTo();
@@ -155,7 +191,7 @@ private:
     const BridgeSettings& m_settings;
     BridgeTopics m_topics;
     QString m_nodeId;
-    QList<HomeAssistantDiscovery::Message> m_messages;
+    QList<Message> m_messages;
 };
 
 } // namespace
@@ -166,6 +202,12 @@ QList<Message> messages(const BridgeSettings& settings) {
     if (settings.discoveryPrefix.isEmpty())
         return {};
     return Builder(settings).build();
+}
+
+std::optional<Message> presetMessage(const BridgeSettings& settings) {
+    if (settings.discoveryPrefix.isEmpty())
+        return std::nullopt;
+    return Builder(settings).presetMessage();
 }
 
 } // namespace HomeAssistantDiscovery

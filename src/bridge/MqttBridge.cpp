@@ -68,10 +68,27 @@ void MqttBridge::onClientState(MqttClient::State state, const QString& detail) {
         for (const HomeAssistantDiscovery::Message& message :
              HomeAssistantDiscovery::messages(m_settings))
             m_client.publish(message.topic, message.payload, true);
+        // Without names, a select left from an earlier run is removed.
+        if (const auto preset = HomeAssistantDiscovery::presetMessage(m_settings);
+            preset && preset->payload.isEmpty())
+            m_client.publish(preset->topic, preset->payload, true);
         for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
             m_client.publish(it.key(), it.value(), true);
     }
     emit stateChanged(state, detail);
+}
+
+void MqttBridge::setNodeNames(const QMap<int, QString>& names) {
+    if (names == m_settings.nodeNames)
+        return;
+    m_settings.nodeNames = names;
+    if (m_client.state() == MqttClient::State::Connected)
+        publishPresets();
+}
+
+void MqttBridge::publishPresets() {
+    if (const auto preset = HomeAssistantDiscovery::presetMessage(m_settings))
+        m_client.publish(preset->topic, preset->payload, true);
 }
 
 void MqttBridge::takeNextCommand() {

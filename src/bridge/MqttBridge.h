@@ -39,6 +39,10 @@ public:
     // "offline" (retained) and a clean disconnect.
     void stop();
 
+    // The names of the stored nodes changed: the presets offered to Home Assistant follow them
+    // at once (and at every later connection).
+    void setNodeNames(const QMap<int, QString>& names);
+
     MqttClient::State state() const { return m_client.state(); }
     const MqttClient& client() const { return m_client; }
 
@@ -50,6 +54,7 @@ signals:
 
 private:
     void onClientState(MqttClient::State state, const QString& detail);
+    void publishPresets();
     void takeNextCommand();
     void refuse(const QString& reason);
     // Remembers a retained state and publishes it when connected.

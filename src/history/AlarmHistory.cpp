@@ -74,6 +74,7 @@ void AlarmHistory::alarmReported(int input) {
     m_displayInputs |= 1 << input;
     const QDateTime at = m_now();
     post([at, input](EventRecorder& recorder) { recorder.alarmReported(at, input); });
+    emit alarmStarted(input);
 }
 
 void AlarmHistory::relaysApplied(bool relay1, bool relay2) {

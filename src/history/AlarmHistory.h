@@ -48,6 +48,10 @@ public:
 signals:
     void noticeAdded(const QString& text);
     void historyChanged();
+    // A reported input (1..4, or 0 when its number was unusable) that the display under way did
+    // not hold yet: an event starts, or a further input joins it. Emitted as the report is
+    // handed over for recording, so observers (the operator's alerts) follow the recording.
+    void alarmStarted(int input);
 
 private:
     using Job = std::function<void(EventRecorder&)>;

@@ -57,7 +57,23 @@ void EventListModel::fetchMore(const QModelIndex& parent) {
     beginInsertRows({}, int(m_events.size()), int(m_events.size() + page.size() - 1));
     for (const AlarmEvent& event : page) {
         m_events.append(event);
-        m_cells.append(EventColumns::cells(event));
+        m_cells.append(cellsOf(event));
     }
     endInsertRows();
+}
+
+void EventListModel::setNodeText(NodeText nodeText) {
+    m_nodeText = std::move(nodeText);
+    for (qsizetype row = 0; row < m_events.size(); ++row)
+        m_cells[row] = cellsOf(m_events[row]);
+    if (!m_events.isEmpty())
+        emit dataChanged(index(0, EventColumns::Node),
+                         index(int(m_events.size()) - 1, EventColumns::Node));
+}
+
+QStringList EventListModel::cellsOf(const AlarmEvent& event) const {
+    QStringList cells = EventColumns::cells(event);
+    if (m_nodeText && event.node)
+        cells[EventColumns::Node] = m_nodeText(*event.node);
+    return cells;
 }

@@ -4,6 +4,7 @@
 #include "history/HistoryFilter.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 
 class EventQuery;
 
@@ -20,6 +21,10 @@ public:
     // Reads from `query` (null: nothing to show) with `filter`, from the newest event again.
     void reload(EventQuery* query, const HistoryFilter& filter);
     const HistoryFilter& filter() const { return m_filter; }
+    // How the Node column names a node (e.g. with the name the operator gave it); its number
+    // alone without it. The rows shown are written again at once.
+    using NodeText = std::function<QString(int node)>;
+    void setNodeText(NodeText nodeText);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,7 +34,10 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    QStringList cellsOf(const AlarmEvent& event) const;
+
     EventQuery* m_query = nullptr;
+    NodeText m_nodeText;
     HistoryFilter m_filter;
     QList<AlarmEvent> m_events;
     QList<QStringList> m_cells;

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "SetupDialog.h"
 #include "dialogs/UserDialogs.h"
+#include "platform/ComPortChoices.h"
 #include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
 #include "platform/SerialDeviceMap.h"
@@ -40,12 +41,11 @@ QString noPermissionHint() {
         "of the group that owns it (usually \"dialout\") and log in again.");
 }
 
-// Which device the port stands for, so that a wrong mapping is seen at once; nothing for a
-// port number that maps to no device at all (none chosen).
-QString deviceNote(int portNumber) {
+// Which device the port stands for (`device`), so that a wrong mapping is seen at once; nothing
+// for a port number that maps to no device at all (none chosen).
+QString deviceNote(int portNumber, const QString& device) {
     if (portNumber < kFirstPortNumber || portNumber > kLastPortNumber)
         return {};
-    const QString device = serialDeviceForPort(portNumber);
     if (device.isEmpty())
         return QStringLiteral("\n\nCOM%1 names no device (ORVANE_COM%1 is empty).").arg(portNumber);
     return QStringLiteral("\n\nCOM%1 is %2.").arg(portNumber).arg(device);
@@ -72,6 +72,8 @@ void DesktopProgram::start() {
 SetupDialog& DesktopProgram::setupDialog() {
     if (!m_setupDialog) {
         m_setupDialog = std::make_unique<SetupDialog>(m_setup, configuration());
+        if (m_portChoices)
+            m_setupDialog->setPortChoices(*m_portChoices, m_adapterFolder);
         // What was committed stays in force for the run, also when setup.res could not be
         // written: the dialog shows it, not the older file.
         if (m_unsavedSetup) {
@@ -113,30 +115,40 @@ void DesktopProgram::onDoneClicked() {
 }
 
 bool DesktopProgram::openPort() {
+    const QString note = deviceNote(m_setup.comPortNo, deviceForPort(m_setup.comPortNo));
     switch (m_board.port().open()) {
     case PortOpenResult::Opened:
         return true;
     case PortOpenResult::HeldByOther:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              heldByOtherText() + deviceNote(m_setup.comPortNo),
-                              UserDialogs::Icon::Error);
+                              heldByOtherText() + note, UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NoPermission:
         m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                              notPresentText() + noPermissionHint() + deviceNote(m_setup.comPortNo),
+                              notPresentText() + noPermissionHint() + note,
                               UserDialogs::Icon::Error);
         return false;
     case PortOpenResult::NotPresent:
         break;
     }
-    m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(),
-                          notPresentText() + deviceNote(m_setup.comPortNo),
+    m_dialogs.showMessage(m_setupDialog.get(), ProductInfo::productName(), notPresentText() + note,
                           UserDialogs::Icon::Error);
     return false;
 }
 
+void DesktopProgram::usePortChoices(ComPortChoices& choices, const QString& adapterFolder) {
+    m_portChoices = &choices;
+    m_adapterFolder = adapterFolder;
+    if (m_setupDialog)
+        m_setupDialog->setPortChoices(choices, adapterFolder);
+}
+
+QString DesktopProgram::deviceForPort(int number) const {
+    return m_portChoices ? m_portChoices->deviceFor(number) : serialDeviceForPort(number);
+}
+
 void DesktopProgram::selectComPort(int number) {
-    m_board.port().setDevice(serialDeviceForPort(number));
+    m_board.port().setDevice(deviceForPort(number));
 }
 
 bool DesktopProgram::applySetup() {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Clock;
+class ComPortChoices;
 class HeadCommands;
 class HeadConfiguration;
 class MainWindow;
@@ -32,6 +33,10 @@ public:
 
     // Shows the setup dialog, centred.
     void start();
+
+    // Each COM port opens the device the operator chose for it in `choices` (the setup dialog's
+    // Devices…, which looks for serial adapters in `adapterFolder`); without it, the default.
+    void usePortChoices(ComPortChoices& choices, const QString& adapterFolder);
 
     // The setup dialog, created from setup.res if it does not exist now.
     SetupDialog& setupDialog();
@@ -79,6 +84,7 @@ private:
     bool openPort();
     // The port opens COM port `number`'s device from its next open() on.
     void selectComPort(int number);
+    QString deviceForPort(int number) const;
     void portStepOfLoad();
     void createMainWindow();
     void unloadSetupDialog();
@@ -105,4 +111,6 @@ private:
     };
     std::optional<BeforeSetup> m_beforeSetup;
     std::unique_ptr<MainWindow> m_mainWindow;
+    ComPortChoices* m_portChoices = nullptr;
+    QString m_adapterFolder;
 };

@@ -111,9 +111,18 @@ void DirectionPad::onRepeatTick() {
         release();
         return;
     }
+    step(m_tag);
+    // A step may wait seconds for a silent board, and the release that came meanwhile is still
+    // queued: the repeat counts again from the step's end, so that the release is handled
+    // before another step could be sent.
+    if (m_timer.isActive())
+        m_timer.start();
+}
+
+void DirectionPad::step(int button) {
     int pan = m_state.headPan();
     int tilt = m_state.headTilt();
-    switch (m_tag) {
+    switch (button) {
     case Up:
         tilt = tilt > 0 ? tilt - 1 : tilt;
         break;
@@ -137,11 +146,6 @@ void DirectionPad::onRepeatTick() {
     m_commands.jogTo({pan, tilt});
     m_map.placeNode(NodeTable::kPositionMarker, {pan, tilt});
     m_host.showPosition(false);
-    // A step may wait seconds for a silent board, and the release that came meanwhile is still
-    // queued: the repeat counts again from the step's end, so that the release is handled
-    // before another step could be sent.
-    if (m_timer.isActive())
-        m_timer.start();
 }
 
 bool DirectionPad::keysMayJog() const {
@@ -169,8 +173,14 @@ bool DirectionPad::onKey(QKeyEvent* key) {
         return true; // the key's own auto-repeat
     if (!keysMayJog())
         return false;
-    if (key->isAutoRepeat())
+    if (key->isAutoRepeat() && !(key->modifiers() & Qt::ShiftModifier))
         return true;
+    // Shift makes each press (and each of the key's own auto-repeats) exactly one step, with no
+    // repeat timer: a fine move that a tap of the timer's 10 ms ticks cannot give.
+    if ((key->modifiers() & Qt::ShiftModifier) && *button != Centre) {
+        step(*button);
+        return true;
+    }
     press(*button);
     m_heldKey = key->key();
     return true;

@@ -20,7 +20,8 @@ class OperatingState;
 // The keyboard jogs the same way: holding an arrow key is holding that arrow button, Home is
 // the centre button. The keys jog only while `window` is the active window with no popup, menu
 // or modal box open, and the focus is on the window's surface (`surface`, where the map and the
-// pad lie) or on nothing: a focused control keeps its keys.
+// pad lie) or on nothing: a focused control keeps its keys. Shift with an arrow key moves exactly
+// one map unit per press (auto-repeats included), without the repeat timer.
 //
 // Jogging is allowed only as the operator lock says. A repeat ends at any release of its key or
 // button, when the window loses activation, and when the lock forbids jogging. The session
@@ -43,6 +44,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Moves the head one map unit in the direction of `button` (or to the centre), clamped to
+    // the working limits.
+    void step(int button);
     bool onKey(QKeyEvent* key);
     bool keysMayJog() const;
     void onLockChanged();

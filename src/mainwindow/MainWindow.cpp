@@ -1,11 +1,15 @@
 #include "MainWindow.h"
 
+#include "AlarmAlerts.h"
 #include "AlarmDisplay.h"
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
 #include "DirectionPad.h"
+#include "LastAlarmMark.h"
 #include "NodeCountInput.h"
+#include "NodeNaming.h"
 #include "PirGrid.h"
+#include "PreferencesDialog.h"
 #include "SettingsFileCommands.h"
 #include "StateDownload.h"
 #include "StatusPanels.h"
@@ -15,6 +19,7 @@
 #include "WindowConfigurationDisplay.h"
 #include "dialogs/UserDialogs.h"
 #include "history/AlarmHistory.h"
+#include "historyview/EventListModel.h"
 #include "historyview/HistoryNotice.h"
 #include "historyview/HistoryWindow.h"
 #include "link/DeviceLink.h"
@@ -31,6 +36,7 @@
 #include "session/BoardFinder.h"
 #include "session/HeadCommands.h"
 #include "session/HeadConfiguration.h"
+#include "session/NodeNames.h"
 #include "session/OperatingState.h"
 #include "session/OperatorLock.h"
 
@@ -151,14 +157,50 @@ void MainWindow::setLookingForBoard(bool on) {
 
 void MainWindow::attachHistory(AlarmHistory& history) {
     auto* historyWindow = new HistoryWindow(history, m_dialogs, this);
-    QAction* open =
+    m_historyWindow = historyWindow;
+    m_historyAction =
         findChild<QMenu*>(QStringLiteral("mnuView"))->addAction(QStringLiteral("Alarm &History"));
-    open->setObjectName(QStringLiteral("mnuVHistory"));
-    connect(open, &QAction::triggered, historyWindow, [historyWindow] {
+    m_historyAction->setObjectName(QStringLiteral("mnuVHistory"));
+    connect(m_historyAction, &QAction::triggered, historyWindow, [historyWindow] {
         historyWindow->show();
         historyWindow->raise();
     });
     new HistoryNotice(history, *this);
+}
+
+void MainWindow::attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& preferences,
+                                   DesktopNotifier& notifier, std::function<void()> sound) {
+    // Beside the menus, where it takes no room from the working surface.
+    auto* mark = new LastAlarmMark(menuBar());
+    menuBar()->setCornerWidget(mark, Qt::TopRightCorner);
+    connect(mark, &LastAlarmMark::historyRequested, this, [this] {
+        if (m_historyAction)
+            m_historyAction->trigger();
+    });
+    auto* alerts = new AlarmAlerts(
+        preferences, notifier, *this, *mark,
+        [this](int node) { return m_nodeNames ? m_nodeNames->name(node) : QString(); },
+        std::move(sound), this);
+    connect(&history, &AlarmHistory::alarmStarted, alerts, &AlarmAlerts::onAlarmStarted);
+
+    auto* dialog = new PreferencesDialog(preferences, this);
+    QAction* open = findChild<QMenu*>(QStringLiteral("mnuView"))
+                        ->addAction(QStringLiteral("&Preferences\u2026"));
+    open->setObjectName(QStringLiteral("mnuVPreferences"));
+    connect(open, &QAction::triggered, dialog, &QDialog::show);
+}
+
+void MainWindow::attachNodeNames(NodeNames& names) {
+    m_nodeNames = &names;
+    new NodeNaming(*m_map, names, m_dialogs, this);
+    if (!m_historyWindow)
+        return;
+    EventListModel* rows = m_historyWindow->model();
+    const auto nodeText = [&names](int node) {
+        return names.describe(node);
+    };
+    rows->setNodeText(nodeText);
+    connect(&names, &NodeNames::changed, rows, [rows, nodeText] { rows->setNodeText(nodeText); });
 }
 
 void MainWindow::buildControls() {

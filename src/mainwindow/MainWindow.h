@@ -5,6 +5,10 @@
 #include <memory>
 
 class AlarmHistory;
+class AlarmPreferences;
+class DesktopNotifier;
+class HistoryWindow;
+class NodeNames;
 class AlarmLamps;
 class AlarmPoll;
 class ArrowsPanel;
@@ -73,6 +77,15 @@ public:
     // Adds View > Alarm History and shows what `history` has to tell the operator. The board
     // session records into it (BoardSession::recordAlarmsIn), as it does for the bridge.
     void attachHistory(AlarmHistory& history);
+    // Calls the operator to each alarm `history` records (after attachHistory): a notification
+    // through `notifier`, the urgency hint, a sound (`sound`; the desktop's bell when empty) and
+    // the "last alarm" mark (whose click opens the history), as `preferences` say; View,
+    // Preferences… edits them.
+    void attachAlarmAlerts(AlarmHistory& history, AlarmPreferences& preferences,
+                           DesktopNotifier& notifier, std::function<void()> sound = {});
+    // The names of the stored nodes: shown on the markers' hover and in the alarm history's
+    // rows (after attachHistory) and the alarm alerts, edited from a marker's menu.
+    void attachNodeNames(NodeNames& names);
     // Comms, Look for the Board turns `finder` on and off; the status bar says what it does, and
     // a board it finds is shown as the download shows one, without sending anything.
     void attachBoardFinder(BoardFinder& finder);
@@ -121,5 +134,8 @@ private:
     std::unique_ptr<StateDownload> m_download;
     TrafficMonitor* m_trafficMonitor = nullptr;
     QAction* m_trafficMonitorAction = nullptr;
+    QAction* m_historyAction = nullptr;
+    HistoryWindow* m_historyWindow = nullptr;
+    NodeNames* m_nodeNames = nullptr;
     QTimer* m_arrowRepeatTimer = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "SetupDialog.h"
 
+#include "PortDevicesDialog.h"
 #include "platform/Twips.h"
 #include "session/HeadConfiguration.h"
 #include "session/ServoLimitRules.h"
@@ -94,6 +95,37 @@ void SetupDialog::buildLayout() {
     m_doneButton->setDefault(true);
     m_doneButton->setAutoDefault(true);
     connect(m_doneButton, &QPushButton::clicked, this, &SetupDialog::onDoneClicked);
+
+    // In the corner left free beside Done; shown once there are choices to keep.
+    m_portDevicesButton = new QPushButton(QStringLiteral("De&vices\u2026"), this);
+    m_portDevicesButton->setObjectName(QStringLiteral("cmdPortDevices"));
+    m_portDevicesButton->setGeometry(Twips::rect(120, 1440, 960, 372));
+    m_portDevicesButton->setAutoDefault(false);
+    m_portDevicesButton->setToolTip(
+        QStringLiteral("Which device each COM port opens: a USB serial adapter by its name"));
+    m_portDevicesButton->hide();
+    connect(m_portDevicesButton, &QPushButton::clicked, this, &SetupDialog::openPortDevices);
+}
+
+void SetupDialog::setPortChoices(ComPortChoices& choices, const QString& adapterFolder) {
+    m_portChoices = &choices;
+    m_adapterFolder = adapterFolder;
+    m_portDevicesButton->show();
+    showPortDevices();
+}
+
+void SetupDialog::showPortDevices() {
+    const QList<SerialAdapter> adapters = detectSerialAdapters(m_adapterFolder);
+    for (int i = 0; i < kPortButtons; ++i)
+        m_portButtons[i]->setToolTip(PortDevicesDialog::describe(*m_portChoices, i + 1, adapters));
+}
+
+void SetupDialog::openPortDevices() {
+    auto* dialog =
+        new PortDevicesDialog(*m_portChoices, detectSerialAdapters(m_adapterFolder), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, &SetupDialog::showPortDevices);
+    dialog->open();
 }
 
 QLineEdit* SetupDialog::makeBox(QWidget* parent, const char* name, int left, int top, int value) {

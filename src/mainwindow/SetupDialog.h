@@ -7,6 +7,7 @@
 #include <array>
 #include <utility>
 
+class ComPortChoices;
 class HeadConfiguration;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +51,11 @@ public:
     // taken all the same); empty on success.
     QString commitSetup();
 
+    // Shows the device behind each port button (its tool tip) and offers "Devices…" to choose
+    // them, kept in `choices`; serial adapters are looked for in `adapterFolder`. Without it
+    // the buttons say nothing of their devices.
+    void setPortChoices(ComPortChoices& choices, const QString& adapterFolder);
+
     // The selected port button as a port number 1..4; 0 when none is selected.
     int selectedPort() const;
 
@@ -60,6 +66,7 @@ public:
     QLineEdit* tiltMaximumBox() const { return m_tiltMaximumBox; }
     QRadioButton* portButton(int index) const { return m_portButtons.at(index); }
     QPushButton* doneButton() const { return m_doneButton; }
+    QPushButton* portDevicesButton() const { return m_portDevicesButton; }
 
     // Runs the box test of `box` as if it had just lost the focus.
     void testBox(QLineEdit* box);
@@ -82,6 +89,8 @@ private:
     // no number while it is edited counts as its built-in value.
     void takeBoxes();
     void onDoneClicked();
+    void openPortDevices();
+    void showPortDevices();
     void testMinimumBox(QLineEdit* box, QLineEdit* maximum);
     void testMaximumBox(QLineEdit* box, QLineEdit* minimum);
     int builtInValueOf(const QLineEdit* box) const;
@@ -100,5 +109,8 @@ private:
     QLineEdit* m_tiltMinimumBox = nullptr;
     QLineEdit* m_tiltMaximumBox = nullptr;
     QPushButton* m_doneButton = nullptr;
+    QPushButton* m_portDevicesButton = nullptr;
+    ComPortChoices* m_portChoices = nullptr;
+    QString m_adapterFolder;
     QString m_loadNotice;
 };

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-QString serialDeviceForPort(int number) {
+QString serialDeviceForPort(int number, const QString& chosen) {
     if (number < kFirstPortNumber || number > kLastPortNumber)
         return {};
     // A variable set to nothing names no device (an unset shell variable in a script), never
@@ -11,6 +11,14 @@ QString serialDeviceForPort(int number) {
     const QByteArray variable = QStringLiteral("ORVANE_COM%1").arg(number).toLatin1();
     if (qEnvironmentVariableIsSet(variable.constData()))
         return qEnvironmentVariable(variable.constData());
+    if (!chosen.isEmpty())
+        return chosen;
+    return defaultSerialDevice(number);
+}
+
+QString defaultSerialDevice(int number) {
+    if (number < kFirstPortNumber || number > kLastPortNumber)
+        return {};
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(number);
 #else

@@ -6,6 +6,7 @@
 #include "bridge/MqttBridge.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
+#include "session/NodeNames.h"
 #include "session/OperatingState.h"
 
 #include <QDir>
@@ -61,6 +62,16 @@ WindowMqtt::~WindowMqtt() {
         m_bridge->stop();
 }
 
+void WindowMqtt::useNodeNames(const NodeNames& names) {
+    m_nodeNames = &names;
+    const auto follow = [this] {
+        if (m_bridge)
+            m_bridge->setNodeNames(m_nodeNames->all());
+    };
+    connect(&names, &NodeNames::changed, this, follow);
+    follow();
+}
+
 QString WindowMqtt::configPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/orvane-controller/mqtt-bridge.conf");
@@ -90,9 +101,12 @@ void WindowMqtt::startBridge() {
         showState(QStringLiteral("MQTT not started: %1").arg(config.error));
         return;
     }
+    BridgeSettings settings = *config.settings;
+    if (m_nodeNames)
+        settings.nodeNames = m_nodeNames->all();
     // Named after the board's device, as the service for that board would be.
-    m_bridge = std::make_unique<MqttBridge>(*config.settings, m_head,
-                                            BridgeClientId::forDevice(m_port.device()));
+    m_bridge =
+        std::make_unique<MqttBridge>(settings, m_head, BridgeClientId::forDevice(m_port.device()));
     connect(m_bridge.get(), &MqttBridge::stateChanged, this,
             [this](MqttClient::State state, const QString& detail) {
                 showState(stateText(state, detail));

@@ -9,6 +9,7 @@
 class DesktopProgram;
 class MainWindow;
 class MqttBridge;
+class NodeNames;
 class QAction;
 class QLabel;
 class QSettings;
@@ -31,6 +32,9 @@ public:
                QObject* parent = nullptr);
     ~WindowMqtt() override;
 
+    // The bridge offers the names of the stored nodes as presets to go to, and follows them.
+    void useNodeNames(const NodeNames& names);
+
     static QString configPath();
     MqttBridge* bridge() const { return m_bridge.get(); }
     QAction* menuAction() const { return m_action; }
@@ -48,4 +52,5 @@ private:
     std::unique_ptr<MqttBridge> m_bridge;
     QAction* m_action = nullptr;
     QLabel* m_state = nullptr;
+    const NodeNames* m_nodeNames = nullptr;
 };

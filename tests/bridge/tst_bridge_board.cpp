@@ -15,6 +15,9 @@
 #include "platform/SteadyClock.h"
 #include "session/BoardSession.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -54,10 +57,11 @@ struct BridgedBoard {
     }
 
     // What orvane-cli bridge does next: the bridge joined, then the session started.
-    bool run() {
-        bridge = std::make_unique<MqttBridge>(
-            *BridgeConfigFile::parse(m_broker.bridgeConfig(m_head)).settings, session->head(),
-            QStringLiteral("orvane-test-") + m_head);
+    bool run(const QMap<int, QString>& nodeNames = {}) {
+        BridgeSettings settings = *BridgeConfigFile::parse(m_broker.bridgeConfig(m_head)).settings;
+        settings.nodeNames = nodeNames;
+        bridge = std::make_unique<MqttBridge>(settings, session->head(),
+                                              QStringLiteral("orvane-test-") + m_head);
         session->head().announce();
         if (!bridge->start().isEmpty())
             return false;
@@ -159,6 +163,43 @@ private slots:
         QVERIFY(board.publish(QStringLiteral("goto"), "2"));
         QCOMPARE(board.retained(QStringLiteral("position"), atNode2), atNode2);
         returned.stop();
+    }
+
+    // Named nodes reach the broker as a select of presets beside the goto number. Choosing a
+    // name sends what its command template makes of it (as Home Assistant renders it: the
+    // node's number) to the goto topic, and the head goes there; a new name is published at
+    // once, and without names the select is removed.
+    void namedNodesArePresetsThatTakeTheHeadThere() {
+        BridgedBoard board(m_broker, QStringLiteral("porch"));
+        QVERIFY(board.open());
+        const QString preset = QStringLiteral("homeassistant/select/orvane_porch/preset/config");
+        MqttWatcher watcher;
+        QVERIFY(watcher.start(m_broker.port(), preset));
+        QVERIFY(board.run({{2, QStringLiteral("Gate")}, {13, QStringLiteral("Sweep end")}}));
+        const QString line = watcher.waitForStart(QStringLiteral("0 %1 ").arg(preset), kArrivalMs);
+        const QJsonObject config = QJsonDocument::fromJson(line.section(u' ', 2).toUtf8()).object();
+        QCOMPARE(config[QStringLiteral("options")].toArray(), QJsonArray{QStringLiteral("Gate")});
+        QCOMPARE(config[QStringLiteral("command_topic")].toString(),
+                 board.base + QStringLiteral("goto"));
+        QString rendered = config[QStringLiteral("command_template")].toString();
+        QVERIFY2(rendered.startsWith(u"{{ ") && rendered.endsWith(u"[value] }}"),
+                 qPrintable(rendered));
+        rendered = rendered.mid(3, rendered.size() - 3 - 10);
+        const int node =
+            QJsonDocument::fromJson(rendered.toUtf8())[QStringLiteral("Gate")].toInt(-1);
+        QCOMPARE(node, 2);
+        QCOMPARE(board.retained(QStringLiteral("availability"), QStringLiteral("online")),
+                 QStringLiteral("online"));
+        QVERIFY(board.publish(QStringLiteral("goto"), QByteArray::number(node)));
+        const QString atNode2 = QStringLiteral("{\"pan\":176,\"tilt\":80}");
+        QCOMPARE(board.retained(QStringLiteral("position"), atNode2), atNode2);
+
+        board.bridge->setNodeNames({{2, QStringLiteral("Gate")}, {4, QStringLiteral("Door")}});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            watcher.lines().filter(QStringLiteral("\"options\":[\"Gate\",\"Door\"]")).size() == 1,
+            kArrivalMs);
+        board.bridge->setNodeNames({});
+        QVERIFY(watcher.waitFor(QStringLiteral("0 %1").arg(preset), kArrivalMs));
     }
 
     void boardWithoutARecordAtTheStartIsLockedUntilItSendsOne_data() {

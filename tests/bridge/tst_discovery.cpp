@@ -166,6 +166,40 @@ private slots:
         QCOMPARE(options, (QJsonArray{"Direct Control", "Stepping Action", "Sweeping Motion"}));
     }
 
+    // Names of the nodes the goto takes (0..12) become the options of a select beside the goto
+    // number; a name an earlier node has gets its number, and the template gives each its node.
+    void namedNodesArePresetsOfTheGoto() {
+        BridgeSettings named = settings();
+        named.nodeNames = {{0, QStringLiteral("Home \"base\"")},
+                           {3, QStringLiteral("Gate")},
+                           {11, QStringLiteral("Gate")},
+                           {13, QStringLiteral("Sweep end")}};
+        QList<QJsonObject> presets;
+        for (const auto& message : HomeAssistantDiscovery::messages(named)) {
+            if (message.topic.endsWith(u"/preset/config"))
+                presets << QJsonDocument::fromJson(message.payload).object();
+        }
+        QCOMPARE(presets.size(), 1);
+        const QJsonObject& preset = presets.first();
+        QCOMPARE(preset[QStringLiteral("options")].toArray(),
+                 (QJsonArray{"Home \"base\"", "Gate", "Gate (node 11)"}));
+        const BridgeTopics topics(named.prefix, named.head);
+        QCOMPARE(preset[QStringLiteral("command_topic")].toString(), topics.goTo());
+        QCOMPARE(preset[QStringLiteral("command_template")].toString(),
+                 QStringLiteral("{{ {\"Gate\":3,\"Gate (node 11)\":11,\"Home \\\"base\\\"\":0}"
+                                "[value] }}"));
+        QCOMPARE(HomeAssistantDiscovery::presetMessage(named)->payload,
+                 QJsonDocument(preset).toJson(QJsonDocument::Compact));
+
+        // Without a name the goto takes, there is no select, and its message removes one.
+        named.nodeNames = {{13, QStringLiteral("Sweep end")}};
+        QCOMPARE(HomeAssistantDiscovery::messages(named).size(),
+                 HomeAssistantDiscovery::messages(settings()).size());
+        const auto removal = HomeAssistantDiscovery::presetMessage(named);
+        QVERIFY(removal && removal->payload.isEmpty());
+        QVERIFY(removal->topic.endsWith(u"/select/site_orvane_porch/preset/config"));
+    }
+
     void noDiscoveryPrefixMeansNoMessages() {
         BridgeSettings quiet = settings();
         quiet.discoveryPrefix.clear();

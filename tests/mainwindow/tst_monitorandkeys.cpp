@@ -117,6 +117,40 @@ private slots:
         QCOMPARE(bench.wire(), (QList<QByteArray>{"A156", "B100", "A128", "B127"}));
     }
 
+    void shiftArrowMovesOneUnitPerPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QPoint>("start");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        // "A" carries 255 - pan; the working limits are 30..220 on both axes.
+        QTest::newRow("left") << int(Qt::Key_Left) << QPoint(100, 100)
+                              << QList<QByteArray>{"A156", "B100", "A157", "B100"};
+        QTest::newRow("right") << int(Qt::Key_Right) << QPoint(100, 100)
+                               << QList<QByteArray>{"A154", "B100", "A153", "B100"};
+        QTest::newRow("up") << int(Qt::Key_Up) << QPoint(100, 100)
+                            << QList<QByteArray>{"A155", "B99", "A155", "B98"};
+        QTest::newRow("down at the limit") << int(Qt::Key_Down) << QPoint(100, 219)
+                                           << QList<QByteArray>{"A155", "B220", "A155", "B220"};
+    }
+
+    void shiftArrowMovesOneUnitPerPress() {
+        QFETCH(int, key);
+        QFETCH(QPoint, start);
+        QFETCH(QList<QByteArray>, sent);
+        WindowBench bench;
+        bench.state.setHeadPosition({start.x(), start.y()});
+        bench.window.show();
+        bench.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+        bench.window.setFocus();
+        QTimer& repeat = bench.parts.timer("arrowRepeatTimer");
+
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(&bench.window, Qt::Key(key), Qt::ShiftModifier);
+            QVERIFY(!repeat.isActive());
+        }
+        QCOMPARE(bench.wire(), sent);
+    }
+
     void keysStayWithTextBoxesAndALockedPad() {
         WindowBench bench;
         bench.window.show();

@@ -1,15 +1,19 @@
 // The setup dialog: its built-in state, filling it from setup.res, the box tests, committing,
 // and that only Done leaves it.
 
+#include "mainwindow/PortDevicesDialog.h"
 #include "mainwindow/SetupDialog.h"
+#include "platform/ComPortChoices.h"
 #include "session/HeadConfiguration.h"
 #include "settings/SetupFile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -223,6 +227,56 @@ private slots:
         QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
         QApplication::sendEvent(dialog.panMaximumBox(), &tabbedAway);
         QCOMPARE(dialog.panMaximumBox()->text(), QStringLiteral("220"));
+    }
+
+    // A stand-in for /dev/serial/by-id with one adapter plugged in. The port buttons say which
+    // device each port opens; Devices… maps COM 2 to the adapter by real key and mouse events,
+    // OK keeps it, Cancel keeps nothing; a port the environment sets cannot be changed there.
+    void devicesMapAPortToAnAdapterByName() {
+        QDir dev(m_dir.path());
+        QVERIFY(dev.mkpath(QStringLiteral("dev/serial/by-id")));
+        QFile tty(dev.filePath(QStringLiteral("dev/ttyUSB3")));
+        QVERIFY(tty.open(QIODevice::WriteOnly));
+        const QString byId = dev.filePath(QStringLiteral("dev/serial/by-id"));
+        const QString adapter = byId + QStringLiteral("/usb-Maker_Adapter-if00-port0");
+        QVERIFY(QFile::link(QStringLiteral("../../ttyUSB3"), adapter));
+        QSettings settings(dev.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        ComPortChoices choices(settings);
+        qputenv("ORVANE_COM4", "/dev/pts/9");
+
+        SetupValues shared;
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
+        dialog.setPortChoices(choices, byId);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.portButton(1)->toolTip(), QStringLiteral("COM 2: /dev/ttyS1"));
+
+        const auto pick = [&dialog](int key, const char* button) {
+            QTest::mouseClick(dialog.portDevicesButton(), Qt::LeftButton);
+            auto* devices = dialog.findChild<PortDevicesDialog*>();
+            QVERIFY(devices && devices->isVisible());
+            QVERIFY(!devices->deviceList(3)->isEnabled());
+            QVERIFY(devices->deviceList(3)->currentText().contains(QStringLiteral("/dev/pts/9")));
+            QComboBox* list = devices->deviceList(1);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key(key));
+            QTest::mouseClick(devices->findChild<QPushButton*>(QLatin1StringView(button)),
+                              Qt::LeftButton);
+            QTRY_VERIFY(!dialog.findChild<PortDevicesDialog*>());
+        };
+        pick(Qt::Key_Down, "cmdOK");
+        qunsetenv("ORVANE_COM4");
+        QCOMPARE(choices.chosenDevice(2), adapter);
+        QCOMPARE(choices.deviceFor(2), adapter);
+        QCOMPARE(dialog.portButton(1)->toolTip(),
+                 QStringLiteral("COM 2: usb-Maker_Adapter-if00-port0 (ttyUSB3)"));
+        QCOMPARE(choices.chosenDevice(1), QString());
+
+        qputenv("ORVANE_COM4", "/dev/pts/9");
+        pick(Qt::Key_Up, "cmdCancel"); // the standard device, then Cancel: nothing changes
+        qunsetenv("ORVANE_COM4");
+        QCOMPARE(choices.chosenDevice(2), adapter);
     }
 
     void commitTakesButtonsAndBoxesAndWritesTheFile() {

@@ -13,6 +13,7 @@
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
+#include "platform/ComPortChoices.h"
 #include "platform/EventPump.h"
 #include "session/HeadConfiguration.h"
 #include "settings/SettingsFile.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -350,6 +352,22 @@ private slots:
 
         bench.done(2);
         QVERIFY(bench.session.mainWindow());
+        QCOMPARE(fileContent(QStringLiteral("setup.res")), QByteArray("2,30,220,30,220\r\n"));
+    }
+
+    // The device the operator chose for COM 2 is what Done on COM 2 opens; setup.res keeps
+    // only the port number.
+    void doneOpensTheDeviceChosenForThePort() {
+        SessionBench bench;
+        QSettings settings(bench.workDir.filePath(QStringLiteral("prefs.ini")),
+                           QSettings::IniFormat);
+        ComPortChoices choices(settings);
+        const QString adapter = QStringLiteral("/dev/serial/by-id/usb-Maker_Adapter-if00-port0");
+        choices.choose(2, adapter);
+        bench.session.usePortChoices(choices, bench.workDir.filePath(QStringLiteral("by-id")));
+        bench.done(2);
+        QVERIFY(bench.session.mainWindow());
+        QCOMPARE(bench.port.device(), adapter);
         QCOMPARE(fileContent(QStringLiteral("setup.res")), QByteArray("2,30,220,30,220\r\n"));
     }
 

@@ -1,9 +1,13 @@
-// Which device each COM port number opens, and the one device file behind each of its names.
+// Which device each COM port number opens (the environment, the operator's choice, the
+// default), the one device file behind each of its names, and the adapters found by name.
 
+#include "platform/ComPortChoices.h"
+#include "platform/SerialAdapters.h"
 #include "platform/SerialDeviceMap.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,31 +23,61 @@ private slots:
     void portNumberMapsToDevice_data() {
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("expected");
+        const QString adapter = QStringLiteral("/dev/serial/by-id/usb-adapter-if00-port0");
 #ifdef Q_OS_WIN
-        QTest::newRow("COM1 default") << 1 << QString() << "COM1";
-        QTest::newRow("COM4 default") << 4 << QString() << "COM4";
+        QTest::newRow("COM1 default") << 1 << QString() << QString() << "COM1";
+        QTest::newRow("COM4 default") << 4 << QString() << QString() << "COM4";
 #else
-        QTest::newRow("COM1 default") << 1 << QString() << "/dev/ttyS0";
-        QTest::newRow("COM4 default") << 4 << QString() << "/dev/ttyS3";
+        QTest::newRow("COM1 default") << 1 << QString() << QString() << "/dev/ttyS0";
+        QTest::newRow("COM4 default") << 4 << QString() << QString() << "/dev/ttyS3";
 #endif
-        QTest::newRow("COM2 configured") << 2 << "/dev/pts/7"
-                                         << "/dev/pts/7";
-        QTest::newRow("port 0 none") << 0 << "/dev/pts/7" << QString();
-        QTest::newRow("port 5 none") << 5 << "/dev/pts/7" << QString();
-        QTest::newRow("negative none") << -1 << QString() << QString();
+        QTest::newRow("COM2 configured") << 2 << "/dev/pts/7" << QString() << "/dev/pts/7";
+        QTest::newRow("COM3 chosen") << 3 << QString() << adapter << adapter;
+        // The environment is the deliberate override of a run (scripts, the simulator).
+        QTest::newRow("COM3 configured over chosen")
+            << 3 << "/dev/pts/7" << adapter << "/dev/pts/7";
+        QTest::newRow("port 0 none") << 0 << "/dev/pts/7" << QString() << QString();
+        QTest::newRow("port 5 none") << 5 << "/dev/pts/7" << adapter << QString();
+        QTest::newRow("negative none") << -1 << QString() << QString() << QString();
         // An empty variable is set all the same: it names no device, not the default one.
-        QTest::newRow("COM1 set empty") << 1 << QStringLiteral("") << QString();
+        QTest::newRow("COM1 set empty") << 1 << QStringLiteral("") << adapter << QString();
     }
 
     void portNumberMapsToDevice() {
         QFETCH(int, number);
         QFETCH(QString, configured);
+        QFETCH(QString, chosen);
         QFETCH(QString, expected);
         if (!configured.isNull())
             qputenv(qPrintable(QStringLiteral("ORVANE_COM%1").arg(number)),
                     configured.toLocal8Bit());
-        QCOMPARE(serialDeviceForPort(number), expected);
+        QCOMPARE(serialDeviceForPort(number, chosen), expected);
+    }
+
+    // A choice is kept per port in the settings store, read back by the next run; an empty
+    // one gives the port its default device back.
+    void choicesAreKeptPerPort() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("prefs.ini"));
+        const QString adapter = QStringLiteral("/dev/serial/by-id/usb-adapter-if00-port0");
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            ComPortChoices choices(settings);
+            choices.choose(2, adapter);
+            choices.choose(3, QStringLiteral("/dev/ttyACM0"));
+            choices.choose(3, QString());
+            choices.choose(5, adapter);
+        }
+        QSettings settings(file, QSettings::IniFormat);
+        const ComPortChoices choices(settings);
+        QCOMPARE(choices.chosenDevice(2), adapter);
+        QCOMPARE(choices.deviceFor(2), adapter);
+        QCOMPARE(choices.chosenDevice(3), QString());
+        QCOMPARE(choices.deviceFor(3), defaultSerialDevice(3));
+        QCOMPARE(choices.chosenDevice(5), QString());
+        QCOMPARE(settings.allKeys(), QStringList{QStringLiteral("ports/com2")});
     }
 
 #ifndef Q_OS_WIN
@@ -82,6 +116,33 @@ private slots:
         const QString canonicalFolder = QFileInfo(dev.path()).canonicalFilePath();
         QCOMPARE(serialDeviceFile(folder.filePath(name)),
                  expected.isNull() ? QString() : canonicalFolder + u'/' + expected);
+    }
+
+    // A stand-in for /dev/serial/by-id: two adapters plugged in, one unplugged (its link
+    // dangles); each found one names its link and the device it leads to now.
+    void adaptersAreFoundByTheirLinks() {
+        QTemporaryDir dev;
+        const QDir folder(dev.path());
+        QVERIFY(folder.mkpath(QStringLiteral("serial/by-id")));
+        for (const char* tty : {"ttyUSB0", "ttyACM1"}) {
+            QFile device(folder.filePath(QLatin1StringView(tty)));
+            QVERIFY(device.open(QIODevice::WriteOnly));
+        }
+        const QString byId = folder.filePath(QStringLiteral("serial/by-id"));
+        QVERIFY(
+            QFile::link(QStringLiteral("../../ttyUSB0"), byId + QStringLiteral("/usb-B-port0")));
+        QVERIFY(QFile::link(QStringLiteral("../../ttyACM1"), byId + QStringLiteral("/usb-A-if00")));
+        QVERIFY(QFile::link(QStringLiteral("../../ttyUSB7"), byId + QStringLiteral("/usb-C-gone")));
+
+        const QList<SerialAdapter> adapters = detectSerialAdapters(byId);
+        const QString canonical = QFileInfo(dev.path()).canonicalFilePath();
+        QCOMPARE(adapters.size(), 2);
+        QCOMPARE(adapters[0].name, QStringLiteral("usb-A-if00"));
+        QCOMPARE(adapters[0].path, byId + QStringLiteral("/usb-A-if00"));
+        QCOMPARE(adapters[0].deviceFile, canonical + QStringLiteral("/ttyACM1"));
+        QCOMPARE(adapters[1].name, QStringLiteral("usb-B-port0"));
+        QCOMPARE(adapters[1].deviceFile, canonical + QStringLiteral("/ttyUSB0"));
+        QVERIFY(detectSerialAdapters(folder.filePath(QStringLiteral("none"))).isEmpty());
     }
 
     // As the serial port does, a bare name is one in /dev; a path relative to the working

@@ -21,6 +21,7 @@
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
 #include "session/AlarmPoll.h"
+#include "session/NodeNames.h"
 #include "session/OperatingState.h"
 #include "windowbridge/WindowMqtt.h"
 
@@ -404,6 +405,24 @@ private slots:
         QTest::mouseClick(parts.fmeArrows().relayToggle(2), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(live.simulator.state().join(u'\n').contains(u"relays off on"),
                                  kArrivalMs);
+    }
+
+    // A node named in the window is offered at once as a preset of the window's bridge, and its
+    // removal takes the preset away.
+    void namingANodeOffersItAsAPresetAtOnce() {
+        JoinedWindow joined;
+        QVERIFY(joined.start());
+        const QString preset = QStringLiteral("homeassistant/select/orvane_den/preset/config");
+        MqttWatcher presets;
+        QVERIFY(presets.start(joined.broker.port(), preset));
+        NodeNames names(joined.preferences);
+        joined.mqtt->useNodeNames(names);
+        names.setName(5, QStringLiteral("Garage"));
+        const QString offered =
+            presets.waitForStart(QStringLiteral("0 %1 {").arg(preset), kArrivalMs);
+        QVERIFY2(offered.contains(QStringLiteral("\"options\":[\"Garage\"]")), qPrintable(offered));
+        names.setName(5, {});
+        QVERIFY(presets.waitFor(QStringLiteral("0 %1").arg(preset), kArrivalMs));
     }
 };
 
