@@ -141,7 +141,7 @@ void MainWindow::attachBoardFinder(BoardFinder& finder) {
     });
     connect(&finder, &BoardFinder::boardFound, this, [this](const StateRecord& record) {
         m_download->showFoundBoard(record);
-        m_status->showNotice(QStringLiteral("Board found again"));
+        m_status->showPassingNotice(QStringLiteral("Board found again"));
     });
 }
 
