@@ -10,6 +10,7 @@
 #include "history/HistoryLocation.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowPlacement.h"
 #include "platform/CommandLine.h"
 #include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
@@ -118,6 +119,11 @@ int main(int argc, char* argv[]) {
                      [&session, &preferences](MainWindow& window) {
                          new WindowMqtt(window, session, preferences, &window);
                      });
+    // The window opens where and as large as the operator left it.
+    QObject::connect(
+        &session, &DesktopProgram::mainWindowCreated, &app, [&preferences](MainWindow& window) {
+            new WindowPlacement(window, preferences, QStringLiteral("window/geometry"));
+        });
     // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
     QObject::connect(
         &session, &DesktopProgram::mainWindowCreated, &app, [&preferences](MainWindow& window) {

@@ -71,7 +71,8 @@ ArrowsPanel::ArrowsPanel(QWidget* parent)
         narrow.setBold(false);
         toggle->setFont(narrow);
         toggle->setObjectName(QStringLiteral("chkRelayStatus(%1)").arg(relay));
-        toggle->setGeometry(Twips::rect(relay == 1 ? 120 : 840, 1440, 612, 492));
+        // Wider than the design's 612 twips, so that the caption fits.
+        toggle->setGeometry(Twips::rect(relay == 1 ? 60 : 810, 1440, 690, 492));
         colourToggle(toggle, false);
         connect(toggle, &QPushButton::toggled, this,
                 [this, relay](bool on) { emit relayToggled(relay, on); });

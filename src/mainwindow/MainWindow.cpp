@@ -4,6 +4,7 @@
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
 #include "DirectionPad.h"
+#include "GrowingLayout.h"
 #include "NodeCountInput.h"
 #include "PirGrid.h"
 #include "SettingsFileCommands.h"
@@ -40,7 +41,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -49,8 +49,6 @@
 
 namespace {
 
-constexpr int kClientWidthTwips = 7575;
-constexpr int kClientHeightTwips = 6885;
 constexpr std::chrono::milliseconds kArrowRepeatInterval{10};
 
 template <typename Widget> Widget* placed(Widget* widget, const char* name, QRect twips) {
@@ -90,7 +88,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     setObjectName(QStringLiteral("frmOrvane"));
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
     QFont bold = font();
     bold.setPointSizeF(8.25);
@@ -163,14 +161,13 @@ void MainWindow::attachHistory(AlarmHistory& history) {
 
 void MainWindow::buildControls() {
     auto* client = new QWidget(this);
-    client->setFixedSize(Twips::toPixels(kClientWidthTwips), Twips::toPixels(kClientHeightTwips));
+    // The design's size is the smallest; the window grows from there (GrowingLayout).
+    client->setMinimumSize(GrowingLayout::designSize());
     setCentralWidget(client);
     // The window's surface takes the focus at start and at a click on the map or the pad, so
     // that the arrow keys jog until the operator picks a control that wants them.
     client->setFocusPolicy(Qt::ClickFocus);
     client->setFocus();
-    // Not resizable: the window is as large as its client area and menu bar.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_topBar = placed(new TopBar(m_commands, client), "fmeTopBar", {-120, -100, 7695, 720});
 
@@ -193,6 +190,8 @@ void MainWindow::buildControls() {
     m_arrows = placed(new ArrowsPanel(client), "fmeArrows", {6000, 3360, 1572, 2055});
     m_alarmLamps = placed(new AlarmLamps(client), "fmeAlarms", {6000, 5400, 1572, 1212});
     m_status = placed(new StatusPanels(client), "stbStatus", {0, 6630, 7575, 255});
+    new GrowingLayout(*client, *m_map, *m_panStrip, *m_tiltStrip,
+                      {m_disconnectedFlag, m_pirGrid, m_arrows, m_alarmLamps}, *m_status);
 }
 
 void MainWindow::buildMenus() {

@@ -7,10 +7,10 @@
 #include <memory>
 
 class DesktopProgram;
+class ElidingLabel;
 class MainWindow;
 class MqttBridge;
 class QAction;
-class QLabel;
 class QSettings;
 class SerialPort;
 class OperatingState;
@@ -47,5 +47,5 @@ private:
     RemoteHead m_head;
     std::unique_ptr<MqttBridge> m_bridge;
     QAction* m_action = nullptr;
-    QLabel* m_state = nullptr;
+    ElidingLabel* m_state = nullptr;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+class LimitStrip;
+class MapWidget;
+class QWidget;
+
+// Lays out the main window's client area at any size from the design's up: the map and its two
+// limit strips grow together by one zoom factor (as large as the area allows), the right-hand
+// column (DISCONNECTED flag, PIR grid, pad, alarm lamps) keeps its size and stays beside the map,
+// and the status bar runs along the bottom. At the design size every control keeps the design's
+// place to the pixel.
+class GrowingLayout final : public QObject {
+    Q_OBJECT
+
+public:
+    // The client area of the design, in pixels at the design size.
+    static QSize designSize();
+    // The map's zoom for a client area of `size` pixels: 1 at the design size, never below.
+    static double zoomFor(QSize size);
+
+    // `rightColumn` and `statusBar` are already at their design places.
+    GrowingLayout(QWidget& client, MapWidget& map, LimitStrip& panStrip, LimitStrip& tiltStrip,
+                  const std::vector<QWidget*>& rightColumn, QWidget& statusBar);
+
+    double zoom() const { return m_zoom; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut(QSize size);
+
+    MapWidget& m_map;
+    LimitStrip& m_panStrip;
+    LimitStrip& m_tiltStrip;
+    std::vector<std::pair<QWidget*, QPoint>> m_rightColumn; // with its design place
+    QWidget& m_statusBar;
+    double m_zoom = 1.0;
+};
