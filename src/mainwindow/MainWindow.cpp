@@ -3,8 +3,10 @@
 #include "AlarmDisplay.h"
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
+#include "ControlTips.h"
 #include "DirectionPad.h"
 #include "GrowingLayout.h"
+#include "HelpMenu.h"
 #include "NodeCountInput.h"
 #include "PirGrid.h"
 #include "SettingsFileCommands.h"
@@ -124,6 +126,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
 
     m_disconnectedFlag->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_disconnectedFlag, &QLabel::setVisible);
+    ControlTips::addTo(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -197,18 +200,22 @@ void MainWindow::buildControls() {
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* open = file->addAction(QStringLiteral("&Open"));
+    // "…" on every entry that opens a dialog before it acts.
+    QAction* open = file->addAction(QStringLiteral("&Open\u2026"));
     open->setObjectName(QStringLiteral("mnuFOpen"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] { m_settingsFiles->onOpenChosen(); });
-    QAction* save = file->addAction(QStringLiteral("&Save"));
+    QAction* save = file->addAction(QStringLiteral("&Save\u2026"));
     save->setObjectName(QStringLiteral("mnuFSave"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] { m_settingsFiles->onSaveChosen(); });
-    QAction* fileSetup = file->addAction(QStringLiteral("Se&tup"));
+    QAction* fileSetup = file->addAction(QStringLiteral("Se&tup\u2026"));
     fileSetup->setObjectName(QStringLiteral("mnuFSetup"));
     connect(fileSetup, &QAction::triggered, this, &MainWindow::setupRequested);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFSep"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFExit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // Ends the program at once: no question, nothing saved, no closing steps.
     connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 
@@ -226,7 +233,7 @@ void MainWindow::buildMenus() {
 
     QMenu* comms = menuBar()->addMenu(QStringLiteral("&Comms"));
     comms->setObjectName(QStringLiteral("mnuComms"));
-    QAction* commsSetup = comms->addAction(QStringLiteral("Se&tup"));
+    QAction* commsSetup = comms->addAction(QStringLiteral("Se&tup\u2026"));
     commsSetup->setObjectName(QStringLiteral("mnuCSetup"));
     connect(commsSetup, &QAction::triggered, this, &MainWindow::setupRequested);
     m_connectedAction = comms->addAction(QStringLiteral("&Connected"));
@@ -237,9 +244,10 @@ void MainWindow::buildMenus() {
     m_findBoardAction->setCheckable(true);
     connect(m_findBoardAction, &QAction::triggered, this, &MainWindow::lookingForBoardChanged);
 
-    QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
+    QAction* about = menuBar()->addAction(QStringLiteral("A&bout\u2026"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    new HelpMenu(*menuBar(), m_dialogs, *this);
 }
 
 void MainWindow::load(const std::function<void()>& reopenPort) {
