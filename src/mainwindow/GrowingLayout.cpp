@@ -40,10 +40,12 @@ double GrowingLayout::zoomFor(QSize size) {
     return std::max(1.0, zoom);
 }
 
-GrowingLayout::GrowingLayout(QWidget& client, MapWidget& map, LimitStrip& panStrip,
+GrowingLayout::GrowingLayout(QWidget& client, QWidget& topBar, MapWidget& map, LimitStrip& panStrip,
                              LimitStrip& tiltStrip, const std::vector<QWidget*>& rightColumn,
                              QWidget& statusBar)
     : QObject(&client)
+    , m_topBar(topBar)
+    , m_topBarOverhang(topBar.geometry().right() + 1 - designSize().width())
     , m_map(map)
     , m_panStrip(panStrip)
     , m_tiltStrip(tiltStrip)
@@ -70,6 +72,7 @@ void GrowingLayout::layOut(QSize size) {
     const int columnShift = m_map.geometry().right() + 1 - pixels(kBlockWidthTwips);
     for (const auto& [widget, designPlace] : m_rightColumn)
         widget->move(designPlace + QPoint(columnShift, 0));
+    m_topBar.resize(size.width() + m_topBarOverhang - m_topBar.x(), m_topBar.height());
     const int statusHeight = pixels(kStatusHeightTwips);
     m_statusBar.setGeometry(0, size.height() - statusHeight, size.width(), statusHeight);
 }

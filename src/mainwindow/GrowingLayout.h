@@ -13,8 +13,8 @@ class QWidget;
 // Lays out the main window's client area at any size from the design's up: the map and its two
 // limit strips grow together by one zoom factor (as large as the area allows), the right-hand
 // column (DISCONNECTED flag, PIR grid, pad, alarm lamps) keeps its size and stays beside the map,
-// and the status bar runs along the bottom. At the design size every control keeps the design's
-// place to the pixel.
+// and the top bar and the status bar run the whole width. At the design size every control keeps
+// the design's place to the pixel.
 class GrowingLayout final : public QObject {
     Q_OBJECT
 
@@ -24,9 +24,10 @@ public:
     // The map's zoom for a client area of `size` pixels: 1 at the design size, never below.
     static double zoomFor(QSize size);
 
-    // `rightColumn` and `statusBar` are already at their design places.
-    GrowingLayout(QWidget& client, MapWidget& map, LimitStrip& panStrip, LimitStrip& tiltStrip,
-                  const std::vector<QWidget*>& rightColumn, QWidget& statusBar);
+    // `topBar`, `rightColumn` and `statusBar` are already at their design places.
+    GrowingLayout(QWidget& client, QWidget& topBar, MapWidget& map, LimitStrip& panStrip,
+                  LimitStrip& tiltStrip, const std::vector<QWidget*>& rightColumn,
+                  QWidget& statusBar);
 
     double zoom() const { return m_zoom; }
 
@@ -36,6 +37,8 @@ protected:
 private:
     void layOut(QSize size);
 
+    QWidget& m_topBar;
+    int m_topBarOverhang; // how far the top bar reaches past the client's right edge
     MapWidget& m_map;
     LimitStrip& m_panStrip;
     LimitStrip& m_tiltStrip;

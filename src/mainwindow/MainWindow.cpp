@@ -193,7 +193,7 @@ void MainWindow::buildControls() {
     m_arrows = placed(new ArrowsPanel(client), "fmeArrows", {6000, 3360, 1572, 2055});
     m_alarmLamps = placed(new AlarmLamps(client), "fmeAlarms", {6000, 5400, 1572, 1212});
     m_status = placed(new StatusPanels(client), "stbStatus", {0, 6630, 7575, 255});
-    new GrowingLayout(*client, *m_map, *m_panStrip, *m_tiltStrip,
+    new GrowingLayout(*client, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip,
                       {m_disconnectedFlag, m_pirGrid, m_arrows, m_alarmLamps}, *m_status);
 }
 

@@ -63,9 +63,12 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowPlacement::restore() {
     m_restored = true;
+    // The title bar and borders, where the window manager has said how large they are.
+    const QSize frame = m_window.frameGeometry().size() - m_window.size();
     QRect place(m_window.pos(), m_window.size());
     if (const QVariant saved = m_preferences.value(m_key); saved.canConvert<QRect>())
         place = saved.toRect().isValid() ? saved.toRect() : place;
+    place.setSize(place.size() + frame);
     QList<QRect> screens;
     if (QScreen* primary = QGuiApplication::primaryScreen())
         screens.append(primary->availableGeometry());
@@ -73,9 +76,9 @@ void WindowPlacement::restore() {
         if (screen != QGuiApplication::primaryScreen())
             screens.append(screen->availableGeometry());
     }
-    const QRect fit =
-        fitted(place, screens, m_window.minimumSizeHint().expandedTo(m_window.minimumSize()));
-    m_window.resize(fit.size());
+    const QSize minimum = m_window.minimumSizeHint().expandedTo(m_window.minimumSize()) + frame;
+    const QRect fit = fitted(place, screens, minimum);
+    m_window.resize(fit.size() - frame);
     m_window.move(fit.topLeft());
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow/GrowingLayout.h"
 #include "mainwindow/PirGrid.h"
 #include "mainwindow/StatusPanels.h"
+#include "mainwindow/TopBar.h"
 #include "mainwindow/WindowPlacement.h"
 #include "map/GlyphLabel.h"
 #include "map/LimitStrip.h"
@@ -61,6 +62,7 @@ private slots:
         QCOMPARE(bench.parts.fmePIRs().geometry(), Twips::rect(6000, 1080, 1572, 2292));
         QCOMPARE(bench.parts.fmeAlarms().geometry(), Twips::rect(6000, 5400, 1572, 1212));
         QCOMPARE(bench.parts.stbStatus().geometry(), Twips::rect(0, 6630, 7575, 255));
+        QCOMPARE(bench.parts.fmeTopBar().geometry(), Twips::rect(-120, -100, 7695, 720));
         QCOMPARE(bench.parts.fmeNodes().nodeMarker(NodeTable::kPositionMarker)->pos(),
                  QPoint(56, 64)); // 840, 960 twips
     }
@@ -111,6 +113,7 @@ private slots:
         QCOMPARE(bench.parts.fmePIRs().size(), Twips::rect(0, 0, 1572, 2292).size());
         QCOMPARE(bench.parts.stbStatus().geometry(),
                  QRect(0, client.height() - 17, client.width(), 17));
+        QCOMPARE(bench.parts.fmeTopBar().geometry(), QRect(-8, -7, client.width() + 8, 48));
 
         // Markers and limit markers drawn at the zoomed place of their twips.
         GlyphLabel* node2 = map.nodeMarker(2);
@@ -156,8 +159,12 @@ private slots:
         QCOMPARE(WindowPlacement::fitted(place, screens, {505, 480}), fitted);
     }
 
-    // A screen too small for the smallest window keeps its top-left corner in reach.
-    void windowLargerThanItsScreenKeepsItsCornerOnIt() {
+    // 1366 x 768 at a scale of 1.5 leaves 911 x 512: the window at its first place, title bar
+    // included, would end below the screen; it moves up to show the alarms and the status bar.
+    // A screen too small even for the smallest window (2x) keeps its top-left corner in reach.
+    void smallScaledScreensShowTheWholeWindowOrItsCorner() {
+        QCOMPARE(WindowPlacement::fitted({128, 131, 505, 510}, {{0, 0, 911, 512}}, {505, 510}),
+                 QRect(128, 2, 505, 510));
         const QRect fit =
             WindowPlacement::fitted({-50, 700, 505, 480}, {{0, 0, 683, 384}}, {505, 480});
         QCOMPARE(fit, QRect(0, 0, 505, 480));
