@@ -44,8 +44,8 @@ HelpMenu::HelpMenu(QMenuBar& bar, UserDialogs& dialogs, QWidget& window)
     QAction* keys = help->addAction(QStringLiteral("&Keyboard\u2026"));
     keys->setObjectName(QStringLiteral("mnuHKeyboard"));
     connect(keys, &QAction::triggered, this, [this] {
-        m_dialogs.showMessage(&m_window, ProductInfo::productName() + QStringLiteral(" - Keyboard"),
-                              keyboardList(), UserDialogs::Icon::Information);
+        m_dialogs.showMessage(&m_window, ProductInfo::productName(), keyboardList(),
+                              UserDialogs::Icon::Information);
     });
 }
 

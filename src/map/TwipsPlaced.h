@@ -16,7 +16,6 @@
 template <typename Base> class TwipsPlaced : public Base {
 public:
     using Base::Base;
-    ~TwipsPlaced() override = default;
 
     QPointF twipsTopLeft() const { return m_twips.topLeft(); }
     QSizeF twipsSize() const { return m_twips.size(); }

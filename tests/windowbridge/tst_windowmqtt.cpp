@@ -232,8 +232,7 @@ private slots:
                            "of its own)");
         QCOMPARE(state->fullText(), line);
         // Longer than the window is wide: cut short with "…", whole in the tooltip.
-        QVERIFY2(state->text().endsWith(u'\u2026') &&
-                     line.startsWith(state->text().chopped(1)),
+        QVERIFY2(state->text().endsWith(u'\u2026') && line.startsWith(state->text().chopped(1)),
                  qPrintable(state->text()));
         QCOMPARE(state->toolTip(), line);
         // The holder was not disturbed.
