@@ -157,7 +157,8 @@ void HistoryWindow::onRetentionEdited() {
 }
 
 bool HistoryWindow::mayRemoveEventsBefore(const QDateTime& cutoff, int days) {
-    const std::optional<int> count = openReader() ? m_query->countStartedBefore(cutoff) : 1;
+    const std::optional<int> count =
+        openReader() ? m_query->countStartedBefore(cutoff) : std::optional<int>();
     if (count == 0)
         return true;
     // The box takes the focus, which would end the editing once more.

@@ -62,11 +62,11 @@ bool GrowingLayout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GrowingLayout::layOut(QSize size) {
-    m_zoom = zoomFor(size);
+    const double zoom = zoomFor(size);
     const QPointF anchor(0, kBlockTopTwips);
-    m_panStrip.setZoom(m_zoom, anchor);
-    m_tiltStrip.setZoom(m_zoom, anchor);
-    m_map.setZoom(m_zoom, anchor);
+    m_panStrip.setZoom(zoom, anchor);
+    m_tiltStrip.setZoom(zoom, anchor);
+    m_map.setZoom(zoom, anchor);
 
     // The column keeps the design's gap to the map's right edge.
     const int columnShift = m_map.geometry().right() + 1 - pixels(kBlockWidthTwips);

@@ -29,8 +29,6 @@ public:
                   LimitStrip& tiltStrip, const std::vector<QWidget*>& rightColumn,
                   QWidget& statusBar);
 
-    double zoom() const { return m_zoom; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,5 +42,4 @@ private:
     LimitStrip& m_tiltStrip;
     std::vector<std::pair<QWidget*, QPoint>> m_rightColumn; // with its design place
     QWidget& m_statusBar;
-    double m_zoom = 1.0;
 };
