@@ -13,6 +13,7 @@
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/ComPortChoices.h"
+#include "mainwindow/WindowPlacement.h"
 #include "platform/CommandLine.h"
 #include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
@@ -133,6 +134,11 @@ int main(int argc, char* argv[]) {
                          auto* mqtt = new WindowMqtt(window, session, preferences, &window);
                          mqtt->useNodeNames(nodeNames);
                      });
+    // The window opens where and as large as the operator left it.
+    QObject::connect(
+        &session, &DesktopProgram::mainWindowCreated, &app, [&preferences](MainWindow& window) {
+            new WindowPlacement(window, preferences, QStringLiteral("window/geometry"));
+        });
     // Comms, Look for the Board: on unless the operator turned it off in an earlier run.
     QObject::connect(
         &session, &DesktopProgram::mainWindowCreated, &app, [&preferences](MainWindow& window) {

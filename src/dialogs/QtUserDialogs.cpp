@@ -47,7 +47,21 @@ std::optional<QString> QtUserDialogs::openFileName(QWidget* parent, const QStrin
     return chosen(QFileDialog::getOpenFileName(parent, QString(), folder, filter));
 }
 
+bool QtUserDialogs::askYesNo(QWidget* parent, const QString& title, const QString& question) {
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<QString> QtUserDialogs::saveFileName(QWidget* parent, const QString& folder,
-                                                   const QString& filter) {
-    return chosen(QFileDialog::getSaveFileName(parent, QString(), folder, filter));
+                                                   const QString& filter,
+                                                   const QString& defaultSuffix) {
+    // The static getSaveFileName() cannot take a default suffix.
+    QFileDialog dialog(parent, QString(), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosen(dialog.selectedFiles().constFirst());
 }

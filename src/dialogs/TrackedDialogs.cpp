@@ -20,8 +20,14 @@ std::optional<QString> TrackedDialogs::openFileName(QWidget* parent, const QStri
     return m_dialogs.openFileName(parent, folder, filter);
 }
 
-std::optional<QString> TrackedDialogs::saveFileName(QWidget* parent, const QString& folder,
-                                                    const QString& filter) {
+bool TrackedDialogs::askYesNo(QWidget* parent, const QString& title, const QString& question) {
     const OperatingState::OpenDialog open(m_state);
-    return m_dialogs.saveFileName(parent, folder, filter);
+    return m_dialogs.askYesNo(parent, title, question);
+}
+
+std::optional<QString> TrackedDialogs::saveFileName(QWidget* parent, const QString& folder,
+                                                    const QString& filter,
+                                                    const QString& defaultSuffix) {
+    const OperatingState::OpenDialog open(m_state);
+    return m_dialogs.saveFileName(parent, folder, filter, defaultSuffix);
 }

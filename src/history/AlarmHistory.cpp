@@ -117,6 +117,10 @@ void AlarmHistory::setRetentionDays(int days) {
     post([days, at](EventRecorder& recorder) { recorder.removeOlderThan(days, at); });
 }
 
+QDateTime AlarmHistory::removalCutoff(int days) const {
+    return EventRecorder::removalCutoff(days, m_now());
+}
+
 void AlarmHistory::waitUntilWritten() {
     handOver();
     QMetaObject::invokeMethod(

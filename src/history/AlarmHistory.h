@@ -39,6 +39,8 @@ public:
     int retentionDays() const;
     // Stores the age and removes the events older than it.
     void setRetentionDays(int days);
+    // Events that started before this would be removed by setRetentionDays(days) now.
+    QDateTime removalCutoff(int days) const;
 
     // What the operator must be told about the history, oldest first.
     const QStringList& notices() const { return m_notices; }

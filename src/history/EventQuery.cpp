@@ -109,6 +109,17 @@ bool EventQuery::forEach(const HistoryFilter& filter,
     return true;
 }
 
+std::optional<int> EventQuery::countStartedBefore(const QDateTime& cutoff) {
+    QSqlQuery query(m_db);
+    if (!runWith(query, QStringLiteral("SELECT COUNT(*) FROM events WHERE started_at < ?"),
+                 {cutoff.toMSecsSinceEpoch()}) ||
+        !query.next()) {
+        m_lastError = query.lastError();
+        return std::nullopt;
+    }
+    return query.value(0).toInt();
+}
+
 QMap<QDate, EventQuery::PerInput> EventQuery::countsPerDay(const HistoryFilter& filter, QDate from,
                                                            QDate to) {
     HistoryFilter within = filter;

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QSqlDatabase;
 
@@ -25,6 +26,8 @@ public:
     // Every event the filter lets through, newest first, handed over one at a time until
     // `visit` returns false. False when the events cannot be read (see lastError()).
     bool forEach(const HistoryFilter& filter, const std::function<bool(const AlarmEvent&)>& visit);
+    // How many events started before `cutoff`; nothing when they cannot be read.
+    std::optional<int> countStartedBefore(const QDateTime& cutoff);
     // For each local day from `from` to `to` that had events: how many reported each input.
     QMap<QDate, PerInput> countsPerDay(const HistoryFilter& filter, QDate from, QDate to);
 

@@ -72,10 +72,14 @@ void EventRecorder::displayEnded(const QDateTime& at) {
         finish(at);
 }
 
+QDateTime EventRecorder::removalCutoff(int retentionDays, const QDateTime& now) {
+    return now.addDays(-retentionDays);
+}
+
 void EventRecorder::removeOlderThan(int retentionDays, const QDateTime& now) {
     if (!m_store)
         return;
-    const int removed = m_store->removeStartedBefore(now.addDays(-retentionDays));
+    const int removed = m_store->removeStartedBefore(removalCutoff(retentionDays, now));
     if (removed < 0)
         stop(HistoryFailure::describe(m_store->lastError(), m_path));
     else if (removed > 0)

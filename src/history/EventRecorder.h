@@ -34,6 +34,8 @@ public:
     void testAlarmRaised(const QDateTime& at, int input);
     void displayEnded(const QDateTime& at);
     void removeOlderThan(int retentionDays, const QDateTime& now);
+    // The start time before which removeOlderThan() removes events.
+    static QDateTime removalCutoff(int retentionDays, const QDateTime& now);
 
     bool isRecording() const { return m_store != nullptr; }
 

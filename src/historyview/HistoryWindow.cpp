@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -140,11 +141,37 @@ QWidget* HistoryWindow::buildFooter() {
     row->addWidget(path, 1);
     row->addWidget(new QLabel(QStringLiteral("Remove events older than")));
     row->addWidget(m_retention);
-    connect(m_retention, &QSpinBox::editingFinished, this, [this] {
-        if (m_retention->value() != m_history.retentionDays())
-            m_history.setRetentionDays(m_retention->value());
-    });
+    connect(m_retention, &QSpinBox::editingFinished, this, &HistoryWindow::onRetentionEdited);
     return footer;
+}
+
+void HistoryWindow::onRetentionEdited() {
+    const int days = m_retention->value();
+    if (days == m_history.retentionDays())
+        return;
+    if (!mayRemoveEventsBefore(m_history.removalCutoff(days), days)) {
+        m_retention->setValue(m_history.retentionDays());
+        return;
+    }
+    m_history.setRetentionDays(days);
+}
+
+bool HistoryWindow::mayRemoveEventsBefore(const QDateTime& cutoff, int days) {
+    const std::optional<int> count =
+        openReader() ? m_query->countStartedBefore(cutoff) : std::optional<int>();
+    if (count == 0)
+        return true;
+    // The box takes the focus, which would end the editing once more.
+    const QSignalBlocker quiet(m_retention);
+    const QString which = !count        ? QStringLiteral("The recorded events")
+                          : *count == 1 ? QStringLiteral("1 recorded event")
+                                        : QStringLiteral("%1 recorded events").arg(*count);
+    return m_dialogs.askYesNo(
+        this, ProductInfo::productName(),
+        QStringLiteral("%1 older than %2 days will be removed from the alarm history for good.\n"
+                       "Remove them?")
+            .arg(which)
+            .arg(days));
 }
 
 void HistoryWindow::showEvent(QShowEvent* event) {
@@ -195,8 +222,8 @@ void HistoryWindow::refresh() {
 }
 
 void HistoryWindow::exportShownRows() {
-    const auto target =
-        m_dialogs.saveFileName(this, QDir::homePath(), QStringLiteral("CSV files (*.csv)"));
+    const auto target = m_dialogs.saveFileName(
+        this, QDir::homePath(), QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"));
     if (!target)
         return;
     QString error;

@@ -12,6 +12,7 @@ class EventsPerDayChart;
 class HistoryDatabase;
 class QCheckBox;
 class QComboBox;
+class QDateTime;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -43,6 +44,10 @@ private:
     QWidget* buildFilterBar();
     QWidget* buildFooter();
     void exportShownRows();
+    // A shorter retention age takes effect only once the operator agreed to lose the events
+    // it removes; a No puts the age back.
+    void onRetentionEdited();
+    bool mayRemoveEventsBefore(const QDateTime& cutoff, int days);
     bool openReader();
 
     AlarmHistory& m_history;

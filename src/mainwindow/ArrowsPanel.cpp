@@ -14,6 +14,11 @@ struct DirectionButton {
 
 constexpr int kButtonTwips = 372;
 constexpr int kPicturePixels = 32;
+// A disabled button greys out whatever colour it shows, so that it looks out of use.
+const QString kDisabledBackground = QStringLiteral("#c8c8c8");
+const QString kDisabledText = QStringLiteral("#7a7a7a");
+// The relay toggle's name, above the state it shows.
+constexpr char kCaptionProperty[] = "relayCaption";
 
 // The 32 x 32 picture of button `index`: an arrow pointing its way, or a dot for the centre.
 QPixmap pictureFor(int index) {
@@ -59,19 +64,22 @@ ArrowsPanel::ArrowsPanel(QWidget* parent)
         // added a few kilobytes to the pixmap cache until its limit.
         button->setStyleSheet(
             QStringLiteral("QPushButton { background-color: %1; border: 2px outset #808080; }"
-                           "QPushButton:pressed { border-style: inset; }")
-                .arg(buttons[i].background.name()));
+                           "QPushButton:pressed { border-style: inset; }"
+                           "QPushButton:disabled { background-color: %2; }")
+                .arg(buttons[i].background.name(), kDisabledBackground));
         button->setFocusPolicy(Qt::NoFocus);
         m_directions[i] = button;
     }
     for (int relay = 1; relay <= 2; ++relay) {
-        auto* toggle = new QPushButton(QStringLiteral("Relay &%1").arg(relay), this);
+        auto* toggle = new QPushButton(this);
+        toggle->setProperty(kCaptionProperty, QStringLiteral("Relay &%1").arg(relay));
         toggle->setCheckable(true);
         QFont narrow = toggle->font();
         narrow.setBold(false);
         toggle->setFont(narrow);
         toggle->setObjectName(QStringLiteral("chkRelayStatus(%1)").arg(relay));
-        toggle->setGeometry(Twips::rect(relay == 1 ? 120 : 840, 1440, 612, 492));
+        // Wider than the design's 612 twips, so the name and state fit in their two lines.
+        toggle->setGeometry(Twips::rect(relay == 1 ? 60 : 810, 1440, 690, 492));
         colourToggle(toggle, false);
         connect(toggle, &QPushButton::toggled, this,
                 [this, relay](bool on) { emit relayToggled(relay, on); });
@@ -80,12 +88,16 @@ ArrowsPanel::ArrowsPanel(QWidget* parent)
 }
 
 void ArrowsPanel::colourToggle(QPushButton* toggle, bool on) {
-    // Sunken while checked, in the colour of the last switching.
+    // Sunken while checked, in the colour of the last switching, which the caption also says
+    // in words for whoever cannot tell red from green.
     const QString colour = on ? QStringLiteral("#00ff00") : QStringLiteral("#ff0000");
+    toggle->setText(toggle->property(kCaptionProperty).toString() +
+                    (on ? QStringLiteral("\nON") : QStringLiteral("\nOFF")));
     toggle->setStyleSheet(
         QStringLiteral(
             "QPushButton { background-color: %1; border: 2px outset #808080; padding: 0px; }"
-            "QPushButton:checked { border-style: inset; }")
-            .arg(colour));
+            "QPushButton:checked { border-style: inset; }"
+            "QPushButton:disabled { background-color: %2; color: %3; }")
+            .arg(colour, kDisabledBackground, kDisabledText));
     toggle->setProperty("relayColour", colour);
 }

@@ -4,8 +4,11 @@
 #include "AlarmDisplay.h"
 #include "AlarmLamps.h"
 #include "ArrowsPanel.h"
+#include "ControlTips.h"
 #include "DirectionPad.h"
 #include "LastAlarmMark.h"
+#include "GrowingLayout.h"
+#include "HelpMenu.h"
 #include "NodeCountInput.h"
 #include "NodeNaming.h"
 #include "PirGrid.h"
@@ -46,7 +49,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -55,8 +57,6 @@
 
 namespace {
 
-constexpr int kClientWidthTwips = 7575;
-constexpr int kClientHeightTwips = 6885;
 constexpr std::chrono::milliseconds kArrowRepeatInterval{10};
 
 template <typename Widget> Widget* placed(Widget* widget, const char* name, QRect twips) {
@@ -96,7 +96,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     setObjectName(QStringLiteral("frmOrvane"));
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
     QFont bold = font();
     bold.setPointSizeF(8.25);
@@ -132,6 +132,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
 
     m_disconnectedFlag->setVisible(m_link.isDisconnected());
     connect(&m_link, &DeviceLink::disconnectedChanged, m_disconnectedFlag, &QLabel::setVisible);
+    ControlTips::addTo(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -147,7 +148,7 @@ void MainWindow::attachBoardFinder(BoardFinder& finder) {
     });
     connect(&finder, &BoardFinder::boardFound, this, [this](const StateRecord& record) {
         m_download->showFoundBoard(record);
-        m_status->showNotice(QStringLiteral("Board found again"));
+        m_status->showPassingNotice(QStringLiteral("Board found again"));
     });
 }
 
@@ -205,14 +206,13 @@ void MainWindow::attachNodeNames(NodeNames& names) {
 
 void MainWindow::buildControls() {
     auto* client = new QWidget(this);
-    client->setFixedSize(Twips::toPixels(kClientWidthTwips), Twips::toPixels(kClientHeightTwips));
+    // The design's size is the smallest; the window grows from there (GrowingLayout).
+    client->setMinimumSize(GrowingLayout::designSize());
     setCentralWidget(client);
     // The window's surface takes the focus at start and at a click on the map or the pad, so
     // that the arrow keys jog until the operator picks a control that wants them.
     client->setFocusPolicy(Qt::ClickFocus);
     client->setFocus();
-    // Not resizable: the window is as large as its client area and menu bar.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_topBar = placed(new TopBar(m_commands, client), "fmeTopBar", {-120, -100, 7695, 720});
 
@@ -235,23 +235,29 @@ void MainWindow::buildControls() {
     m_arrows = placed(new ArrowsPanel(client), "fmeArrows", {6000, 3360, 1572, 2055});
     m_alarmLamps = placed(new AlarmLamps(client), "fmeAlarms", {6000, 5400, 1572, 1212});
     m_status = placed(new StatusPanels(client), "stbStatus", {0, 6630, 7575, 255});
+    new GrowingLayout(*client, *m_topBar, *m_map, *m_panStrip, *m_tiltStrip,
+                      {m_disconnectedFlag, m_pirGrid, m_arrows, m_alarmLamps}, *m_status);
 }
 
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* open = file->addAction(QStringLiteral("&Open"));
+    // "…" on every entry that opens a dialog before it acts.
+    QAction* open = file->addAction(QStringLiteral("&Open\u2026"));
     open->setObjectName(QStringLiteral("mnuFOpen"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, [this] { m_settingsFiles->onOpenChosen(); });
-    QAction* save = file->addAction(QStringLiteral("&Save"));
+    QAction* save = file->addAction(QStringLiteral("&Save\u2026"));
     save->setObjectName(QStringLiteral("mnuFSave"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(save, &QAction::triggered, this, [this] { m_settingsFiles->onSaveChosen(); });
-    QAction* fileSetup = file->addAction(QStringLiteral("Se&tup"));
+    QAction* fileSetup = file->addAction(QStringLiteral("Se&tup\u2026"));
     fileSetup->setObjectName(QStringLiteral("mnuFSetup"));
     connect(fileSetup, &QAction::triggered, this, &MainWindow::setupRequested);
     file->addSeparator()->setObjectName(QStringLiteral("mnuFSep"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFExit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     // Ends the program at once: no question, nothing saved, no closing steps.
     connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
 
@@ -269,7 +275,7 @@ void MainWindow::buildMenus() {
 
     QMenu* comms = menuBar()->addMenu(QStringLiteral("&Comms"));
     comms->setObjectName(QStringLiteral("mnuComms"));
-    QAction* commsSetup = comms->addAction(QStringLiteral("Se&tup"));
+    QAction* commsSetup = comms->addAction(QStringLiteral("Se&tup\u2026"));
     commsSetup->setObjectName(QStringLiteral("mnuCSetup"));
     connect(commsSetup, &QAction::triggered, this, &MainWindow::setupRequested);
     m_connectedAction = comms->addAction(QStringLiteral("&Connected"));
@@ -280,9 +286,10 @@ void MainWindow::buildMenus() {
     m_findBoardAction->setCheckable(true);
     connect(m_findBoardAction, &QAction::triggered, this, &MainWindow::lookingForBoardChanged);
 
-    QAction* about = menuBar()->addAction(QStringLiteral("A&bout"));
+    QAction* about = menuBar()->addAction(QStringLiteral("A&bout\u2026"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    new HelpMenu(*menuBar(), m_dialogs, *this);
 }
 
 void MainWindow::load(const std::function<void()>& reopenPort) {

@@ -1,5 +1,6 @@
 #include "NodeNaming.h"
 
+#include "ControlTips.h"
 #include "dialogs/UserDialogs.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
@@ -85,5 +86,6 @@ void NodeNaming::showName(int node) {
     const QString name = m_names.name(node);
     const QString title = name.isEmpty() ? QStringLiteral("Node %1").arg(node)
                                          : QStringLiteral("Node %1: %2").arg(node).arg(name);
-    m_map.nodeMarker(node)->setToolTip(title + QStringLiteral("\nShift+right-click to name it"));
+    m_map.nodeMarker(node)->setToolTip(title + QLatin1Char('\n') + ControlTips::nodeTip(node) +
+                                       QStringLiteral("\nShift+right-click to name it"));
 }

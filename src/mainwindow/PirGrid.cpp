@@ -10,6 +10,10 @@
 namespace {
 
 constexpr std::array<int, 4> kRowY{720, 1116, 1524, 1920};
+// Wide and tall enough for a bold digit and a check box's indicator in the usual styles (the
+// window design's 108 and 192 twips cut off a digit's side and the indicator's lower edge).
+constexpr int kPirNumberWidthTwips = 165;
+constexpr int kResponseBoxHeightTwips = 225;
 
 void addLabel(QWidget* parent, const QString& name, const QString& text, QRect twips, bool wrap) {
     auto* label = new QLabel(text, parent);
@@ -31,11 +35,12 @@ PirGrid::PirGrid(HeadCommands& commands, QWidget* parent)
              true);
     for (int p = 1; p <= 4; ++p)
         addLabel(this, QStringLiteral("lblPIR(%1)").arg(p), QString::number(p),
-                 {120, kRowY[p - 1], 108, 192}, false);
+                 {120, kRowY[p - 1], kPirNumberWidthTwips, 192}, false);
     for (int k = 0; k < kBoxes; ++k) {
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("chkPIRResponse(%1)").arg(k));
-        box->setGeometry(Twips::rect(k % 2 == 0 ? 528 : 1080, kRowY[k / 2], 252, 192));
+        box->setGeometry(
+            Twips::rect(k % 2 == 0 ? 528 : 1080, kRowY[k / 2], 252, kResponseBoxHeightTwips));
         connect(box, &QCheckBox::toggled, this, &PirGrid::onBoxChanged);
         m_boxes[k] = box;
     }

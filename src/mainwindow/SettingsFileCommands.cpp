@@ -29,7 +29,8 @@ void SettingsFileCommands::reportSaveFailure(FileFailure failure) {
 }
 
 void SettingsFileCommands::onSaveChosen() {
-    const auto path = m_dialogs.saveFileName(&m_window, m_folder.current(), SettingsFile::filter());
+    const auto path = m_dialogs.saveFileName(&m_window, m_folder.current(), SettingsFile::filter(),
+                                             SettingsFile::suffix());
     if (path && !path->isEmpty()) {
         m_folder.remember(*path);
         save(*path);

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -14,7 +15,8 @@ constexpr int kPositionPanelTwips = 1000;
 
 StatusPanels::StatusPanels(QWidget* parent)
     : QWidget(parent)
-    , m_notice(new QLabel(this)) {
+    , m_notice(new QLabel(this))
+    , m_noticeTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("stbStatus"));
     const std::array<QString, 3> designTexts{QStringLiteral("Pan:"), QStringLiteral("Tilt:"),
                                              QStringLiteral("Nodes:")};
@@ -30,6 +32,13 @@ StatusPanels::StatusPanels(QWidget* parent)
     m_notice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_notice->hide();
+    m_noticeTimer->setObjectName(QStringLiteral("noticeTimer"));
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(kPassingNoticeTime);
+    connect(m_noticeTimer, &QTimer::timeout, this, [this] {
+        if (m_noticePasses)
+            showNotice(QString());
+    });
 }
 
 QString StatusPanels::panelText(int panel) const {
@@ -50,8 +59,16 @@ void StatusPanels::resizeEvent(QResizeEvent*) {
 }
 
 void StatusPanels::showNotice(const QString& text) {
+    m_noticePasses = false;
+    m_noticeTimer->stop();
     m_notice->setText(text);
     m_notice->setHidden(text.isEmpty());
+}
+
+void StatusPanels::showPassingNotice(const QString& text) {
+    showNotice(text);
+    m_noticePasses = true;
+    m_noticeTimer->start();
 }
 
 QString StatusPanels::notice() const {

@@ -3,9 +3,11 @@
 #include <QPoint>
 #include <QWidget>
 #include <array>
+#include <chrono>
 #include <optional>
 
 class QLabel;
+class QTimer;
 
 // stbStatus: three panels along the bottom, "Pan:", "Tilt:" and "Nodes:". Panels 1 and 2 are
 // 1000 twips wide, panel 3 takes the rest. A left click on a panel is announced with its number.
@@ -27,9 +29,14 @@ public:
     // colon), else " Tilt:".
     void showPosition(std::optional<QPoint> head, bool dragging);
     // A line about the link (the board finder's), right-aligned in panel 3 after the node
-    // count; empty hides it.
+    // count; empty hides it. It stays until the next one.
     void showNotice(const QString& text);
+    // The same, but the line leaves again after kPassingNoticeTime, unless another took its
+    // place meanwhile.
+    void showPassingNotice(const QString& text);
     QString notice() const;
+
+    static constexpr std::chrono::milliseconds kPassingNoticeTime{5000};
 
 signals:
     void panelClicked(int panel);
@@ -41,5 +48,7 @@ protected:
 private:
     std::array<QLabel*, 3> m_panels{};
     QLabel* m_notice;
+    QTimer* m_noticeTimer;
+    bool m_noticePasses = false;
     QString m_nodeCount;
 };

@@ -76,8 +76,8 @@ void TrafficMonitor::clear() {
 }
 
 void TrafficMonitor::saveToFile() {
-    const auto path =
-        m_dialogs.saveFileName(this, QDir::currentPath(), QStringLiteral("Text files (*.txt)"));
+    const auto path = m_dialogs.saveFileName(
+        this, QDir::currentPath(), QStringLiteral("Text files (*.txt)"), QStringLiteral("txt"));
     if (!path || path->isEmpty())
         return;
     const QByteArray text = m_log->toPlainText().toUtf8() + '\n';

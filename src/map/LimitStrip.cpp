@@ -2,7 +2,15 @@
 
 #include "MapGeometry.h"
 
+#include <QFontMetrics>
+
 namespace {
+
+// The value labels: as wide as the tilt strip, and a line of their text high.
+constexpr double kValueWidthTwips = 255;
+constexpr double kValueHeightTwips = 180;
+constexpr double kValuePoints = 6.75;
+constexpr double kSmallestValuePoints = 5;
 
 QString nameFor(LimitStrip::Axis axis, const char* suffix) {
     return (axis == LimitStrip::Axis::Pan ? QStringLiteral("lblPan") : QStringLiteral("lblTilt")) +
@@ -34,11 +42,18 @@ GlyphLabel* LimitStrip::makeMarker(const char* name) {
 TwipsPlaced<QLabel>* LimitStrip::makeValue(const char* name) {
     auto* label = new TwipsPlaced<QLabel>(this);
     label->setObjectName(nameFor(m_axis, name));
+    label->setTwipsRect({0, 0, kValueWidthTwips, kValueHeightTwips});
+    // The design's 6.75 points, smaller where the fonts at hand would not fit "255" in the
+    // strip's width.
     QFont small = font();
-    small.setPointSizeF(6.75);
     small.setBold(true);
+    for (double points = kValuePoints; points >= kSmallestValuePoints; points -= 0.25) {
+        small.setPointSizeF(points);
+        const QSize needed = QFontMetrics(small).size(0, QStringLiteral("255"));
+        if (needed.width() <= label->width() && needed.height() <= label->height())
+            break;
+    }
     label->setFont(small);
-    label->setTwipsRect({0, 0, 255, 135});
     return label;
 }
 
@@ -46,4 +61,12 @@ void LimitStrip::placeMarker(GlyphLabel* marker, int value) {
     marker->setTwipsTopLeft(m_axis == Axis::Pan
                                 ? MapGeometry::panLimitMarkerTopLeft(value, marker->twipsSize())
                                 : MapGeometry::tiltLimitMarkerTopLeft(value, marker->twipsSize()));
+}
+
+void LimitStrip::setZoom(double zoom, QPointF anchor) {
+    TwipsPlaced<QWidget>::setZoom(zoom, anchor);
+    m_minMarker->setZoom(zoom);
+    m_maxMarker->setZoom(zoom);
+    m_minValue->setZoom(zoom);
+    m_maxValue->setZoom(zoom);
 }

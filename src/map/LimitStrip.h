@@ -25,6 +25,9 @@ public:
     // A limit marker over the map coordinate `value` of its limit line.
     void placeMarker(GlyphLabel* marker, int value);
 
+    // The strip, its markers and value labels drawn `zoom` times the design size.
+    void setZoom(double zoom, QPointF anchor = {}) override;
+
 private:
     GlyphLabel* makeMarker(const char* name);
     TwipsPlaced<QLabel>* makeValue(const char* name);

@@ -3,6 +3,7 @@
 #include "MapGeometry.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace {
 
@@ -125,13 +126,25 @@ void MapWidget::joinSweepLine() {
             QLineF(nodeCentre(NodeTable::kSweepEnd1), nodeCentre(NodeTable::kSweepEnd2)));
 }
 
+void MapWidget::setZoom(double zoom, QPointF anchor) {
+    TwipsPlaced<QWidget>::setZoom(zoom, anchor);
+    for (GlyphLabel* marker : m_nodeMarkers)
+        marker->setZoom(zoom);
+    for (TwipsPlaced<QLabel>* number : m_alarmNumbers)
+        number->setZoom(zoom);
+    m_panCaption->setZoom(zoom);
+    m_tiltCaption->setZoom(zoom);
+    update();
+}
+
 void MapWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const auto toPixels = [](const QLineF& twips) {
-        return QLineF(twips.p1() / Twips::kPerPixel, twips.p2() / Twips::kPerPixel);
+    const double pixelsPerTwip = zoom() / Twips::kPerPixel;
+    const auto toPixels = [pixelsPerTwip](const QLineF& twips) {
+        return QLineF(twips.p1() * pixelsPerTwip, twips.p2() * pixelsPerTwip);
     };
-    const auto rectToPixels = [](const QRectF& twips) {
-        return QRectF(twips.topLeft() / Twips::kPerPixel, twips.size() / Twips::kPerPixel);
+    const auto rectToPixels = [pixelsPerTwip](const QRectF& twips) {
+        return QRectF(twips.topLeft() * pixelsPerTwip, twips.size() * pixelsPerTwip);
     };
 
     if (m_workAreaVisible && m_workArea.isValid())
@@ -153,9 +166,11 @@ void MapWidget::paintEvent(QPaintEvent*) {
     drawLine(Line::Sweep, Qt::SolidLine);
 
     if (m_outline.isValid()) {
-        // A 2-pixel border drawn inside the rectangle.
-        p.setPen(QPen(Qt::black, 2));
+        // A 2-pixel border (at the design size) drawn inside the rectangle.
+        const double border = std::round(2 * zoom());
+        p.setPen(QPen(Qt::black, border));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(rectToPixels(m_outline).adjusted(1, 1, -1, -1));
+        const double inset = border / 2;
+        p.drawRect(rectToPixels(m_outline).adjusted(inset, inset, -inset, -inset));
     }
 }

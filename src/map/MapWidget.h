@@ -63,6 +63,9 @@ public:
     // The centre of node marker `index`, in twips.
     QPointF nodeCentre(int index) const;
 
+    // The map, its lines and everything it carries drawn `zoom` times the design size.
+    void setZoom(double zoom, QPointF anchor = {}) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

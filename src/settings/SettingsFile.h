@@ -19,6 +19,8 @@ public:
     static constexpr int kLines = 40;
     static constexpr int kNodes = 15;
     static QString filter() { return QStringLiteral("Orvane Settings files(*.ovs)"); }
+    // What a name typed without a suffix is given, without the dot.
+    static QString suffix() { return QStringLiteral("ovs"); }
 
     // The 40 values in file order.
     using Values = std::array<int, kLines>;

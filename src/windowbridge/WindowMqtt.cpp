@@ -1,6 +1,7 @@
 #include "WindowMqtt.h"
 
 #include "BridgeSetupDialog.h"
+#include "ElidingLabel.h"
 #include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/MqttBridge.h"
@@ -50,7 +51,7 @@ WindowMqtt::WindowMqtt(MainWindow& window, DesktopProgram& session, QSettings& p
     , m_head(session.link(), session.state(), session.alarmPoll(), session.commands()) {
     m_head.setNodeReached([&window](int node) { window.showHeadAtNode(node); });
     QMenu* comms = window.menuBar()->findChild<QMenu*>(QStringLiteral("mnuComms"));
-    m_action = comms->addAction(QStringLiteral("&MQTT..."));
+    m_action = comms->addAction(QStringLiteral("&MQTT\u2026"));
     m_action->setObjectName(QStringLiteral("mnuCMqtt"));
     connect(m_action, &QAction::triggered, this, &WindowMqtt::openSetup);
     if (m_preferences.value(kEnabledKey, false).toBool())
@@ -79,11 +80,13 @@ QString WindowMqtt::configPath() {
 
 void WindowMqtt::showState(const QString& text) {
     if (!m_state) {
-        m_state = new QLabel(&m_window);
+        // Elided to the window's width, the whole line in its tooltip: a long error must
+        // neither be cut off unseen nor make the window wider.
+        m_state = new ElidingLabel(&m_window);
         m_state->setObjectName(QStringLiteral("lblMqttState"));
         m_window.statusBar()->addWidget(m_state, 1);
     }
-    m_state->setText(text);
+    m_state->setFullText(text);
 }
 
 void WindowMqtt::startBridge() {

@@ -7,11 +7,11 @@
 #include <memory>
 
 class DesktopProgram;
+class ElidingLabel;
 class MainWindow;
 class MqttBridge;
 class NodeNames;
 class QAction;
-class QLabel;
 class QSettings;
 class SerialPort;
 class OperatingState;
@@ -51,6 +51,6 @@ private:
     RemoteHead m_head;
     std::unique_ptr<MqttBridge> m_bridge;
     QAction* m_action = nullptr;
-    QLabel* m_state = nullptr;
+    ElidingLabel* m_state = nullptr;
     const NodeNames* m_nodeNames = nullptr;
 };

@@ -296,6 +296,78 @@ private slots:
                  30);
         QCOMPARE(history.retentionDays(), 30);
     }
+
+    // A shorter age that would remove recorded events asks first: No keeps them and puts the
+    // age back, Yes removes them; an age that removes nothing asks nothing.
+    void shorterRetentionAsksBeforeRemovingEvents() {
+        WindowBench bench;
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        QDateTime now = QDateTime::currentDateTimeUtc().addDays(-60);
+        AlarmHistory history(dir.filePath(QStringLiteral("h.sqlite")), settings,
+                             [&now] { return now; });
+        bench.session.recordAlarmsIn(history);
+        bench.window.attachHistory(history);
+        pollWith(bench, "A1");
+        pollWith(bench, "");
+        pollWith(bench, "A2");
+        pollWith(bench, "");
+        now = now.addDays(60);
+        pollWith(bench, "A3");
+        history.waitUntilWritten();
+        HistoryWindow* window = openHistoryWindow(bench.window);
+        QCOMPARE(window->model()->rowCount(), 3);
+        auto* retention = window->findChild<QSpinBox*>(QStringLiteral("spnHistoryRetention"));
+        const auto enterDays = [retention](const QString& days) {
+            retention->setFocus();
+            retention->selectAll();
+            QTest::keyClicks(retention, days);
+            QTest::keyClick(retention, Qt::Key_Return);
+        };
+
+        bench.dialogs.yesNoAnswers = {false};
+        enterDays(QStringLiteral("30"));
+        QCOMPARE(bench.dialogs.yesNoQuestions.size(), 1);
+        QVERIFY2(bench.dialogs.yesNoQuestions[0][1].contains(u"2 recorded events"),
+                 qPrintable(bench.dialogs.yesNoQuestions[0][1]));
+        QCOMPARE(retention->value(), 365);
+        QCOMPARE(history.retentionDays(), 365);
+        history.waitUntilWritten();
+        window->refresh();
+        QCOMPARE(window->model()->rowCount(), 3);
+
+        enterDays(QStringLiteral("90")); // removes nothing
+        QCOMPARE(bench.dialogs.yesNoQuestions.size(), 1);
+        QCOMPARE(history.retentionDays(), 90);
+
+        bench.dialogs.yesNoAnswers = {true};
+        enterDays(QStringLiteral("30"));
+        QCOMPARE(bench.dialogs.yesNoQuestions.size(), 2);
+        QCOMPARE(history.retentionDays(), 30);
+        history.waitUntilWritten();
+        window->refresh();
+        QCOMPARE(window->model()->rowCount(), 1);
+        QCOMPARE(window->model()->index(0, EventColumns::Inputs).data().toString(),
+                 QStringLiteral("3"));
+    }
+
+    void exportSuggestsTheCsvSuffix() {
+        WindowBench bench;
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        AlarmHistory history(dir.filePath(QStringLiteral("h.sqlite")), settings);
+        bench.session.recordAlarmsIn(history);
+        bench.window.attachHistory(history);
+        pollWith(bench, "A1");
+        history.waitUntilWritten();
+        HistoryWindow* window = openHistoryWindow(bench.window);
+        bench.dialogs.savePaths.append(dir.filePath(QStringLiteral("rows")));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdHistoryExport")),
+                          Qt::LeftButton);
+        QCOMPARE(bench.dialogs.defaultSuffixes, QStringList{QStringLiteral("csv")});
+        QVERIFY(bench.dialogs.messages.isEmpty());
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("rows.csv"))));
+    }
 };
 
 QTEST_MAIN(TestHistoryWindow)

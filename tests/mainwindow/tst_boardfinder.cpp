@@ -347,6 +347,31 @@ private slots:
         QCOMPARE(bench.parts().stbStatus().notice(), kFound);
     }
 
+    // "Board found again" is news, not a state: it leaves after a few seconds, while a
+    // "Looking for the board" shown after it stays however late the first one's time runs out.
+    void foundNoticeLeavesTheStatusBarAfterAFewSeconds() {
+        FinderBench bench;
+        bench.turnFinderOn();
+        bench.loseBoardToSilence();
+        bench.board.setSilent(false);
+        QVERIFY(bench.runUntilFound(BoardFinder::kProbeInterval + BoardFinder::kProbeReplyWait));
+        QCOMPARE(bench.parts().stbStatus().notice(), kFound);
+        QTimer& noticeTimer = bench.parts().timer("noticeTimer");
+        QVERIFY(noticeTimer.isActive());
+        QVERIFY(noticeTimer.intervalAsDuration() >= 2s && noticeTimer.intervalAsDuration() <= 10s);
+        bench.run(1s);
+        QCOMPARE(bench.parts().stbStatus().notice(), kFound);
+        tick(noticeTimer);
+        QVERIFY(bench.parts().stbStatus().notice().isEmpty());
+
+        bench.loseBoardToSilence();
+        bench.run(3s);
+        QVERIFY(bench.finder().isLooking());
+        QCOMPARE(bench.parts().stbStatus().notice(), kLooking);
+        tick(noticeTimer);
+        QCOMPARE(bench.parts().stbStatus().notice(), kLooking);
+    }
+
     // The program keeps the operator's choice as a preference and restores it at start: only
     // the operator's own choice may be reported as one, not the restoring.
     void onlyTheOperatorsChoiceIsReported() {

@@ -130,15 +130,17 @@ private slots:
         QVERIFY(!map->isLineVisible(MapWidget::Line::DeadCentre1));
     }
 
-    void windowHasItsIconAndCannotBeResized() {
+    // The first size is the smallest; the operator may make the window larger.
+    void windowHasItsIconAndGrowsFromItsFirstSize() {
         WindowBench bench;
         MainWindow& w = bench.window;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
         const QSize before = w.size();
-        w.resize(before + QSize(200, 100));
+        w.resize(before - QSize(100, 100));
         QCOMPARE(w.size(), before);
+        w.resize(before + QSize(200, 100));
+        QCOMPARE(w.size(), before + QSize(200, 100));
         const QImage icon = w.windowIcon().pixmap(32, 32).toImage();
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.pixelColor(16, 2).alpha(), 255); // drawn, not a blank picture

@@ -184,6 +184,15 @@ private slots:
         QCOMPARE(linesOf(readAll(dir.filePath(QStringLiteral("then.ovs"))))[4], 6);
     }
 
+    // A name typed without a suffix is saved as a settings file Open offers again.
+    void saveSuggestsTheSettingsSuffix() {
+        WindowBench bench;
+        FileMenu::save(bench.window, bench.dialogs, path("desk"));
+        QCOMPARE(bench.dialogs.defaultSuffixes, QStringList{QStringLiteral("ovs")});
+        QVERIFY(!QFileInfo::exists(path("desk")));
+        QCOMPARE(linesOf(readAll(path("desk.ovs"))).size(), SettingsFile::kLines);
+    }
+
     void cancelledDialogsDoNothing() {
         WindowBench bench;
         MenuClick::pick(bench.window, QStringLiteral("mnuFile"), QStringLiteral("mnuFSave"));

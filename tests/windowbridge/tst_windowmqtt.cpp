@@ -23,6 +23,7 @@
 #include "session/AlarmPoll.h"
 #include "session/NodeNames.h"
 #include "session/OperatingState.h"
+#include "windowbridge/ElidingLabel.h"
 #include "windowbridge/WindowMqtt.h"
 
 #include <QAction>
@@ -224,12 +225,17 @@ private slots:
         QVERIFY(mqtt.bridge());
         QTRY_COMPARE_WITH_TIMEOUT(mqtt.bridge()->state(), MqttClient::State::HeldByOther,
                                   kArrivalMs * 2);
-        auto* state = window.findChild<QLabel*>(QStringLiteral("lblMqttState"));
+        auto* state = window.findChild<ElidingLabel*>(QStringLiteral("lblMqttState"));
         QVERIFY(state);
-        QCOMPARE(state->text(),
-                 QStringLiteral("MQTT stopped: orvane/den is held by another bridge, "
-                                "orvane-study-ttyUSB0: not joining (each board needs a head name "
-                                "of its own)"));
+        const QString line =
+            QStringLiteral("MQTT stopped: orvane/den is held by another bridge, "
+                           "orvane-study-ttyUSB0: not joining (each board needs a head name "
+                           "of its own)");
+        QCOMPARE(state->fullText(), line);
+        // Longer than the window is wide: cut short with "…", whole in the tooltip.
+        QVERIFY2(state->text().endsWith(u'\u2026') && line.startsWith(state->text().chopped(1)),
+                 qPrintable(state->text()));
+        QCOMPARE(state->toolTip(), line);
         // The holder was not disturbed.
         QTest::qWait(1000);
         QCOMPARE(holder.state(), MqttClient::State::Connected);

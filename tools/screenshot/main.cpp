@@ -1,6 +1,8 @@
-// orvane-screenshot MAIN.png [HISTORY.png]: renders the main window as the operator sees it
-// after pressing Done on COM 1 with the simulated board attached, and, when a second file is
-// named, the alarm history window over two weeks of sample events. Runs headless.
+// orvane-screenshot [--grown GROWN.png] MAIN.png [HISTORY.png]: renders the main window as the
+// operator sees it after pressing Done on COM 1 with the simulated board attached, with
+// --grown the same window made larger by the operator, and, when a second file is named, the
+// alarm history window over two weeks of sample events. Runs headless; QT_SCALE_FACTOR
+// renders a high-DPI desktop.
 
 #include "SessionBench.h"
 #include "history/AlarmHistory.h"
@@ -15,11 +17,14 @@
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QSize>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
+
+constexpr QSize kGrownBy(280, 270);
 
 bool save(QWidget& widget, const QString& output) {
     widget.show();
@@ -77,14 +82,21 @@ void fillSampleHistory(const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: orvane-screenshot MAIN.png [HISTORY.png]\n");
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString grownOutput;
+    if (args.size() >= 2 && args[0] == QStringLiteral("--grown")) {
+        grownOutput = QFileInfo(args[1]).absoluteFilePath();
+        args = args.mid(2);
+    }
+    if (args.size() != 1 && args.size() != 2) {
+        std::fprintf(stderr,
+                     "usage: orvane-screenshot [--grown GROWN.png] MAIN.png [HISTORY.png]\n");
         return 2;
     }
     // Resolved before the bench moves into a working directory of its own.
-    const QString output = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString output = QFileInfo(args[0]).absoluteFilePath();
     const QString historyOutput =
-        argc == 3 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath() : QString();
+        args.size() == 2 ? QFileInfo(args[1]).absoluteFilePath() : QString();
     SessionBench bench;
     bench.done(1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -95,7 +107,13 @@ int main(int argc, char* argv[]) {
     }
     if (!save(*window, output))
         return 1;
-    if (argc == 2)
+    if (!grownOutput.isEmpty()) {
+        // As a desk monitor would hold it: the map about 1.7 times its first size.
+        window->resize(window->size() + kGrownBy);
+        if (!save(*window, grownOutput))
+            return 1;
+    }
+    if (historyOutput.isEmpty())
         return 0;
 
     QTemporaryDir dir;
