@@ -39,6 +39,8 @@ test_packages=(
   libclang-rt-14-dev
   librapidcheck-dev
   bash-completion
+  # systemd-analyze, which checks the bridge's unit templates.
+  systemd
   mosquitto
   mosquitto-clients
   openssl
