@@ -167,6 +167,8 @@ void bridgeFigures() {
     port.open();
     SteadyClock clock;
     BoardSession board(port, clock);
+    QObject::connect(&port, &QtSerialPort::bytesArrived, &board.alarmArrivals(),
+                     &AlarmArrivals::bytesArrived);
     HeadlessService session(board);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;

@@ -112,6 +112,8 @@ int main(int argc, char* argv[]) {
     AlarmHistory history(HistoryLocation::defaultDatabasePath(), preferences);
     DesktopProgram session(port, clock, dialogs);
     session.board().recordAlarmsIn(history);
+    QObject::connect(&port, &QtSerialPort::bytesArrived, &session.board().alarmArrivals(),
+                     &AlarmArrivals::bytesArrived);
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
                      [&history](MainWindow& window) { window.attachHistory(history); });
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &app,

@@ -52,6 +52,11 @@ RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, AlarmPoll& poll,
         if (alarm >= 1 && alarm <= AlarmReport::kInputs)
             setAlarm(alarm, true);
     });
+    // Published as the report arrives; the display's poll follows.
+    connect(&poll, &AlarmPoll::alarmArrived, this, [this](int input) {
+        if (input >= 1 && input <= AlarmReport::kInputs)
+            setAlarm(input, true);
+    });
     connect(&poll, &AlarmPoll::alarmsLowered, this, [this] {
         for (int input = 1; input <= AlarmReport::kInputs; ++input)
             setAlarm(input, false);

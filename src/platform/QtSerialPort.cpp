@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,21 @@ QtSerialPort::QtSerialPort(QObject* parent)
     : QObject(parent) {
     m_port.setReadBufferSize(kReadBufferBytes);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onErrorOccurred);
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
+}
+
+void QtSerialPort::onReadyRead() {
+    // Also emitted inside waitForReadyRead, in the middle of a reader's call: the notice waits
+    // for the event loop.
+    if (std::exchange(m_arrivalPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_arrivalPosted = false;
+            emit bytesArrived();
+        },
+        Qt::QueuedConnection);
 }
 
 QtSerialPort::~QtSerialPort() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmArrivals.h"
 #include "AlarmPoll.h"
 #include "BoardFinder.h"
 #include "HeadCommands.h"
@@ -38,10 +39,13 @@ public:
     const OperatorLock& operatorLock() const { return m_lock; }
     RelaySwitch& relays() { return m_relays; }
     AlarmPoll& alarmPoll() { return m_poll; }
+    // Give it the port's ready-read notices: reports are then told as they arrive
+    // (AlarmPoll::alarmArrived), not only at the next poll.
+    AlarmArrivals& alarmArrivals() { return m_arrivals; }
     BoardFinder& boardFinder() { return m_finder; }
 
-    // From now on every alarm display of this session is kept in `history`: the poll that first
-    // read a report, each input reported, the relays it applied, test alarms and the first
+    // From now on every alarm display of this session is kept in `history`: the arrival (or the
+    // poll) of the first report, each input reported, the relays it applied, test alarms and the first
     // quiet poll. Recording stops when `history` is destroyed.
     void recordAlarmsIn(AlarmHistory& history);
 
@@ -53,6 +57,7 @@ private:
     OperatorLock m_lock;
     RelaySwitch m_relays;
     AlarmPoll m_poll;
+    AlarmArrivals m_arrivals;
     HeadCommands m_commands;
     BoardFinder m_finder;
 };
