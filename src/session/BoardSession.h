@@ -45,8 +45,8 @@ public:
     BoardFinder& boardFinder() { return m_finder; }
 
     // From now on every alarm display of this session is kept in `history`: the arrival (or the
-    // poll) of the first report, each input reported, the relays it applied, test alarms and the first
-    // quiet poll. Recording stops when `history` is destroyed.
+    // poll) of the first report, each input reported, the relays it applied, test alarms and the
+    // first quiet poll. Recording stops when `history` is destroyed.
     void recordAlarmsIn(AlarmHistory& history);
 
 private:
