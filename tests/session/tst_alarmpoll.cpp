@@ -3,6 +3,7 @@
 // alarm drives them for its time, and a relay from outside is taken only when answered.
 
 #include "SessionBoard.h"
+#include "platform/EventPump.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,6 +12,78 @@ class TestAlarmPoll : public QObject {
     Q_OBJECT
 
 private slots:
+    void arrivalIsToldOnceForWhatTheNextPollReadsAndWaitsForItsDigit() {
+        SessionBoard bench;
+        AlarmArrivals& arrivals = bench.session.alarmArrivals();
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        QSignalSpy reported(&bench.poll, &AlarmPoll::alarmReported);
+        bench.port.injectReceived("OK\r\nA");
+        arrivals.bytesArrived();
+        QVERIFY(arrived.isEmpty()); // which input is still on the line
+        bench.port.injectReceived("2A1");
+        arrivals.bytesArrived();
+        bench.port.injectReceived("A1");
+        arrivals.bytesArrived();
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.takeFirst().first().toInt(), 2);
+        QVERIFY(reported.isEmpty());
+        QVERIFY(bench.state.isAlarmClear()); // the display waits for the poll
+
+        // The poll reads everything that arrived, as if nothing had read it before.
+        bench.poll.poll();
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.takeFirst().first().toInt(), 2);
+        QCOMPARE(bench.state.reportedInputs(), QList<int>{2});
+
+        // What the poll took is gone: the next report is news again.
+        bench.port.injectReceived("xA9");
+        arrivals.bytesArrived();
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.takeFirst().first().toInt(), 0);
+    }
+
+    void arrivalIsNotReadWhileTheFinderHoldsThePortOrInsideAWait() {
+        SessionBoard bench;
+        AlarmArrivals& arrivals = bench.session.alarmArrivals();
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        bench.poll.setPortHeld(true);
+        bench.port.injectReceived("A4");
+        arrivals.bytesArrived();
+        QVERIFY(arrived.isEmpty());
+        QVERIFY(bench.link.receivedAhead().held().isEmpty());
+        bench.poll.setPortHeld(false);
+        // Taken up again once the hold is over.
+        QVERIFY(arrived.wait(1000));
+        QCOMPARE(arrived.takeFirst().first().toInt(), 4);
+
+        bench.poll.poll();
+        bench.port.injectReceived("A3");
+        // The notice reaches it inside a wait of the link (the window's event pump).
+        QMetaObject::invokeMethod(&arrivals, &AlarmArrivals::bytesArrived, Qt::QueuedConnection);
+        EventPump().pump();
+        QVERIFY(arrived.isEmpty());
+        QVERIFY(bench.link.receivedAhead().held().isEmpty());
+        QVERIFY(arrived.wait(1000));
+        QCOMPARE(arrived.takeFirst().first().toInt(), 3);
+    }
+
+    void arrivalThatAnExchangeTookEndsAtTheNextQuietPoll() {
+        SessionBoard bench;
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        QSignalSpy ended(&bench.poll, &AlarmPoll::displayEnded);
+        bench.port.injectReceived("A1");
+        bench.session.alarmArrivals().bytesArrived();
+        QCOMPARE(arrived.size(), 1);
+        // The reply's reader takes the report with the reply, as it would without the arrival.
+        QVERIFY(bench.relays.sendRelay(1, true));
+        QVERIFY(bench.link.receivedAhead().held().isEmpty());
+        bench.poll.poll();
+        QVERIFY(bench.state.isAlarmClear());
+        QCOMPARE(ended.size(), 1); // whatever the arrival began (the history's event) ends
+        bench.poll.poll();
+        QCOMPARE(ended.size(), 1);
+    }
+
     void reportedAlarmTakesThePrescribedRelaysAndTheQuietPollGivesThemBack() {
         SessionBoard bench;
         bench.configuration.setResponseMask(0b0100); // input 2 switches relay 1
