@@ -14,6 +14,7 @@
 // 7. Memory while the pad is tapped (PadFigures.h). `orvane-bench pad [CYCLES]` prints only
 //    these.
 // 8. MQTT bridge (BridgeFigures.h). `orvane-bench bridge` prints only these.
+// 9. Many heads on one machine (ManyHeadsFigures.h). `orvane-bench heads [N]` prints only these.
 
 #include "BridgeFigures.h"
 #include "ChildRun.h"
@@ -21,6 +22,7 @@
 #include "FileMenu.h"
 #include "HistoryFigures.h"
 #include "LiveSession.h"
+#include "ManyHeadsFigures.h"
 #include "PadFigures.h"
 #include "ScriptedDialogs.h"
 #include "SessionBench.h"
@@ -298,6 +300,10 @@ int main(int argc, char* argv[]) {
         bridgeFigures();
         return 0;
     }
+    if (app.arguments().value(1) == u"heads") {
+        manyHeadsFigures(app.arguments().value(2, QStringLiteral("32")).toInt());
+        return 0;
+    }
     cpuDuringWaits();
     exchangeOverhead();
     settingsUpload();
@@ -307,5 +313,6 @@ int main(int argc, char* argv[]) {
     historyFigures();
     padFigures(1000);
     bridgeFigures();
+    manyHeadsFigures(32);
     return 0;
 }
