@@ -4,7 +4,6 @@
 
 BoardSession::BoardSession(SerialPort& port, Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_port(port)
     , m_link(port, clock, this)
     , m_configuration(this)
     , m_state(m_link, m_configuration, this)

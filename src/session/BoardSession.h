@@ -31,7 +31,9 @@ class BoardSession final : public QObject {
 public:
     BoardSession(SerialPort& port, Clock& clock, QObject* parent = nullptr);
 
-    SerialPort& port() { return m_port; }
+    // The port as every part of the session sees it (through the link): opening and closing it
+    // here also forgets what was read ahead.
+    SerialPort& port() { return m_link.port(); }
     DeviceLink& link() { return m_link; }
     OperatingState& state() { return m_state; }
     HeadConfiguration& configuration() { return m_configuration; }
@@ -50,7 +52,6 @@ public:
     void recordAlarmsIn(AlarmHistory& history);
 
 private:
-    SerialPort& m_port;
     DeviceLink m_link;
     HeadConfiguration m_configuration;
     OperatingState m_state;

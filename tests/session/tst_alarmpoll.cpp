@@ -67,6 +67,18 @@ private slots:
         QCOMPARE(arrived.takeFirst().first().toInt(), 3);
     }
 
+    void portClosedAndOpenedAgainForgetsWhatWasReadAhead() {
+        SessionBoard bench;
+        bench.port.injectReceived("A2");
+        bench.session.alarmArrivals().bytesArrived();
+        QCOMPARE(bench.link.receivedAhead().held(), QByteArray("A2"));
+        // Setup, Done: the window closes the port and opens it again.
+        bench.session.port().close();
+        QCOMPARE(bench.session.port().open(), PortOpenResult::Opened);
+        bench.poll.poll();
+        QVERIFY(bench.state.isAlarmClear());
+    }
+
     void arrivalThatAnExchangeTookEndsAtTheNextQuietPoll() {
         SessionBoard bench;
         QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
