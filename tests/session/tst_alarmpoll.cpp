@@ -3,10 +3,18 @@
 // alarm drives them for its time, and a relay from outside is taken only when answered.
 
 #include "SessionBoard.h"
+#include "history/AlarmEvent.h"
+#include "history/AlarmHistory.h"
+#include "history/EventQuery.h"
+#include "history/HistoryDatabase.h"
 #include "platform/EventPump.h"
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+using namespace std::chrono_literals;
 
 class TestAlarmPoll : public QObject {
     Q_OBJECT
@@ -77,6 +85,40 @@ private slots:
         QCOMPARE(bench.session.port().open(), PortOpenResult::Opened);
         bench.poll.poll();
         QVERIFY(bench.state.isAlarmClear());
+    }
+
+    void historyStartsWhenTheReportArrivesAndEndsAtTheFirstQuietPoll() {
+        SessionBoard bench;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("alarm-history.sqlite"));
+        QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        const QDateTime t0(QDate(2026, 12, 18), QTime(1, 0), Qt::UTC);
+        const auto sinceStart = [&bench] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(bench.clock.now()).count();
+        };
+        {
+            AlarmHistory history(path, settings, [&] { return t0.addMSecs(sinceStart()); });
+            bench.session.recordAlarmsIn(history);
+            bench.clock.advance(120ms);
+            bench.port.injectReceived("A3");
+            bench.session.alarmArrivals().bytesArrived();
+            bench.clock.advance(380ms);
+            bench.poll.poll(); // the display starts at this tick
+            bench.clock.advance(500ms);
+            bench.poll.poll(); // quiet: the display and the event end
+            history.waitUntilWritten();
+        }
+        HistoryDatabase db(path);
+        QVERIFY(db.open(HistoryDatabase::Purpose::Reading));
+        QList<AlarmEvent> events;
+        EventQuery(db.connection()).forEach({}, [&events](const AlarmEvent& event) {
+            events.append(event);
+            return true;
+        });
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].started, t0.addMSecs(120));
+        QCOMPARE(events[0].ended, std::optional<QDateTime>(t0.addMSecs(1000)));
+        QCOMPARE(events[0].inputs, QList<int>{3});
     }
 
     void arrivalThatAnExchangeTookEndsAtTheNextQuietPoll() {
