@@ -53,7 +53,12 @@ void QtSerialPort::onReadyRead() {
         this,
         [this] {
             m_arrivalPosted = false;
+            // Whoever reads on this notice takes what Qt's read notifier has taken in; pulling
+            // from the driver here as well would race that notifier, whose next read then finds
+            // nothing and reports it as a read error.
+            m_readingOnNotice = true;
             emit bytesArrived();
+            m_readingOnNotice = false;
         },
         Qt::QueuedConnection);
 }
@@ -212,6 +217,8 @@ bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count) 
 }
 
 void QtSerialPort::pullPendingInput() {
+    if (m_readingOnNotice)
+        return;
     m_port.clearError();
     for (int pulls = 0; pulls < kMaxPullsPerRead && m_port.waitForReadyRead(0); ++pulls) {
     }

@@ -59,4 +59,5 @@ private:
     bool m_settingModemLines = false; // a refusal then is no lost device
     EventPump* m_pump = nullptr;
     bool m_arrivalPosted = false;
+    bool m_readingOnNotice = false;
 };
