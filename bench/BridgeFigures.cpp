@@ -13,7 +13,6 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
-#include "session/AlarmPoll.h"
 #include "session/BoardSession.h"
 
 #include <QElapsedTimer>
@@ -33,8 +32,6 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-// The simulator's first report follows a raised input within this.
-constexpr std::chrono::milliseconds kReportInterval{200};
 constexpr int kTrials = 20;
 constexpr int kFloods = 3;
 constexpr int kFloodSize = 10000;
@@ -167,6 +164,8 @@ void bridgeFigures() {
     port.open();
     SteadyClock clock;
     BoardSession board(port, clock);
+    QObject::connect(&port, &QtSerialPort::bytesArrived, &board.alarmArrivals(),
+                     &AlarmArrivals::bytesArrived);
     HeadlessService session(board);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;
@@ -193,12 +192,12 @@ void bridgeFigures() {
         runEventLoop(std::chrono::milliseconds(37 * (trial % 7)));
     }
     std::sort(latencies.begin(), latencies.end());
-    const double bound = double((AlarmPoll::kPollInterval + kReportInterval).count());
     if (latencies.size() == std::size_t(kTrials)) {
+        // The report goes out as it arrives: the line (two bytes at 9600 baud, 2 ms) and the
+        // loopback broker are the floor; the poll's period no longer counts.
         print("8a PIR raised to retained alarm at a subscriber, median of 20",
-              latencies[kTrials / 2], "ms", bound, "500 ms poll + 200 ms report interval", "< 1");
-        print("8b the same, worst of 20", latencies.back(), "ms", bound,
-              "500 ms poll + 200 ms report interval", "≤ 1");
+              latencies[kTrials / 2], "ms", 20, "20 ms", "< 1");
+        print("8b the same, worst of 20", latencies.back(), "ms", 50, "50 ms", "< 1");
     } else {
         std::printf("8a PIR raised to subscriber: only %zu of %d alarms arrived\n",
                     latencies.size(), kTrials);

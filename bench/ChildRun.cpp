@@ -33,6 +33,10 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const QS
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) != child)
         return {};
+    const auto seconds = [](const timeval& time) {
+        return time.tv_sec + time.tv_usec / 1e6;
+    };
     return {timer.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0,
+            seconds(usage.ru_utime) + seconds(usage.ru_stime),
             WIFEXITED(status) && WEXITSTATUS(status) == 0};
 }

@@ -8,12 +8,14 @@
 // 3. Settings upload: wall time of File, Open / its pauses plus wire time.
 // 4. Drag cost: the program's own time per drag-over event (board wait excluded), median.
 // 5. Start-up and footprint: process start to the setup dialog shown, median of 10; peak RSS;
+//    the window's start beside a bare Widgets program's (`orvane-bench start` alone);
 //    the peak RSS of orvane-cli downloading from the simulator (the headless program);
 //    `orvane-bench headless` prints only this one.
 // 6. Alarm history (HistoryFigures.h). `orvane-bench history` prints only these.
 // 7. Memory while the pad is tapped (PadFigures.h). `orvane-bench pad [CYCLES]` prints only
 //    these.
 // 8. MQTT bridge (BridgeFigures.h). `orvane-bench bridge` prints only these.
+// 9. Many heads on one machine (ManyHeadsFigures.h). `orvane-bench heads [N]` prints only these.
 
 #include "BridgeFigures.h"
 #include "ChildRun.h"
@@ -21,6 +23,7 @@
 #include "FileMenu.h"
 #include "HistoryFigures.h"
 #include "LiveSession.h"
+#include "ManyHeadsFigures.h"
 #include "PadFigures.h"
 #include "ScriptedDialogs.h"
 #include "SessionBench.h"
@@ -258,6 +261,39 @@ void startupAndFootprint() {
          "< 60");
 }
 
+// 5d/5e: the window's start to its setup dialog and exit, beside a bare Widgets program that
+// shows a small dialog and exits; runs interleaved, medians. `orvane-bench start` prints only
+// these.
+void startBesideBareDialog() {
+    const QString directory = QCoreApplication::applicationDirPath();
+    const QString controller = directory + QStringLiteral("/orvane-controller");
+    const QString bare = directory + QStringLiteral("/orvane-bench-bare-dialog");
+    constexpr int kRuns = 21;
+    std::vector<double> cpu[2];
+    std::vector<double> peak[2];
+    int failed = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        for (int which = 0; which < 2; ++which) {
+            const ChildRun child = which == 0
+                                       ? runChild(controller, {QStringLiteral("--check-start")})
+                                       : runChild(bare, {});
+            failed += child.ok ? 0 : 1;
+            cpu[which].push_back(child.cpuSeconds * 1000);
+            peak[which].push_back(child.peakMiB);
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    if (failed > 0)
+        std::printf("   %d of the runs failed!\n", failed);
+    line("5d start to setup dialog and exit: CPU (median)", median(cpu[0]), "ms", median(cpu[1]),
+         "bare dialog", "<= 1.2x");
+    line("5e the same: peak resident memory (median)", median(peak[0]), "MiB", median(peak[1]),
+         "bare dialog", "<= 1.2x");
+}
+
 // The headless program's footprint: orvane-cli's own peak memory over a whole download.
 void headlessFootprint() {
     SimulatorProcess simulator;
@@ -290,6 +326,10 @@ int main(int argc, char* argv[]) {
         padFigures(app.arguments().value(2, QStringLiteral("1000")).toInt());
         return 0;
     }
+    if (app.arguments().value(1) == u"start") {
+        startBesideBareDialog();
+        return 0;
+    }
     if (app.arguments().value(1) == u"headless") {
         headlessFootprint();
         return 0;
@@ -298,14 +338,20 @@ int main(int argc, char* argv[]) {
         bridgeFigures();
         return 0;
     }
+    if (app.arguments().value(1) == u"heads") {
+        manyHeadsFigures(app.arguments().value(2, QStringLiteral("32")).toInt());
+        return 0;
+    }
     cpuDuringWaits();
     exchangeOverhead();
     settingsUpload();
     dragCost();
     startupAndFootprint();
+    startBesideBareDialog();
     headlessFootprint();
     historyFigures();
     padFigures(1000);
     bridgeFigures();
+    manyHeadsFigures(32);
     return 0;
 }

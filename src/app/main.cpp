@@ -123,6 +123,8 @@ int main(int argc, char* argv[]) {
     AlarmPreferences alarmPreferences(preferences);
     DesktopNotifier notifier(QDBusConnection::sessionBus());
     NodeNames nodeNames(preferences);
+    QObject::connect(&port, &QtSerialPort::bytesArrived, &session.board().alarmArrivals(),
+                     &AlarmArrivals::bytesArrived);
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
                      [&history, &alarmPreferences, &notifier, &nodeNames](MainWindow& window) {
                          window.attachHistory(history);

@@ -52,7 +52,15 @@ RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, AlarmPoll& poll,
         if (alarm >= 1 && alarm <= AlarmReport::kInputs)
             setAlarm(alarm, true);
     });
+    // Published as the report arrives; the display's poll follows.
+    connect(&poll, &AlarmPoll::alarmArrived, this, [this](int input) {
+        m_displayAhead = true;
+        if (input >= 1 && input <= AlarmReport::kInputs)
+            setAlarm(input, true);
+    });
+    connect(&poll, &AlarmPoll::alarmReported, this, [this] { m_displayAhead = false; });
     connect(&poll, &AlarmPoll::alarmsLowered, this, [this] {
+        m_displayAhead = false;
         for (int input = 1; input <= AlarmReport::kInputs; ++input)
             setAlarm(input, false);
     });
@@ -143,6 +151,8 @@ std::optional<QString> RemoteHead::failure(const HeadCommands::RemoteOutcome& ou
 std::optional<QString> RemoteHead::goToNode(int node) {
     if (auto reason = disconnected())
         return reason;
+    if (m_displayAhead)
+        return refusalText(OperatorLock::Refusal::AlarmShown, m_state.mode());
     if (auto reason = failure(m_commands.remoteGoToNode(node)))
         return reason;
     if (m_nodeReached)
@@ -155,6 +165,8 @@ std::optional<QString> RemoteHead::goToNode(int node) {
 std::optional<QString> RemoteHead::setRelay(int relay, bool on) {
     if (auto reason = disconnected())
         return reason;
+    if (m_displayAhead)
+        return refusalText(OperatorLock::Refusal::AlarmShown, m_state.mode());
     return failure(m_commands.remoteSwitchRelay(relay, on));
 }
 

@@ -64,4 +64,7 @@ private:
     std::array<bool, 4> m_alarms{};
     std::array<std::optional<bool>, 2> m_relays;
     bool m_available = false;
+    // An alarm was published as its report arrived and the display that refuses gotos and
+    // relays begins at the next poll: whoever saw the alarm is refused from now on, as then.
+    bool m_displayAhead = false;
 };

@@ -133,6 +133,8 @@ int run(const QStringList& arguments) {
     });
     BoardSession board(stoppable, clock);
     board.recordAlarmsIn(*history);
+    QObject::connect(&port, &QtSerialPort::bytesArrived, &board.alarmArrivals(),
+                     &AlarmArrivals::bytesArrived);
     HeadlessService session(board);
     MqttBridge bridge(*config.settings, session.head(), BridgeClientId::forDevice(device));
     QObject::connect(&bridge, &MqttBridge::stateChanged,

@@ -8,7 +8,8 @@ constexpr char kCarriageReturn = '\r';
 
 DeviceLink::DeviceLink(SerialPort& port, Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_tap(port)
+    , m_ahead(port)
+    , m_tap(m_ahead)
     , m_clock(clock) {}
 
 bool DeviceLink::SendCommand(QByteArrayView text) {

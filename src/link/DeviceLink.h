@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReceivedAhead.h"
 #include "TrafficTap.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -90,6 +91,8 @@ public:
     // The port as every reader of the link sees it: through the traffic tap.
     SerialPort& port() { return m_tap; }
     TrafficTap& traffic() { return m_tap; }
+    // Bytes read before their reader asks stay waiting for it here (an alarm heard at once).
+    ReceivedAhead& receivedAhead() { return m_ahead; }
     Clock& clock() { return m_clock; }
 
 signals:
@@ -98,6 +101,7 @@ signals:
 private:
     bool waitForReply();
 
+    ReceivedAhead m_ahead;
     TrafficTap m_tap;
     Clock& m_clock;
     bool m_disconnected = false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,26 @@ QtSerialPort::QtSerialPort(QObject* parent)
     : QObject(parent) {
     m_port.setReadBufferSize(kReadBufferBytes);
     connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onErrorOccurred);
+    connect(&m_port, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
+}
+
+void QtSerialPort::onReadyRead() {
+    // Also emitted inside waitForReadyRead, in the middle of a reader's call: the notice waits
+    // for the event loop.
+    if (std::exchange(m_arrivalPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_arrivalPosted = false;
+            // Whoever reads on this notice takes what Qt's read notifier has taken in; pulling
+            // from the driver here as well would race that notifier, whose next read then finds
+            // nothing and reports it as a read error.
+            m_readingOnNotice = true;
+            emit bytesArrived();
+            m_readingOnNotice = false;
+        },
+        Qt::QueuedConnection);
 }
 
 QtSerialPort::~QtSerialPort() {
@@ -196,6 +217,8 @@ bool QtSerialPort::waitForBytes(std::chrono::nanoseconds timeout, qint64 count) 
 }
 
 void QtSerialPort::pullPendingInput() {
+    if (m_readingOnNotice)
+        return;
     m_port.clearError();
     for (int pulls = 0; pulls < kMaxPullsPerRead && m_port.waitForReadyRead(0); ++pulls) {
     }

@@ -38,6 +38,12 @@ public:
     // null (the default) for plain blocking waits.
     void setEventPump(EventPump* pump) { m_pump = pump; }
 
+signals:
+    // Received bytes are waiting. Always delivered through the event queue, never from inside
+    // one of this port's own operations (whose waits also take bytes in); one notice stands
+    // for every chunk that came before it was delivered.
+    void bytesArrived();
+
 private:
     void pullPendingInput();
     void makeRoomToRead();
@@ -45,10 +51,13 @@ private:
     // the port is still open.
     bool survivedLastOperation();
     void onErrorOccurred(QSerialPort::SerialPortError error);
+    void onReadyRead();
     PortOpenResult classifyOpenFailure(const QString& device) const;
 
     QSerialPort m_port;
     QString m_device;
     bool m_settingModemLines = false; // a refusal then is no lost device
     EventPump* m_pump = nullptr;
+    bool m_arrivalPosted = false;
+    bool m_readingOnNotice = false;
 };

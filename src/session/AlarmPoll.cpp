@@ -57,6 +57,7 @@ void AlarmPoll::poll() {
         return;
     const QByteArray received = m_link.port().readAll();
     if (const AlarmReport::Reading reading = AlarmReport::read(received); reading.reported) {
+        m_arrivalUnread = false;
         if (m_state.isAlarmClear())
             saveRelays();
         m_state.setAlarmClear(false);
@@ -76,10 +77,18 @@ void AlarmPoll::poll() {
         const std::array<bool, OperatingState::kRelays> saved = m_state.savedRelays();
         m_relays.switchRelay(1, saved[0]);
         m_relays.switchRelay(2, saved[1]);
+    } else if (m_arrivalUnread) {
+        emit displayEnded();
     }
+    m_arrivalUnread = false;
     m_state.clearReportedInputs();
     emit alarmsLowered();
     m_state.setReportShown(false);
+}
+
+void AlarmPoll::takeArrival(int input) {
+    m_arrivalUnread = true;
+    emit alarmArrived(input);
 }
 
 void AlarmPoll::endTestAlarm() {

@@ -56,11 +56,20 @@ public:
     // A test alarm of input 1..4: relays saved, the poll paused for 3 s, the alarm raised as a
     // test, which drives the relays.
     void raiseTestAlarm(int alarm);
+    // A report of `input` arrived between polls (AlarmArrivals); the display waits for the
+    // poll, the news goes out now (alarmArrived).
+    void takeArrival(int input);
+
 signals:
     // What the display goes through, for the alarm history and any other observer. A poll read
     // a report of `input` (1..4, or 0 when the number after the "A" is unusable); before the
     // display is drawn.
     void alarmReported(int input);
+    // A report of `input` (as alarmReported) arrived between polls and waits for the next one,
+    // which draws the display; for what must not wait for the poll (the MQTT alarm message,
+    // the history's start). Should no poll read it (an exchange took its bytes first), the next
+    // quiet poll says displayEnded, so whatever the arrival began ends there.
+    void alarmArrived(int input);
     // A raised alarm set the relays to these states (true: on).
     void relaysApplied(bool relay1, bool relay2);
     // A test alarm of input `alarm` was raised.
@@ -91,4 +100,6 @@ private:
     QTimer* m_pollTimer;
     QTimer* m_testAlarmTimer;
     bool m_portHeld = false;
+    // An arrival was told that no poll has read yet.
+    bool m_arrivalUnread = false;
 };

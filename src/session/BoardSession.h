@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmArrivals.h"
 #include "AlarmPoll.h"
 #include "BoardFinder.h"
 #include "HeadCommands.h"
@@ -30,7 +31,9 @@ class BoardSession final : public QObject {
 public:
     BoardSession(SerialPort& port, Clock& clock, QObject* parent = nullptr);
 
-    SerialPort& port() { return m_port; }
+    // The port as every part of the session sees it (through the link): opening and closing it
+    // here also forgets what was read ahead.
+    SerialPort& port() { return m_link.port(); }
     DeviceLink& link() { return m_link; }
     OperatingState& state() { return m_state; }
     HeadConfiguration& configuration() { return m_configuration; }
@@ -38,21 +41,24 @@ public:
     const OperatorLock& operatorLock() const { return m_lock; }
     RelaySwitch& relays() { return m_relays; }
     AlarmPoll& alarmPoll() { return m_poll; }
+    // Give it the port's ready-read notices: reports are then told as they arrive
+    // (AlarmPoll::alarmArrived), not only at the next poll.
+    AlarmArrivals& alarmArrivals() { return m_arrivals; }
     BoardFinder& boardFinder() { return m_finder; }
 
-    // From now on every alarm display of this session is kept in `history`: the poll that first
-    // read a report, each input reported, the relays it applied, test alarms and the first
-    // quiet poll. Recording stops when `history` is destroyed.
+    // From now on every alarm display of this session is kept in `history`: the arrival (or the
+    // poll) of the first report, each input reported, the relays it applied, test alarms and the
+    // first quiet poll. Recording stops when `history` is destroyed.
     void recordAlarmsIn(AlarmHistory& history);
 
 private:
-    SerialPort& m_port;
     DeviceLink m_link;
     HeadConfiguration m_configuration;
     OperatingState m_state;
     OperatorLock m_lock;
     RelaySwitch m_relays;
     AlarmPoll m_poll;
+    AlarmArrivals m_arrivals;
     HeadCommands m_commands;
     BoardFinder m_finder;
 };

@@ -52,6 +52,8 @@ struct BridgedBoard {
         if (port.open() != PortOpenResult::Opened)
             return false;
         boardSession = std::make_unique<BoardSession>(port, clock);
+        QObject::connect(&port, &QtSerialPort::bytesArrived, &boardSession->alarmArrivals(),
+                         &AlarmArrivals::bytesArrived);
         session = std::make_unique<HeadlessService>(*boardSession);
         return true;
     }
@@ -112,6 +114,31 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_broker.start()); }
+
+    void alarmIsPublishedAsItsReportArrivesWithoutWaitingForThePoll() {
+        BridgedBoard board(m_broker, QStringLiteral("arrival"));
+        QVERIFY(board.open());
+        QVERIFY(board.run());
+        // From here on no poll reads the port: only the report's arrival can publish it.
+        board.boardSession->alarmPoll().pause();
+        MqttWatcher watcher;
+        QVERIFY(watcher.start(m_broker.port(), board.base + QStringLiteral("alarm/3")));
+        QVERIFY(watcher.waitFor(QStringLiteral("1 %1alarm/3 OFF").arg(board.base), kArrivalMs));
+        board.simulator.control(QStringLiteral("pir 3 on"));
+        QVERIFY(watcher.waitFor(QStringLiteral("0 %1alarm/3 ON").arg(board.base), kArrivalMs));
+        // The display is the poll's: it has not begun.
+        QVERIFY(board.boardSession->state().isAlarmClear());
+
+        // The poll still reads the report the arrival told of, and its first quiet poll ends it.
+        board.boardSession->alarmPoll().poll();
+        QVERIFY(!board.boardSession->state().isAlarmClear());
+        board.simulator.control(QStringLiteral("pir 3 off"));
+        QTest::qWait(300); // the reports sent before the switch are on the line by now
+        board.boardSession->alarmPoll().poll();
+        board.boardSession->alarmPoll().poll();
+        QVERIFY(board.boardSession->state().isAlarmClear());
+        QVERIFY(watcher.waitFor(QStringLiteral("0 %1alarm/3 OFF").arg(board.base), kArrivalMs));
+    }
 
     void lostBoardObeysNothingIsShownOfflineAndComesBackUnknown() {
         BridgedBoard board(m_broker, QStringLiteral("shed"));

@@ -40,6 +40,24 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
+    void loadsNoWindowLibrary() {
+        // The dynamic loader lists every library the program would load, its dependencies'
+        // too, without running it.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ORVANE_CLI), {QStringLiteral("--version")});
+        QVERIFY(process.waitForFinished(10000));
+        const QString loaded = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QVERIFY2(loaded.contains(u"libQt6Core"), qPrintable(loaded));
+        static const QRegularExpression window(
+            QStringLiteral(R"(libQt6(Gui|Widgets|Charts|OpenGL|DBus)|libX11|libxcb|libGL|libEGL|)"
+                           R"(libwayland|libfontconfig|libfreetype)"));
+        const QRegularExpressionMatch found = window.match(loaded);
+        QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
+    }
+
     void downloadThenUploadLeavesTheBoardUnchanged() {
         SimulatorProcess simulator;
         QVERIFY(simulator.start());

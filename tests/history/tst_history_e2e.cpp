@@ -93,16 +93,14 @@ private slots:
         // with P the poll period (500 ms) and R the simulator's report interval (200 ms):
         // - it reports at once when raised, then every R, so its last report lies in
         //   (off - R, off];
-        // - the display starts at the first poll after the first report: 0 to P after "on";
+        // - the event starts when the first report arrives, milliseconds after "on" (the
+        //   display itself starts at the next poll);
         // - it ends at the first quiet poll, the one after the poll that read the last report:
         //   P to 2P after that report, so P - R to 2P after "off".
-        // The recorded duration is therefore from R shorter to 2P longer than the simulator's
-        // (-200 to +1000 ms). It cannot be brought within one poll period of it: the end rule
-        // (the first quiet poll) alone makes it at least P - R late, and the poll's phase
-        // against the reports at the start and at the end are independent, which spreads it
-        // over 2P + R, more than the two poll periods that "within one" allows on both sides
-        // together, whatever is measured on the simulator's side. The low side allows P
-        // rather than R: a poll timer firing late on a busy machine delays the start.
+        // The recorded duration is therefore P - R to 2P longer than the simulator's (+300 to
+        // +1000 ms): the end rule (the first quiet poll) alone makes it at least P - R late. The
+        // check keeps the wider low side it had while the start waited for the poll (P
+        // shorter).
         for (const auto& [row, seen] : {std::pair{0, seen3}, std::pair{1, seen2}}) {
             const qint64 recorded = qint64(cell(row, EventColumns::Duration).toDouble() * 1000);
             QVERIFY2(

@@ -1,19 +1,25 @@
 // The alarm poll and its display: reported alarms, several reports, the end of a display,
 // test alarms, unusable reports and the start-up tick of the test-alarm timer.
 
+#include "TimerTick.h"
 #include "WindowBench.h"
 #include "mainwindow/AlarmDisplay.h"
 #include "mainwindow/AlarmLamps.h"
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/PirGrid.h"
+#include "mainwindow/TopBar.h"
 #include "map/GlyphLabel.h"
 #include "map/MapWidget.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -33,6 +39,71 @@ bool relayOn(const WindowParts& parts, int relay) {
 
 const QColor kRed(255, 0, 0);
 const QColor kMagenta(255, 0, 255);
+
+struct AlarmTimeline {
+    QStringList events; // each poll's display and each write to the board, with its time
+    int arrivalsTold = 0;
+};
+
+// PIR 2 raised for a little over three poll periods, polls every 500 ms, and, when given, the
+// port's ready-read notice at `readAheadAt` into every period and an arrow clicked late in the
+// second period of the alarm (an exchange that takes whatever waits). Notes the display after
+// every poll and every write to the board, with their virtual times.
+AlarmTimeline alarmTimeline(std::optional<std::chrono::milliseconds> readAheadAt,
+                            bool arrowClicked) {
+    WindowBench bench;
+    bench.parts.fmePIRs().responseBox(2)->setChecked(true); // PIR 2 switches relay 1
+    bench.parts.fmeTopBar().modeList()->setCurrentIndex(0); // Direct Control: the arrows move
+    QSignalSpy arrivals(&bench.poll, &AlarmPoll::alarmArrived);
+    AlarmTimeline timeline;
+    const Clock::Instant start = bench.clock.now();
+    const auto at = [start](Clock::Instant instant) {
+        return QString::number(std::chrono::duration<double, std::milli>(instant - start).count());
+    };
+    for (int period = 0; period < 7; ++period) {
+        const Clock::Instant periodStart = start + period * AlarmPoll::kPollInterval;
+        // What happens in this period, in the order of its time.
+        std::multimap<std::chrono::milliseconds, std::function<void()>> steps;
+        if (readAheadAt)
+            steps.emplace(*readAheadAt, [&] { bench.session.alarmArrivals().bytesArrived(); });
+        if (period == 1 || period == 4) {
+            steps.emplace(120ms, [&bench, raised = period == 1] {
+                // The board model makes its reports when the line is looked at: what a real
+                // board sent before the switch is on the line in both runs.
+                bench.port.bytesWaiting();
+                bench.board.setPirInput(2, raised, bench.clock.now());
+            });
+        }
+        if (period == 2 && arrowClicked) {
+            steps.emplace(400ms, [&bench] {
+                QPushButton* up = bench.parts.fmeArrows().directionButton(0);
+                QTest::mousePress(up, Qt::LeftButton);
+                tick(bench.parts.timer("arrowRepeatTimer")); // the pad's first step goes out
+                QTest::mouseRelease(up, Qt::LeftButton);
+            });
+        }
+        for (const auto& [offset, step] : steps) {
+            bench.clock.advanceTo(periodStart + offset);
+            step();
+        }
+        bench.clock.advanceTo(periodStart + AlarmPoll::kPollInterval);
+        bench.poll.poll();
+        QString display = at(bench.clock.now()) + QStringLiteral(" lamps");
+        for (int alarm = 1; alarm <= 4; ++alarm)
+            display += lampColour(bench.parts, alarm) == kRed ? QStringLiteral(" red")
+                                                              : QStringLiteral(" -");
+        display += QStringLiteral(" relays %1%2 map %3")
+                       .arg(relayOn(bench.parts, 1))
+                       .arg(relayOn(bench.parts, 2))
+                       .arg(bench.parts.fmeNodes().isEnabled());
+        timeline.events << display;
+    }
+    for (const FakeSerialPort::Write& write : bench.port.writeLog())
+        timeline.events << at(write.at) + QStringLiteral(" wrote ") +
+                               QString::fromLatin1(write.bytes);
+    timeline.arrivalsTold = int(arrivals.size());
+    return timeline;
+}
 
 // Delivers `text` as if the board had sent it, then runs one poll.
 void pollWith(WindowBench& bench, const QByteArray& text) {
@@ -166,6 +237,29 @@ private slots:
         pollWith(bench, "");
         QCOMPARE(bench.wire(), QList<QByteArray>{"C0"});
         QVERIFY(!relayOn(bench.parts, 1));
+    }
+
+    void alarmReadBetweenPollsLeavesTheDisplayAndTheWireAlone_data() {
+        QTest::addColumn<int>("readAheadMs");
+        QTest::addColumn<bool>("arrowClicked");
+        for (const int offset : {21, 150, 399, 499}) {
+            for (const bool clicked : {false, true}) {
+                const QByteArray name = QByteArray::number(offset) + " ms into the period" +
+                                        (clicked ? ", then an exchange" : "");
+                QTest::newRow(name.constData()) << offset << clicked;
+            }
+        }
+    }
+
+    void alarmReadBetweenPollsLeavesTheDisplayAndTheWireAlone() {
+        QFETCH(int, readAheadMs);
+        QFETCH(bool, arrowClicked);
+        const AlarmTimeline polled = alarmTimeline(std::nullopt, arrowClicked);
+        const AlarmTimeline readAhead =
+            alarmTimeline(std::chrono::milliseconds(readAheadMs), arrowClicked);
+        QVERIFY(readAhead.arrivalsTold > 0);
+        QCOMPARE(polled.arrivalsTold, 0);
+        QCOMPARE(readAhead.events, polled.events);
     }
 
     void pollReadsThroughTheDisconnectedState() {

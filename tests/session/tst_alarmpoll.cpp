@@ -3,14 +3,141 @@
 // alarm drives them for its time, and a relay from outside is taken only when answered.
 
 #include "SessionBoard.h"
+#include "history/AlarmEvent.h"
+#include "history/AlarmHistory.h"
+#include "history/EventQuery.h"
+#include "history/HistoryDatabase.h"
+#include "platform/EventPump.h"
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+using namespace std::chrono_literals;
 
 class TestAlarmPoll : public QObject {
     Q_OBJECT
 
 private slots:
+    void arrivalIsToldOnceForWhatTheNextPollReadsAndWaitsForItsDigit() {
+        SessionBoard bench;
+        AlarmArrivals& arrivals = bench.session.alarmArrivals();
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        QSignalSpy reported(&bench.poll, &AlarmPoll::alarmReported);
+        bench.port.injectReceived("OK\r\nA");
+        arrivals.bytesArrived();
+        QVERIFY(arrived.isEmpty()); // which input is still on the line
+        bench.port.injectReceived("2A1");
+        arrivals.bytesArrived();
+        bench.port.injectReceived("A1");
+        arrivals.bytesArrived();
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.takeFirst().first().toInt(), 2);
+        QVERIFY(reported.isEmpty());
+        QVERIFY(bench.state.isAlarmClear()); // the display waits for the poll
+
+        // The poll reads everything that arrived, as if nothing had read it before.
+        bench.poll.poll();
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported.takeFirst().first().toInt(), 2);
+        QCOMPARE(bench.state.reportedInputs(), QList<int>{2});
+
+        // What the poll took is gone: the next report is news again.
+        bench.port.injectReceived("xA9");
+        arrivals.bytesArrived();
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.takeFirst().first().toInt(), 0);
+    }
+
+    void arrivalIsNotReadWhileTheFinderHoldsThePortOrInsideAWait() {
+        SessionBoard bench;
+        AlarmArrivals& arrivals = bench.session.alarmArrivals();
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        bench.poll.setPortHeld(true);
+        bench.port.injectReceived("A4");
+        arrivals.bytesArrived();
+        QVERIFY(arrived.isEmpty());
+        QVERIFY(bench.link.receivedAhead().held().isEmpty());
+        bench.poll.setPortHeld(false);
+        // Taken up again once the hold is over.
+        QVERIFY(arrived.wait(1000));
+        QCOMPARE(arrived.takeFirst().first().toInt(), 4);
+
+        bench.poll.poll();
+        bench.port.injectReceived("A3");
+        // The notice reaches it inside a wait of the link (the window's event pump).
+        QMetaObject::invokeMethod(&arrivals, &AlarmArrivals::bytesArrived, Qt::QueuedConnection);
+        EventPump().pump();
+        QVERIFY(arrived.isEmpty());
+        QVERIFY(bench.link.receivedAhead().held().isEmpty());
+        QVERIFY(arrived.wait(1000));
+        QCOMPARE(arrived.takeFirst().first().toInt(), 3);
+    }
+
+    void portClosedAndOpenedAgainForgetsWhatWasReadAhead() {
+        SessionBoard bench;
+        bench.port.injectReceived("A2");
+        bench.session.alarmArrivals().bytesArrived();
+        QCOMPARE(bench.link.receivedAhead().held(), QByteArray("A2"));
+        // Setup, Done: the window closes the port and opens it again.
+        bench.session.port().close();
+        QCOMPARE(bench.session.port().open(), PortOpenResult::Opened);
+        bench.poll.poll();
+        QVERIFY(bench.state.isAlarmClear());
+    }
+
+    void historyStartsWhenTheReportArrivesAndEndsAtTheFirstQuietPoll() {
+        SessionBoard bench;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("alarm-history.sqlite"));
+        QSettings settings(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        const QDateTime t0(QDate(2026, 12, 18), QTime(1, 0), Qt::UTC);
+        const auto sinceStart = [&bench] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(bench.clock.now()).count();
+        };
+        {
+            AlarmHistory history(path, settings, [&] { return t0.addMSecs(sinceStart()); });
+            bench.session.recordAlarmsIn(history);
+            bench.clock.advance(120ms);
+            bench.port.injectReceived("A3");
+            bench.session.alarmArrivals().bytesArrived();
+            bench.clock.advance(380ms);
+            bench.poll.poll(); // the display starts at this tick
+            bench.clock.advance(500ms);
+            bench.poll.poll(); // quiet: the display and the event end
+            history.waitUntilWritten();
+        }
+        HistoryDatabase db(path);
+        QVERIFY(db.open(HistoryDatabase::Purpose::Reading));
+        QList<AlarmEvent> events;
+        EventQuery(db.connection()).forEach({}, [&events](const AlarmEvent& event) {
+            events.append(event);
+            return true;
+        });
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events[0].started, t0.addMSecs(120));
+        QCOMPARE(events[0].ended, std::optional<QDateTime>(t0.addMSecs(1000)));
+        QCOMPARE(events[0].inputs, QList<int>{3});
+    }
+
+    void arrivalThatAnExchangeTookEndsAtTheNextQuietPoll() {
+        SessionBoard bench;
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        QSignalSpy ended(&bench.poll, &AlarmPoll::displayEnded);
+        bench.port.injectReceived("A1");
+        bench.session.alarmArrivals().bytesArrived();
+        QCOMPARE(arrived.size(), 1);
+        // The reply's reader takes the report with the reply, as it would without the arrival.
+        QVERIFY(bench.relays.sendRelay(1, true));
+        QVERIFY(bench.link.receivedAhead().held().isEmpty());
+        bench.poll.poll();
+        QVERIFY(bench.state.isAlarmClear());
+        QCOMPARE(ended.size(), 1); // whatever the arrival began (the history's event) ends
+        bench.poll.poll();
+        QCOMPARE(ended.size(), 1);
+    }
+
     void reportedAlarmTakesThePrescribedRelaysAndTheQuietPollGivesThemBack() {
         SessionBoard bench;
         bench.configuration.setResponseMask(0b0100); // input 2 switches relay 1

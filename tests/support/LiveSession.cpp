@@ -10,6 +10,9 @@ LiveSession::LiveSession(Clock* externalClock)
     , session(port, clock, dialogs) {
     port.setEventPump(&pump);
     steadyClock.setEventPump(&pump);
+    // As the program wires it.
+    QObject::connect(&port, &QtSerialPort::bytesArrived, &session.board().alarmArrivals(),
+                     &AlarmArrivals::bytesArrived);
     QDir::setCurrent(workDir.path());
     qputenv("ORVANE_COM1", link.toLocal8Bit());
 }

@@ -34,6 +34,8 @@ public:
     // Starts it again on the same port.
     bool restart();
     int port() const { return m_port; }
+    // The broker process, for a benchmark that reads its memory and processor time.
+    qint64 processId() const { return m_process.processId(); }
     // A bridge configuration for this broker (with `password`, or the right one).
     QByteArray bridgeConfig(const QString& head, const QString& password = {}) const;
 
