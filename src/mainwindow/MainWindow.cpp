@@ -6,13 +6,14 @@
 #include "ArrowsPanel.h"
 #include "ControlTips.h"
 #include "DirectionPad.h"
-#include "LastAlarmMark.h"
 #include "GrowingLayout.h"
 #include "HelpMenu.h"
+#include "LastAlarmMark.h"
 #include "NodeCountInput.h"
 #include "NodeNaming.h"
 #include "PirGrid.h"
 #include "PreferencesDialog.h"
+#include "ScrollingSurface.h"
 #include "SettingsFileCommands.h"
 #include "StateDownload.h"
 #include "StatusPanels.h"
@@ -105,14 +106,17 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     buildControls();
     buildMenus();
     move(Twips::toPixels(1920), Twips::toPixels(1965));
+    // The design's size, which Qt would otherwise cut to two thirds of a small screen now that
+    // the window may be smaller than its surface (WindowPlacement fits it to the screen).
+    resize(sizeHint());
 
     m_arrowRepeatTimer = new QTimer(this);
     m_arrowRepeatTimer->setObjectName(QStringLiteral("arrowRepeatTimer"));
     m_arrowRepeatTimer->setInterval(kArrowRepeatInterval);
     new AlarmDisplay(m_alarmPoll, m_state, m_commands, *m_alarmLamps, *m_map, *m_arrows, this);
     new NodeCountInput(*m_status, m_commands, m_dialogs, m_lock, this, this);
-    new MapDrag(*centralWidget(), *m_map, *m_panStrip, *m_tiltStrip, m_link, m_commands, m_host,
-                m_lock, m_state, this);
+    new MapDrag(*m_surface, *m_map, *m_panStrip, *m_tiltStrip, m_link, m_commands, m_host, m_lock,
+                m_state, this);
     m_openedFileDisplay = std::make_unique<WindowConfigurationDisplay>(
         *m_topBar, *m_pirGrid, *m_map, *m_mapView, m_state, m_commands.configuration(), m_host);
     m_settingsFiles = new SettingsFileCommands(*this, *m_openedFileDisplay, m_link, m_commands,
@@ -122,7 +126,7 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     // The hidden Connected item downloads too; the operator cannot reach it.
     connect(m_connectedAction, &QAction::triggered, this, [this] { m_download->download(); });
     new DirectionPad(*m_arrows, *m_arrowRepeatTimer, m_commands, *m_map, m_host, m_lock, m_state,
-                     *this, *centralWidget(), this);
+                     *this, *m_surface, this);
     connect(&m_lock, &OperatorLock::changed, this, &MainWindow::showLocks);
     // The session puts the window out of use while the setup dialog is open from the menu.
     connect(&m_state, &OperatingState::setupOpenChanged, this,
@@ -205,10 +209,12 @@ void MainWindow::attachNodeNames(NodeNames& names) {
 }
 
 void MainWindow::buildControls() {
-    auto* client = new QWidget(this);
-    // The design's size is the smallest; the window grows from there (GrowingLayout).
+    auto* client = new QWidget;
+    m_surface = client;
+    // The design's size is the surface's smallest; the window grows from there (GrowingLayout)
+    // and, on a screen too small for it, scrolls (ScrollingSurface).
     client->setMinimumSize(GrowingLayout::designSize());
-    setCentralWidget(client);
+    setCentralWidget(new ScrollingSurface(client, this));
     // The window's surface takes the focus at start and at a click on the map or the pad, so
     // that the arrow keys jog until the operator picks a control that wants them.
     client->setFocusPolicy(Qt::ClickFocus);
@@ -352,7 +358,7 @@ void MainWindow::changeEvent(QEvent* event) {
         // Disabling took the focus away; without this, activation would hand it to the first
         // text box, where the arrow keys do not jog.
         if (isEnabled() && focusWidget() == nullptr)
-            centralWidget()->setFocus();
+            m_surface->setFocus();
     }
     QMainWindow::changeEvent(event);
 }

@@ -92,6 +92,9 @@ public:
     // Comms, Look for the Board checked or not, as the operator's preference says; the item is
     // unchecked until then.
     void setLookingForBoard(bool on);
+    // The surface that holds the controls and takes the focus for the arrow keys (inside the
+    // central widget, which scrolls it on a screen too small for it).
+    QWidget* surface() const { return m_surface; }
 
 signals:
     void setupRequested();
@@ -117,6 +120,7 @@ private:
     HeadCommands& m_commands;
     AlarmPoll& m_alarmPoll;
     const OperatorLock& m_lock;
+    QWidget* m_surface = nullptr;
     TopBar* m_topBar = nullptr;
     MapWidget* m_map = nullptr;
     LimitStrip* m_panStrip = nullptr;

@@ -83,5 +83,8 @@ void WindowPlacement::restore() {
 }
 
 void WindowPlacement::save() {
+    // A maximised or full-screen window keeps the place it is put back to.
+    if (m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
     m_preferences.setValue(m_key, QRect(m_window.pos(), m_window.size()));
 }

@@ -6,9 +6,14 @@
 #include "bridge/BridgeSettings.h"
 #include "history/AlarmHistory.h"
 #include "historyview/HistoryWindow.h"
+#include "mainwindow/AlarmPreferences.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/PortDevicesDialog.h"
+#include "mainwindow/PreferencesDialog.h"
 #include "mainwindow/SetupDialog.h"
 #include "mainwindow/TrafficMonitor.h"
+#include "platform/ComPortChoices.h"
+#include "platform/SerialAdapters.h"
 #include "windowbridge/BridgeSetupDialog.h"
 #include "windowbridge/WindowMqtt.h"
 
@@ -199,6 +204,16 @@ private slots:
         clipped << clippedWhenShown(monitor);
         BridgeSetupDialog bridgeSetup(BridgeSettings{}, true);
         clipped << clippedWhenShown(bridgeSetup);
+        AlarmPreferences alarmPreferences(preferences);
+        PreferencesDialog preferencesDialog(alarmPreferences);
+        clipped << clippedWhenShown(preferencesDialog);
+        ComPortChoices portChoices(preferences);
+        const SerialAdapter adapter{QStringLiteral("usb-Maker_Serial_Adapter_A1B2C3-if00-port0"),
+                                    QStringLiteral("/dev/serial/by-id/"
+                                                   "usb-Maker_Serial_Adapter_A1B2C3-if00-port0"),
+                                    QStringLiteral("/dev/ttyUSB0")};
+        PortDevicesDialog portDevices(portChoices, {adapter});
+        clipped << clippedWhenShown(portDevices);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 };

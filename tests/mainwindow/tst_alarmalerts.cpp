@@ -167,6 +167,8 @@ private slots:
     void withoutTheServiceTheFallbackShowsIt() {
         QFETCH(bool, busRuns);
         PrivateBus bus;
+        if (busRuns)
+            QVERIFY(bus.isRunning());
         AlertBench alerts(busRuns ? bus.connect(QStringLiteral("window")) : noBus());
         pollWith(alerts.bench, "A3");
         QTRY_COMPARE(alerts.fallback.size(), 1);

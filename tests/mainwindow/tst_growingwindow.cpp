@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,8 +32,8 @@ void show(WindowBench& bench) {
 
 // Resizes the shown window so that its client area is `client` pixels, as a window manager does.
 void growClientTo(MainWindow& window, QSize client) {
-    window.resize(window.size() - window.centralWidget()->size() + client);
-    QTRY_COMPARE(window.centralWidget()->size(), client);
+    window.resize(window.size() - window.surface()->size() + client);
+    QTRY_COMPARE(window.surface()->size(), client);
 }
 
 // The map pixel whose centre lies on map unit `unit` along a side of `extent` pixels.
@@ -54,8 +56,8 @@ private slots:
         show(bench);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(bench.window.centralWidget()->size(), GrowingLayout::designSize());
-        QCOMPARE(bench.window.centralWidget()->size(), QSize(505, 459));
+        QCOMPARE(bench.window.surface()->size(), GrowingLayout::designSize());
+        QCOMPARE(bench.window.surface()->size(), QSize(505, 459));
         QCOMPARE(bench.parts.fmeNodes().geometry(), Twips::rect(360, 960, 5610, 5610));
         QCOMPARE(bench.parts.fmePanAlter().geometry(), Twips::rect(360, 720, 5610, 255));
         QCOMPARE(bench.parts.fmeTiltAlter().geometry(), Twips::rect(0, 960, 255, 5610));
@@ -159,15 +161,48 @@ private slots:
         QCOMPARE(WindowPlacement::fitted(place, screens, {505, 480}), fitted);
     }
 
-    // 1366 x 768 at a scale of 1.5 leaves 911 x 512: the window at its first place, title bar
-    // included, would end below the screen; it moves up to show the alarms and the status bar.
-    // A screen too small even for the smallest window (2x) keeps its top-left corner in reach.
-    void smallScaledScreensShowTheWholeWindowOrItsCorner() {
-        QCOMPARE(WindowPlacement::fitted({128, 131, 505, 510}, {{0, 0, 911, 512}}, {505, 510}),
-                 QRect(128, 2, 505, 510));
-        const QRect fit =
-            WindowPlacement::fitted({-50, 700, 505, 480}, {{0, 0, 683, 384}}, {505, 480});
-        QCOMPARE(fit, QRect(0, 0, 505, 480));
+    // 1366 x 768 at a scale of 1.5 leaves 911 x 512, less a desktop panel: too short for the
+    // window at its first size with its menu and title bars. The window is fitted whole onto such
+    // a screen (and onto 2x's 683 x 384), its surface then scrolls: a click on the scroll bar
+    // brings the alarm lamps and the status bar into view, and nothing is drawn smaller.
+    void aScreenTooSmallGetsTheWholeWindowAndItsSurfaceScrolls() {
+        WindowBench bench;
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
+        const QSize smallest =
+            bench.window.minimumSizeHint().expandedTo(bench.window.minimumSize());
+        const QSize frame(0, 24); // a title bar
+        for (const QRect& screen : {QRect(0, 0, 911, 480), QRect(0, 0, 683, 384)}) {
+            const QRect fit = WindowPlacement::fitted({128, 131, 505 + frame.width(), 520},
+                                                      {screen}, smallest + frame);
+            QVERIFY2(screen.contains(fit), qPrintable(QStringLiteral("%1 x %2 at %3,%4")
+                                                          .arg(fit.width())
+                                                          .arg(fit.height())
+                                                          .arg(fit.x())
+                                                          .arg(fit.y())));
+        }
+
+        bench.window.resize(505, 480 - 24);
+        auto* surface = bench.window.surface();
+        QTRY_VERIFY(surface->size() == GrowingLayout::designSize());
+        auto* scroller = qobject_cast<QScrollArea*>(bench.window.centralWidget());
+        QVERIFY(scroller);
+        QScrollBar* bar = scroller->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        // Whether `widget` shows from its top to its bottom (the vertical scroll bar takes some
+        // of the width: the surface scrolls sideways too).
+        const auto inView = [scroller](const QWidget* widget) {
+            const int top = widget->mapTo(scroller->viewport(), QPoint(0, 0)).y();
+            return top >= 0 && top + widget->height() <= scroller->viewport()->height();
+        };
+        QVERIFY(!inView(&bench.parts.stbStatus()));
+        // The scroll bar's lower arrow, pressed until the surface's foot shows.
+        for (int click = 0; click < 50 && !inView(&bench.parts.stbStatus()); ++click)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
+        QVERIFY(inView(&bench.parts.stbStatus()));
+        QVERIFY(inView(&bench.parts.fmeAlarms()));
+        QCOMPARE(bench.parts.fmeAlarms().geometry(), Twips::rect(6000, 5400, 1572, 1212));
     }
 
     // The window's size and place are kept as the operator leaves them and put back on a present
@@ -204,6 +239,25 @@ private slots:
         QVERIFY2(screen.contains(place.topLeft()),
                  qPrintable(QStringLiteral("%1,%2").arg(place.x()).arg(place.y())));
         QVERIFY(place.width() <= std::max(screen.width(), bench.window.minimumSizeHint().width()));
+    }
+
+    // Maximised, the window keeps the place it had, to be put back to at the next start.
+    void aMaximisedWindowKeepsItsNormalPlace() {
+        QTemporaryDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        WindowBench bench;
+        new WindowPlacement(bench.window, preferences, QStringLiteral("window/geometry"));
+        show(bench);
+        if (QTest::currentTestFailed())
+            return;
+        bench.window.resize(600, 560);
+        QTRY_COMPARE(preferences.value(QStringLiteral("window/geometry")).toRect().size(),
+                     QSize(600, 560));
+        bench.window.showMaximized();
+        QTRY_VERIFY(bench.window.size() != QSize(600, 560));
+        QCoreApplication::processEvents();
+        QCOMPARE(preferences.value(QStringLiteral("window/geometry")).toRect().size(),
+                 QSize(600, 560));
     }
 };
 

@@ -129,7 +129,7 @@ private slots:
             QTest::mouseRelease(button, Qt::LeftButton);
         }
         // The arrow keys, wherever they land.
-        for (QWidget* receiver : {static_cast<QWidget*>(&w), w.centralWidget(),
+        for (QWidget* receiver : {static_cast<QWidget*>(&w), w.surface(),
                                   static_cast<QWidget*>(&parts.fmeNodes())}) {
             if (!padLocked)
                 break;
@@ -284,7 +284,7 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         // The focus starts on the window's surface, not in the first text box.
-        QCOMPARE(QApplication::focusWidget(), w.centralWidget());
+        QCOMPARE(QApplication::focusWidget(), w.surface());
         QTimer& repeat = parts.timer("arrowRepeatTimer");
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(repeat.isActive());
@@ -302,7 +302,7 @@ private slots:
         // A click on the map gives the keys back to the pad.
         QTest::mouseClick(&parts.fmeNodes(), Qt::LeftButton, {},
                           QPoint(5, parts.fmeNodes().height() - 5));
-        QCOMPARE(QApplication::focusWidget(), w.centralWidget());
+        QCOMPARE(QApplication::focusWidget(), w.surface());
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
         QVERIFY(repeat.isActive());
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Up);
@@ -346,8 +346,8 @@ private slots:
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(QApplication::focusWidget(), w.centralWidget());
-        QTest::keyPress(w.centralWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), w.surface());
+        QTest::keyPress(w.surface(), Qt::Key_Right);
         QVERIFY(parts.timer("arrowRepeatTimer").isActive());
         QWidget other;
         switch (ending) {

@@ -137,8 +137,11 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QSize before = w.size();
+        QCOMPARE(w.surface()->size(), QSize(505, 459));
+        // Smaller than its first size (a small screen), the surface keeps its size and scrolls.
         w.resize(before - QSize(100, 100));
-        QCOMPARE(w.size(), before);
+        QCOMPARE(w.size(), before - QSize(100, 100));
+        QCOMPARE(w.surface()->size(), QSize(505, 459));
         w.resize(before + QSize(200, 100));
         QCOMPARE(w.size(), before + QSize(200, 100));
         const QImage icon = w.windowIcon().pixmap(32, 32).toImage();
