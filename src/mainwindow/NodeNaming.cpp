@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 
 NodeNaming::NodeNaming(MapWidget& map, NodeNames& names, UserDialogs& dialogs, QObject* parent)
     : QObject(parent)
@@ -18,6 +19,7 @@ NodeNaming::NodeNaming(MapWidget& map, NodeNames& names, UserDialogs& dialogs, Q
     , m_dialogs(dialogs) {
     // Installed after the drag's filter, so this one sees a press first.
     for (int node = NodeNames::kFirstNode; node <= NodeNames::kLastNode; ++node) {
+        m_markers[node - NodeNames::kFirstNode] = m_map.nodeMarker(node);
         m_map.nodeMarker(node)->installEventFilter(this);
         showName(node);
     }
@@ -25,11 +27,10 @@ NodeNaming::NodeNaming(MapWidget& map, NodeNames& names, UserDialogs& dialogs, Q
 }
 
 int NodeNaming::nodeOf(const QObject* marker) const {
-    for (int node = NodeNames::kFirstNode; node <= NodeNames::kLastNode; ++node) {
-        if (m_map.nodeMarker(node) == marker)
-            return node;
-    }
-    return -1;
+    const auto found = std::find(m_markers.begin(), m_markers.end(), marker);
+    return found == m_markers.end()
+               ? -1
+               : NodeNames::kFirstNode + static_cast<int>(found - m_markers.begin());
 }
 
 bool NodeNaming::eventFilter(QObject* watched, QEvent* event) {

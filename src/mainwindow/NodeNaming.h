@@ -1,9 +1,11 @@
 #pragma once
 
+#include "session/NodeNames.h"
+
 #include <QObject>
+#include <array>
 
 class MapWidget;
-class NodeNames;
 class QMenu;
 class UserDialogs;
 
@@ -33,4 +35,7 @@ private:
     NodeNames& m_names;
     UserDialogs& m_dialogs;
     QMenu* m_menu = nullptr;
+    // The markers filtered, kept apart from the map: the filter also sees the markers' last
+    // events while the map itself is being destroyed, when it must not be asked for them.
+    std::array<const QObject*, NodeNames::kLastNode - NodeNames::kFirstNode + 1> m_markers{};
 };
