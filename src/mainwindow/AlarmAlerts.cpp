@@ -3,6 +3,7 @@
 #include "AlarmPreferences.h"
 #include "DesktopNotifier.h"
 #include "LastAlarmMark.h"
+#include "link/NodeIndex.h"
 
 #include <QApplication>
 #include <QTime>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kFirstAlarmNode = 9; // input n's alarm node is 8 + n
 // Until the operator turns to the window: it flashes in the task bar and asks for attention.
 constexpr int kUntilActivated = 0;
 
@@ -36,7 +36,7 @@ QString AlarmAlerts::summary(int input) {
 QString AlarmAlerts::body(int input) const {
     if (input < 1)
         return QStringLiteral("A PIR input reported an alarm, but its number could not be read.");
-    const int node = kFirstAlarmNode - 1 + input;
+    const int node = NodeIndex::kFirstAlarmNode - 1 + input;
     const QString name = m_nodeName ? m_nodeName(node) : QString();
     const QString nodeText = name.isEmpty()
                                  ? QStringLiteral("alarm node %1").arg(node)

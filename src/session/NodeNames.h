@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/NodeIndex.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -13,8 +15,8 @@ class NodeNames final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kFirstNode = 0;
-    static constexpr int kLastNode = 14;
+    static constexpr int kFirstNode = NodeIndex::kHome;
+    static constexpr int kLastNode = NodeIndex::kSweepEnd2;
     static constexpr qsizetype kMaxLength = 40;
 
     explicit NodeNames(QSettings& settings, QObject* parent = nullptr);
