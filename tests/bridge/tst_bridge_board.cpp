@@ -119,11 +119,15 @@ private slots:
         BridgedBoard board(m_broker, QStringLiteral("arrival"));
         QVERIFY(board.open());
         QVERIFY(board.run());
-        // From here on no poll reads the port: only the report's arrival can publish it.
-        board.boardSession->alarmPoll().pause();
         MqttWatcher watcher;
         QVERIFY(watcher.start(m_broker.port(), board.base + QStringLiteral("alarm/3")));
-        QVERIFY(watcher.waitFor(QStringLiteral("1 %1alarm/3 OFF").arg(board.base), kArrivalMs));
+        // The bridge's OFF, retained or (when the watcher was there first) live.
+        const QString off = board.base + QStringLiteral("alarm/3 OFF");
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.lines().contains(QStringLiteral("1 ") + off) ||
+                                     watcher.lines().contains(QStringLiteral("0 ") + off),
+                                 kArrivalMs);
+        // From here on no poll reads the port: only the report's arrival can publish it.
+        board.boardSession->alarmPoll().pause();
         board.simulator.control(QStringLiteral("pir 3 on"));
         QVERIFY(watcher.waitFor(QStringLiteral("0 %1alarm/3 ON").arg(board.base), kArrivalMs));
         // The display is the poll's: it has not begun.
