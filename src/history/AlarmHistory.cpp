@@ -16,6 +16,11 @@ AlarmHistory::AlarmHistory(QString databasePath, QSettings& settings, Now now, Q
     , m_settings(settings)
     , m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); })) {
     m_thread.setObjectName(QStringLiteral("alarm history"));
+}
+
+void AlarmHistory::open() {
+    if (m_recorder)
+        return;
     m_recorder = new EventRecorder(m_path);
     m_recorder->moveToThread(&m_thread);
     connect(m_recorder, &EventRecorder::recordingStopped, this, [this](const QString& reason) {
@@ -35,6 +40,8 @@ AlarmHistory::AlarmHistory(QString databasePath, QSettings& settings, Now now, Q
 }
 
 AlarmHistory::~AlarmHistory() {
+    if (!m_recorder)
+        return;
     handOver();
     QMetaObject::invokeMethod(
         m_recorder, [recorder = m_recorder] { recorder->close(); }, Qt::BlockingQueuedConnection);
@@ -44,6 +51,7 @@ AlarmHistory::~AlarmHistory() {
 }
 
 void AlarmHistory::post(Job job) {
+    open();
     m_pending.append(std::move(job));
     if (m_pending.size() == 1)
         QMetaObject::invokeMethod(this, &AlarmHistory::handOver, Qt::QueuedConnection);
@@ -122,6 +130,8 @@ QDateTime AlarmHistory::removalCutoff(int days) const {
 }
 
 void AlarmHistory::waitUntilWritten() {
+    if (!m_recorder)
+        return;
     handOver();
     QMetaObject::invokeMethod(
         m_recorder, [] {}, Qt::BlockingQueuedConnection);

@@ -14,7 +14,8 @@ class QSettings;
 
 // The alarm history as the window sees it. What the alarm display does is stamped with the
 // time here and handed to the recorder on a thread of its own, so opening, writing, waiting
-// for a lock or a slow disk never holds up the poll. Problems are collected as notices for the
+// for a lock or a slow disk never holds up the poll. The file is opened (and the thread, the
+// database driver and SQLite started) only when first needed, not at the program's start. Problems are collected as notices for the
 // operator (each said once); the retention age is kept in the platform's settings store.
 class AlarmHistory final : public QObject {
     Q_OBJECT
@@ -23,13 +24,17 @@ public:
     using Now = std::function<QDateTime()>;
     static constexpr int kDefaultRetentionDays = 365;
 
-    // Starts recording into `databasePath`; `settings` keeps the retention age.
+    // Records into `databasePath` from the first event on; `settings` keeps the retention age.
     AlarmHistory(QString databasePath, QSettings& settings, Now now = {},
                  QObject* parent = nullptr);
     // Waits until everything handed over is written.
     ~AlarmHistory() override;
 
     const QString& databasePath() const { return m_path; }
+    // Opens the file on the recording thread unless that is done: updates an older layout,
+    // moves a damaged file aside and removes events older than the retention age. The first
+    // event and every other call below do it; the history window does it before it reads.
+    void open();
 
     void alarmReported(int input);
     void relaysApplied(bool relay1, bool relay2);

@@ -4,6 +4,8 @@
 #include "HistorySchema.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@ namespace {
 // Long enough to ride out another copy's write, short enough that a file held for good is
 // reported soon. Waiting happens on the recording thread, never on the window's.
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kLockedRetryMs = 20;
 
 QString uniqueConnectionName() {
     static QAtomicInt counter;
@@ -86,7 +89,16 @@ bool HistoryDatabase::open(Purpose purpose) {
         return fail(QStringLiteral("the folder %1 cannot be created.").arg(folder));
     if (QFileInfo::exists(m_path) && !QFileInfo(m_path).isFile())
         return fail(QStringLiteral("%1 is not a regular file.").arg(m_path));
-    if (prepareForRecording())
+    // Two copies that open a new file at the same moment (two bridges' first alarms) can find
+    // it locked at once, without SQLite's wait: the one switching it to WAL would otherwise
+    // wait on the other, which waits on it. Trying again resolves it.
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    while (!prepareForRecording()) {
+        if (!m_locked || deadline.hasExpired())
+            break;
+        QThread::msleep(kLockedRetryMs);
+    }
+    if (m_failure.isEmpty())
         return true;
     if (m_damaged && moveDamagedFileAside())
         return prepareForRecording();
@@ -94,16 +106,19 @@ bool HistoryDatabase::open(Purpose purpose) {
 }
 
 bool HistoryDatabase::prepareForRecording() {
+    m_locked = false;
     if (!openConnection())
         return false;
     QSqlQuery query(m_db);
     const auto queryFailed = [&] {
         m_failure = HistoryFailure::describe(query.lastError(), m_path);
         m_damaged = HistoryFailure::kindOf(query.lastError()) == HistoryFailure::Kind::Damaged;
+        m_locked = HistoryFailure::kindOf(query.lastError()) == HistoryFailure::Kind::Locked;
         m_db.close();
         return false;
     };
     m_damaged = false;
+    m_failure.clear();
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next())
         return queryFailed();
     // FULL: every commit reaches the disk, so a power cut loses at most the end of the event
@@ -128,6 +143,7 @@ bool HistoryDatabase::prepareForRecording() {
     if (!HistorySchema::migrate(m_db, version, &error)) {
         m_failure = HistoryFailure::describe(error, m_path);
         m_damaged = HistoryFailure::kindOf(error) == HistoryFailure::Kind::Damaged;
+        m_locked = HistoryFailure::kindOf(error) == HistoryFailure::Kind::Locked;
         m_db.close();
         return false;
     }

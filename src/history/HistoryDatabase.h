@@ -43,4 +43,5 @@ private:
     QString m_failure;
     QString m_movedAside;
     bool m_damaged = false; // the last failure was a damaged file
+    bool m_locked = false;  // the last failure was another copy's lock
 };

@@ -1,13 +1,14 @@
 #include "HistoryWindow.h"
 
 #include "EventListModel.h"
-#include "EventsPerDayChart.h"
+#include "DayChart.h"
 #include "dialogs/UserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "history/EventCsv.h"
 #include "history/EventQuery.h"
 #include "history/HistoryDatabase.h"
 #include "platform/ProductInfo.h"
+#include "platform/ProgramModule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,15 +56,17 @@ HistoryWindow::HistoryWindow(AlarmHistory& history, UserDialogs& dialogs, QWidge
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(false);
-    m_chart = named(new EventsPerDayChart, "chtHistory");
-    m_chart->setMinimumHeight(200);
+    m_chartPlace = named(new QWidget, "chtHistoryPlace");
+    m_chartPlace->setMinimumHeight(200);
+    new QVBoxLayout(m_chartPlace);
+    m_chartPlace->layout()->setContentsMargins(0, 0, 0, 0);
     m_problem = named(new QLabel, "lblHistoryProblem");
     m_problem->setWordWrap(true);
     m_problem->hide();
 
     auto* splitter = new QSplitter(Qt::Vertical);
     splitter->addWidget(m_table);
-    splitter->addWidget(m_chart);
+    splitter->addWidget(m_chartPlace);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
@@ -176,7 +179,29 @@ bool HistoryWindow::mayRemoveEventsBefore(const QDateTime& cutoff, int days) {
 
 void HistoryWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_chartPlace->layout()->count())
+        makeChart();
+    // The history is opened when first needed: a file of an older layout is updated before it
+    // is read here.
+    m_history.open();
+    m_history.waitUntilWritten();
     refresh();
+}
+
+void HistoryWindow::makeChart() {
+    ProgramModule module(QStringLiteral("orvane-history-chart"));
+    if (auto* charts = module.load<DayChartModule>()) {
+        m_chart = charts->createChart(m_chartPlace);
+        named(m_chart->widget(), "chtHistory");
+        m_chartPlace->layout()->addWidget(m_chart->widget());
+        return;
+    }
+    auto* problem = named(new QLabel(QStringLiteral("The chart cannot be shown: %1")
+                                         .arg(module.errorString())),
+                          "lblChartProblem");
+    problem->setWordWrap(true);
+    problem->setAlignment(Qt::AlignCenter);
+    m_chartPlace->layout()->addWidget(problem);
 }
 
 HistoryFilter HistoryWindow::currentFilter() const {
@@ -216,9 +241,9 @@ void HistoryWindow::refresh() {
     }
     const QDate to = filter.until.value_or(QDate::currentDate());
     const QDate from = filter.since.value_or(to.addDays(1 - kChartDaysWithoutRange));
-    m_chart->show(readable ? m_query->countsPerDay(filter, from, to)
-                           : QMap<QDate, EventQuery::PerInput>{},
-                  from, to);
+    if (m_chart)
+        m_chart->show(readable ? m_query->countsPerDay(filter, from, to) : DayChart::Counts{},
+                      from, to);
 }
 
 void HistoryWindow::exportShownRows() {

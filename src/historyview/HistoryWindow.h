@@ -8,7 +8,7 @@
 class AlarmHistory;
 class EventListModel;
 class EventQuery;
-class EventsPerDayChart;
+class DayChart;
 class HistoryDatabase;
 class QCheckBox;
 class QComboBox;
@@ -43,6 +43,7 @@ protected:
 private:
     QWidget* buildFilterBar();
     QWidget* buildFooter();
+    void makeChart();
     void exportShownRows();
     // A shorter retention age takes effect only once the operator agreed to lose the events
     // it removes; a No puts the age back.
@@ -60,7 +61,10 @@ private:
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QTableView* m_table = nullptr;
-    EventsPerDayChart* m_chart = nullptr;
+    // Holds the day chart, made when the window is first shown (its module is loaded then), or
+    // what kept it from being made.
+    QWidget* m_chartPlace = nullptr;
+    DayChart* m_chart = nullptr;
     QLabel* m_problem = nullptr;
     QSpinBox* m_retention = nullptr;
     QTimer* m_followTimer = nullptr;

@@ -13,8 +13,7 @@ EventsPerDayChart::EventsPerDayChart(QWidget* parent)
     chart()->setMargins(QMargins(4, 4, 4, 4));
 }
 
-void EventsPerDayChart::show(const QMap<QDate, EventQuery::PerInput>& counts, QDate from,
-                             QDate to) {
+void EventsPerDayChart::show(const Counts& counts, QDate from, QDate to) {
     QChart* drawn = chart();
     drawn->removeAllSeries();
     for (QAbstractAxis* axis : drawn->axes())
@@ -31,7 +30,7 @@ void EventsPerDayChart::show(const QMap<QDate, EventQuery::PerInput>& counts, QD
     int highest = 0;
     for (QDate day = from; day <= to; day = day.addDays(1)) {
         days.append(QString::number(day.day()));
-        const EventQuery::PerInput count = counts.value(day, EventQuery::PerInput{});
+        const std::array<int, 4> count = counts.value(day, std::array<int, 4>{});
         for (int input = 0; input < 4; ++input) {
             perInput[input]->append(count[input]);
             highest = std::max(highest, count[input]);
