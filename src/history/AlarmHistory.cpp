@@ -101,7 +101,12 @@ void AlarmHistory::testAlarmRaised(int input) {
 }
 
 void AlarmHistory::displayEnded() {
+    // A display that handed nothing over has nothing to end: the quiet polls of a session
+    // without alarms never open the file.
+    const bool handedOver = m_displayInputs != 0 || m_displayIsTest || m_displayRelays;
     forgetDisplay();
+    if (!handedOver)
+        return;
     const QDateTime at = m_now();
     post([at](EventRecorder& recorder) { recorder.displayEnded(at); });
 }

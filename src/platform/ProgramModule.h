@@ -7,14 +7,14 @@
 // A part of the program kept in a module of its own, a shared library loaded the first time it
 // is needed, so that starting the program does not pay for the libraries that part pulls in
 // (Qt Charts and the OpenGL below it). Modules live in the folder
-// kFolderFromPrograms names relative to the programs: lib/orvane-controller beside bin/ in the
-// build tree as in an installation. Qt's loader refuses a module built against another Qt or
+// kFolderFromPrograms names relative to the programs: lib/orvane-controller/modules beside bin/ in
+// the build tree as in an installation. Qt's loader refuses a module built against another Qt or
 // compiler, with a reason, instead of crashing on it.
 //
 // A loaded module stays loaded until the program ends (what it created may outlive its user).
 class ProgramModule {
 public:
-    static constexpr const char* kFolderFromPrograms = "../lib/orvane-controller";
+    static constexpr const char* kFolderFromPrograms = "../lib/orvane-controller/modules";
 
     // `baseName` is the module's file name without "lib" and ".so".
     explicit ProgramModule(const QString& baseName);
