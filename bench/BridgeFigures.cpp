@@ -11,6 +11,7 @@
 #include "link/DeviceLink.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
+#include "mqttclient/MqttClient.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/BoardSession.h"
@@ -119,7 +120,7 @@ void windowDuringFlood(const MosquittoBroker& broker) {
     head.setNodeReached([&live](int node) { live.window().showHeadAtNode(node); });
     MqttBridge bridge(
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("window"))).settings, head,
-        BridgeClientId::forDevice(live.simulator.devicePath()));
+        BridgeClientId::forDevice(live.simulator.devicePath()), &MqttClient::make);
     bridge.start();
     while (bridge.state() != MqttClient::State::Connected)
         runEventLoop(std::chrono::milliseconds(10));
@@ -169,7 +170,8 @@ void bridgeFigures() {
     HeadlessService session(board);
     const BridgeSettings settings =
         *BridgeConfigFile::parse(broker.bridgeConfig(QStringLiteral("bench"))).settings;
-    MqttBridge bridge(settings, session.head(), BridgeClientId::forDevice(simulator.devicePath()));
+    MqttBridge bridge(settings, session.head(), BridgeClientId::forDevice(simulator.devicePath()),
+                      &MqttClient::make);
     bridge.start();
     session.start();
     while (bridge.state() != MqttClient::State::Connected)

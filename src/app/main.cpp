@@ -12,8 +12,8 @@
 #include "mainwindow/DesktopNotifier.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/ComPortChoices.h"
 #include "mainwindow/WindowPlacement.h"
+#include "platform/ComPortChoices.h"
 #include "platform/CommandLine.h"
 #include "platform/EventPump.h"
 #include "platform/ProductInfo.h"
@@ -121,7 +121,7 @@ int main(int argc, char* argv[]) {
     session.usePortChoices(portChoices, kSerialByIdFolder);
     session.board().recordAlarmsIn(history);
     AlarmPreferences alarmPreferences(preferences);
-    DesktopNotifier notifier(QDBusConnection::sessionBus());
+    DesktopNotifier notifier([] { return QDBusConnection::sessionBus(); });
     NodeNames nodeNames(preferences);
     QObject::connect(&port, &QtSerialPort::bytesArrived, &session.board().alarmArrivals(),
                      &AlarmArrivals::bytesArrived);

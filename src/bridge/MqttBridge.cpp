@@ -27,16 +27,15 @@ QByteArray availability(bool available) {
 } // namespace
 
 MqttBridge::MqttBridge(const BridgeSettings& settings, AbstractRemoteHead& head,
-                       const QString& clientId, QObject* parent)
+                       const QString& clientId, const MqttConnectionMaker& makeConnection,
+                       QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_topics(settings.prefix, settings.head)
     , m_head(head)
-    , m_client(settings, m_topics, clientId, m_queue) {
+    , m_client(makeConnection(settings, m_topics, clientId, m_queue, *this)) {
     m_positionTimer.setSingleShot(true);
     connect(&m_positionTimer, &QTimer::timeout, this, &MqttBridge::publishPendingPosition);
-    connect(&m_client, &MqttClient::stateChanged, this, &MqttBridge::onClientState);
-    connect(&m_client, &MqttClient::commandsWaiting, this, &MqttBridge::takeNextCommand);
     connect(&m_overflowReport, &QTimer::timeout, this, &MqttBridge::reportOverflows);
     m_overflowReport.start(kOverflowReport);
     connect(&head, &AbstractRemoteHead::alarmChanged, this,
@@ -50,30 +49,39 @@ MqttBridge::MqttBridge(const BridgeSettings& settings, AbstractRemoteHead& head,
     });
     connect(&head, &AbstractRemoteHead::positionChanged, this, &MqttBridge::onPosition);
     connect(&head, &AbstractRemoteHead::boardAvailable, this, [this](bool available) {
-        m_client.publish(m_topics.availability(), availability(available), true);
+        m_client->publish(m_topics.availability(), availability(available), true);
     });
 }
 
+// The connection goes first: it tells this object until its network thread has ended.
+MqttBridge::~MqttBridge() {
+    m_client.reset();
+}
+
 QString MqttBridge::start() {
-    return m_client.start();
+    return m_client->start();
 }
 
 void MqttBridge::stop() {
-    m_client.stop();
+    m_client->stop(kStopWait);
 }
 
-void MqttBridge::onClientState(MqttClient::State state, const QString& detail) {
-    if (state == MqttClient::State::Connected) {
-        m_client.publish(m_topics.availability(), availability(m_head.isBoardAvailable()), true);
+void MqttBridge::commandsWaiting() {
+    takeNextCommand();
+}
+
+void MqttBridge::connectionStateChanged(MqttConnection::State state, const QString& detail) {
+    if (state == MqttConnection::State::Connected) {
+        m_client->publish(m_topics.availability(), availability(m_head.isBoardAvailable()), true);
         for (const HomeAssistantDiscovery::Message& message :
              HomeAssistantDiscovery::messages(m_settings))
-            m_client.publish(message.topic, message.payload, true);
+            m_client->publish(message.topic, message.payload, true);
         // Without names, a select left from an earlier run is removed.
         if (const auto preset = HomeAssistantDiscovery::presetMessage(m_settings);
             preset && preset->payload.isEmpty())
-            m_client.publish(preset->topic, preset->payload, true);
+            m_client->publish(preset->topic, preset->payload, true);
         for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
-            m_client.publish(it.key(), it.value(), true);
+            m_client->publish(it.key(), it.value(), true);
     }
     emit stateChanged(state, detail);
 }
@@ -82,13 +90,13 @@ void MqttBridge::setNodeNames(const QMap<int, QString>& names) {
     if (names == m_settings.nodeNames)
         return;
     m_settings.nodeNames = names;
-    if (m_client.state() == MqttClient::State::Connected)
+    if (m_client->state() == MqttConnection::State::Connected)
         publishPresets();
 }
 
 void MqttBridge::publishPresets() {
     if (const auto preset = HomeAssistantDiscovery::presetMessage(m_settings))
-        m_client.publish(preset->topic, preset->payload, true);
+        m_client->publish(preset->topic, preset->payload, true);
 }
 
 void MqttBridge::takeNextCommand() {
@@ -131,18 +139,18 @@ void MqttBridge::takeNextCommand() {
 }
 
 void MqttBridge::refuse(const QString& reason) {
-    m_client.publish(m_topics.refused(), reason.toUtf8(), false);
+    m_client->publish(m_topics.refused(), reason.toUtf8(), false);
     emit commandRefused(reason);
 }
 
 void MqttBridge::reportOverflows() {
-    const quint64 overflows = m_client.overflowCount();
+    const quint64 overflows = m_client->overflowCount();
     if (overflows != m_overflowsReported)
         emit commandRefused(QStringLiteral("%1 commands: more than %2 waiting, not carried out")
                                 .arg(overflows - m_overflowsReported)
                                 .arg(kQueueCapacity));
     m_overflowsReported = overflows;
-    const quint64 oversized = m_client.oversizeCount();
+    const quint64 oversized = m_client->oversizeCount();
     if (oversized != m_oversizedReported)
         emit commandRefused(QStringLiteral("%1 messages longer than any command, not carried out")
                                 .arg(oversized - m_oversizedReported));
@@ -153,7 +161,7 @@ void MqttBridge::publishState(const QString& topic, const QByteArray& payload) {
     if (m_states.value(topic) == payload && m_states.contains(topic))
         return;
     m_states.insert(topic, payload);
-    m_client.publish(topic, payload, true);
+    m_client->publish(topic, payload, true);
 }
 
 void MqttBridge::onPosition(std::optional<QPoint> position) {

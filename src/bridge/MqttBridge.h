@@ -3,13 +3,14 @@
 #include "BridgeSettings.h"
 #include "BridgeTopics.h"
 #include "CommandQueue.h"
-#include "MqttClient.h"
+#include "MqttConnection.h"
 
 #include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QPoint>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 class AbstractRemoteHead;
@@ -20,7 +21,7 @@ class AbstractRemoteHead;
 // the board ("online" while it answers); carries out the commands from the broker on this (the
 // link's) thread, one per turn of the event loop so the window stays responsive, and publishes each
 // refusal with its reason.
-class MqttBridge final : public QObject {
+class MqttBridge final : public QObject, private MqttConnection::Listener {
     Q_OBJECT
 
 public:
@@ -30,11 +31,16 @@ public:
     // most this often.
     static constexpr std::chrono::seconds kOverflowReport{1};
 
-    // `clientId` names the bridge at the broker (see BridgeClientId).
-    MqttBridge(const BridgeSettings& settings, AbstractRemoteHead& head, const QString& clientId,
-               QObject* parent = nullptr);
+    // How long stop() waits for the broker to take "offline".
+    static constexpr std::chrono::seconds kStopWait{2};
 
-    // See MqttClient::start.
+    // `clientId` names the bridge at the broker (see BridgeClientId); its connection is made
+    // by `makeConnection`.
+    MqttBridge(const BridgeSettings& settings, AbstractRemoteHead& head, const QString& clientId,
+               const MqttConnectionMaker& makeConnection, QObject* parent = nullptr);
+    ~MqttBridge() override;
+
+    // See MqttConnection::start.
     QString start();
     // "offline" (retained) and a clean disconnect.
     void stop();
@@ -43,17 +49,18 @@ public:
     // at once (and at every later connection).
     void setNodeNames(const QMap<int, QString>& names);
 
-    MqttClient::State state() const { return m_client.state(); }
-    const MqttClient& client() const { return m_client; }
+    MqttConnection::State state() const { return m_client->state(); }
+    const MqttConnection& client() const { return *m_client; }
 
 signals:
     // For the status bar or the service's log; `detail` never holds the password.
-    void stateChanged(MqttClient::State state, const QString& detail);
+    void stateChanged(MqttConnection::State state, const QString& detail);
     // A command was refused, with its reason (also published on the refused topic).
     void commandRefused(const QString& reason);
 
 private:
-    void onClientState(MqttClient::State state, const QString& detail);
+    void connectionStateChanged(MqttConnection::State state, const QString& detail) override;
+    void commandsWaiting() override;
     void publishPresets();
     void takeNextCommand();
     void refuse(const QString& reason);
@@ -68,7 +75,7 @@ private:
     BridgeTopics m_topics;
     AbstractRemoteHead& m_head;
     CommandQueue m_queue{kQueueCapacity};
-    MqttClient m_client;
+    std::unique_ptr<MqttConnection> m_client;
     QMap<QString, QByteArray> m_states;
     bool m_takingScheduled = false;
     std::optional<QByteArray> m_pendingPosition;

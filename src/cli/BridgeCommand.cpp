@@ -8,6 +8,7 @@
 #include "bridge/MqttBridge.h"
 #include "history/AlarmHistory.h"
 #include "history/HistoryLocation.h"
+#include "mqttclient/MqttClient.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "platform/TerminationSignals.h"
@@ -39,17 +40,17 @@ int fail(int code, const QString& text) {
     return code;
 }
 
-QString stateWord(MqttClient::State state) {
+QString stateWord(MqttConnection::State state) {
     switch (state) {
-    case MqttClient::State::Stopped:
+    case MqttConnection::State::Stopped:
         return QStringLiteral("stopped");
-    case MqttClient::State::Connecting:
+    case MqttConnection::State::Connecting:
         return QStringLiteral("connecting");
-    case MqttClient::State::Connected:
+    case MqttConnection::State::Connected:
         return QStringLiteral("connected");
-    case MqttClient::State::Refused:
+    case MqttConnection::State::Refused:
         return QStringLiteral("refused");
-    case MqttClient::State::HeldByOther:
+    case MqttConnection::State::HeldByOther:
         return QStringLiteral("held by another bridge");
     }
     return {};
@@ -136,12 +137,13 @@ int run(const QStringList& arguments) {
     QObject::connect(&port, &QtSerialPort::bytesArrived, &board.alarmArrivals(),
                      &AlarmArrivals::bytesArrived);
     HeadlessService session(board);
-    MqttBridge bridge(*config.settings, session.head(), BridgeClientId::forDevice(device));
+    MqttBridge bridge(*config.settings, session.head(), BridgeClientId::forDevice(device),
+                      &MqttClient::make);
     QObject::connect(&bridge, &MqttBridge::stateChanged,
-                     [](MqttClient::State state, const QString& detail) {
+                     [](MqttConnection::State state, const QString& detail) {
                          log(QStringLiteral("mqtt %1: %2").arg(stateWord(state), detail));
                          // Two bridges for one head would each publish it: this one stops.
-                         if (state == MqttClient::State::HeldByOther)
+                         if (state == MqttConnection::State::HeldByOther)
                              QCoreApplication::exit(kHeadHeldByOther);
                      });
     QObject::connect(&bridge, &MqttBridge::commandRefused,

@@ -18,9 +18,9 @@ constexpr int kServerDecidesTimeout = -1;
 
 } // namespace
 
-DesktopNotifier::DesktopNotifier(QDBusConnection bus, Fallback fallback, QObject* parent)
+DesktopNotifier::DesktopNotifier(BusOpener openBus, Fallback fallback, QObject* parent)
     : QObject(parent)
-    , m_bus(std::move(bus))
+    , m_openBus(std::move(openBus))
     , m_fallback(std::move(fallback)) {
     if (!m_fallback)
         m_fallback = [this](const QString& summary, const QString& body) {
@@ -29,7 +29,9 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, Fallback fallback, QObject
 }
 
 void DesktopNotifier::notify(const QString& summary, const QString& body) {
-    if (!m_bus.isConnected()) {
+    if (!m_bus)
+        m_bus = m_openBus();
+    if (!m_bus->isConnected()) {
         m_fallback(summary, body);
         return;
     }
@@ -38,7 +40,7 @@ void DesktopNotifier::notify(const QString& summary, const QString& body) {
     const QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(kCriticalUrgency)}};
     call << ProductInfo::productName() << uint(0) << QStringLiteral("dialog-warning") << summary
          << body << QStringList() << hints << kServerDecidesTimeout;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, summary, body] {
         watcher->deleteLater();
         if (watcher->isError())

@@ -52,8 +52,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QTimer>
 
 namespace {
@@ -64,21 +62,6 @@ template <typename Widget> Widget* placed(Widget* widget, const char* name, QRec
     widget->setObjectName(QLatin1StringView(name));
     widget->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     return widget;
-}
-
-// The program's icon, drawn from its SVG at the sizes window managers ask for.
-QIcon programIcon() {
-    QSvgRenderer renderer(QStringLiteral(":/orvane-controller.svg"));
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap picture(side, side);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(picture);
-    }
-    return icon;
 }
 
 } // namespace
@@ -98,7 +81,9 @@ MainWindow::MainWindow(DeviceLink& link, UserDialogs& dialogs, MapHost& host, Op
     setWindowTitle(ProductInfo::productName() + QStringLiteral(" - ") + ProductInfo::webAddress());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(programIcon());
+    // Drawn from its SVG (by Qt's SVG icon engine, loaded here) at the sizes window managers
+    // ask for.
+    setWindowIcon(QIcon(QStringLiteral(":/orvane-controller.svg")));
     QFont bold = font();
     bold.setPointSizeF(8.25);
     bold.setBold(true);

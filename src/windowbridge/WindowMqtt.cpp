@@ -7,6 +7,7 @@
 #include "bridge/MqttBridge.h"
 #include "mainwindow/DesktopProgram.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/ProgramModule.h"
 #include "session/NodeNames.h"
 #include "session/OperatingState.h"
 
@@ -24,16 +25,16 @@ namespace {
 
 const QString kEnabledKey = QStringLiteral("mqtt/enabled");
 
-QString stateText(MqttClient::State state, const QString& detail) {
+QString stateText(MqttConnection::State state, const QString& detail) {
     switch (state) {
-    case MqttClient::State::Connected:
-    case MqttClient::State::Connecting:
+    case MqttConnection::State::Connected:
+    case MqttConnection::State::Connecting:
         return QStringLiteral("MQTT: %1").arg(detail);
-    case MqttClient::State::Refused:
+    case MqttConnection::State::Refused:
         return QStringLiteral("MQTT refused: %1").arg(detail);
-    case MqttClient::State::HeldByOther:
+    case MqttConnection::State::HeldByOther:
         return QStringLiteral("MQTT stopped: %1").arg(detail);
-    case MqttClient::State::Stopped:
+    case MqttConnection::State::Stopped:
         break;
     }
     return QStringLiteral("MQTT: off");
@@ -107,11 +108,19 @@ void WindowMqtt::startBridge() {
     BridgeSettings settings = *config.settings;
     if (m_nodeNames)
         settings.nodeNames = m_nodeNames->all();
+    // The connection's libraries (libmosquitto, TLS) are loaded the first time the bridge is on.
+    ProgramModule module(QStringLiteral("orvane-mqtt-client"));
+    MqttConnectionModule* connections = module.load<MqttConnectionModule>();
+    if (!connections) {
+        showState(QStringLiteral("MQTT not started: %1").arg(module.errorString()));
+        return;
+    }
     // Named after the board's device, as the service for that board would be.
-    m_bridge =
-        std::make_unique<MqttBridge>(settings, m_head, BridgeClientId::forDevice(m_port.device()));
+    m_bridge = std::make_unique<MqttBridge>(
+        settings, m_head, BridgeClientId::forDevice(m_port.device()),
+        [connections](auto&&... arguments) { return connections->makeConnection(arguments...); });
     connect(m_bridge.get(), &MqttBridge::stateChanged, this,
-            [this](MqttClient::State state, const QString& detail) {
+            [this](MqttConnection::State state, const QString& detail) {
                 showState(stateText(state, detail));
             });
     m_head.announce();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "bridge/MqttClient.h"
 #include "bridge/RemoteHead.h"
 
 #include <QObject>

@@ -75,21 +75,25 @@ class TestCommandLine : public QObject {
 
 private slots:
     // Start-up loads what the setup dialog needs and nothing of what comes later: the chart
-    // library is loaded with the history window, the history database at the first alarm.
-    void startLoadsNeitherTheChartNorTheHistoryDatabase() {
+    // library is loaded with the history window, the MQTT client library when the bridge is
+    // turned on, the history database at the first alarm.
+    void startLoadsNeitherTheChartNorMqttNorTheHistoryDatabase() {
         QTemporaryDir home;
-        const Run start = run({QStringLiteral("--check-start")},
-                              {{QStringLiteral("LD_DEBUG"), QStringLiteral("files")},
-                               {QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data"))},
-                               {QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config"))}},
-                              home.path());
+        const Run start =
+            run({QStringLiteral("--check-start")},
+                {{QStringLiteral("LD_DEBUG"), QStringLiteral("files")},
+                 {QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data"))},
+                 {QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config"))}},
+                home.path());
         QCOMPARE(start.exitCode, 0);
         QVERIFY2(start.err.contains(u"libQt6Widgets"), qPrintable(start.err.left(2000)));
         static const QRegularExpression later(
-            QStringLiteral(R"(libQt6Charts|libQt6OpenGLWidgets|orvane-history-chart|libqsqlite|libsqlite3)"));
+            QStringLiteral(R"(libQt6Charts|libQt6OpenGLWidgets|orvane-history-chart|libmosquitto|)"
+                           R"(libssl|orvane-mqtt-client|libqsqlite|libsqlite3)"));
         const QRegularExpressionMatch found = later.match(start.err);
         QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
-        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("data/orvane-controller/alarm-history.sqlite"))));
+        QVERIFY(!QFile::exists(
+            home.filePath(QStringLiteral("data/orvane-controller/alarm-history.sqlite"))));
     }
 
     void helpListsEveryOption() {

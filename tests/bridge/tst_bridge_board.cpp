@@ -11,6 +11,7 @@
 #include "bridge/MqttBridge.h"
 #include "link/Command.h"
 #include "link/DeviceLink.h"
+#include "mqttclient/MqttClient.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/BoardSession.h"
@@ -62,8 +63,8 @@ struct BridgedBoard {
     bool run(const QMap<int, QString>& nodeNames = {}) {
         BridgeSettings settings = *BridgeConfigFile::parse(m_broker.bridgeConfig(m_head)).settings;
         settings.nodeNames = nodeNames;
-        bridge = std::make_unique<MqttBridge>(settings, session->head(),
-                                              QStringLiteral("orvane-test-") + m_head);
+        bridge = std::make_unique<MqttBridge>(
+            settings, session->head(), QStringLiteral("orvane-test-") + m_head, &MqttClient::make);
         session->head().announce();
         if (!bridge->start().isEmpty())
             return false;

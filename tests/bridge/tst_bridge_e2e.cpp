@@ -11,6 +11,7 @@
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
+#include "mqttclient/MqttClient.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
 #include "session/BoardSession.h"
@@ -326,7 +327,7 @@ private slots:
         const BridgeConfigFile::Reading reading = BridgeConfigFile::parse(config);
         QVERIFY(reading.settings);
         MqttBridge bridge(*reading.settings, session.head(),
-                          BridgeClientId::forDevice(simulator.devicePath()));
+                          BridgeClientId::forDevice(simulator.devicePath()), &MqttClient::make);
         QSignalSpy states(&bridge, &MqttBridge::stateChanged);
         QCOMPARE(bridge.start(), QString());
         QVERIFY(states.wait(kArrivalMs));

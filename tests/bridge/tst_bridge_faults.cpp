@@ -9,6 +9,7 @@
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
+#include "mqttclient/MqttClient.h"
 #include "platform/EventPump.h"
 #include "platform/QtSerialPort.h"
 #include "platform/SteadyClock.h"
@@ -29,7 +30,7 @@ struct BridgeWithoutBoard {
                                 const QString& clientId = QStringLiteral("orvane-test-ttyS9"))
         : board(port, clock)
         , session(board)
-        , bridge(settings, session.head(), clientId) {}
+        , bridge(settings, session.head(), clientId, &MqttClient::make) {}
 
     QtSerialPort port;
     SteadyClock clock;
@@ -64,7 +65,7 @@ public:
 // A bridge for a counting head under a client id of its own.
 struct CountingBridge {
     CountingBridge(const BridgeSettings& settings, const QString& clientId)
-        : bridge(settings, head, clientId)
+        : bridge(settings, head, clientId, &MqttClient::make)
         , states(&bridge, &MqttBridge::stateChanged) {}
 
     bool joins() {

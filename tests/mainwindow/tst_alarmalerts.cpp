@@ -106,9 +106,10 @@ struct AlertBench {
     DesktopNotifier notifier;
 
     explicit AlertBench(const QDBusConnection& bus)
-        : notifier(bus, [this](const QString& summary, const QString& body) {
-            fallback << summary + u'|' + body;
-        }) {
+        : notifier([bus] { return bus; },
+                   [this](const QString& summary, const QString& body) {
+                       fallback << summary + u'|' + body;
+                   }) {
         bench.session.recordAlarmsIn(history);
         bench.window.attachHistory(history);
         bench.window.attachNodeNames(names);

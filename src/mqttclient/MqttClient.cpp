@@ -1,7 +1,7 @@
 #include "MqttClient.h"
 
-#include "PrintableText.h"
-#include "RemoteCommand.h"
+#include "bridge/PrintableText.h"
+#include "bridge/RemoteCommand.h"
 
 #include <QFileInfo>
 #include <mosquitto.h>
@@ -445,4 +445,18 @@ void MqttClient::setState(State state, const QString& detail) {
     m_state = state;
     m_detail = detail;
     emit stateChanged(state, detail);
+}
+
+std::unique_ptr<MqttConnection> MqttClient::make(const BridgeSettings& settings,
+                                                 const BridgeTopics& topics,
+                                                 const QString& clientId, CommandQueue& queue,
+                                                 MqttConnection::Listener& listener) {
+    auto client = std::make_unique<MqttClient>(settings, topics, clientId, queue);
+    connect(client.get(), &MqttClient::stateChanged, client.get(),
+            [&listener](State state, const QString& detail) {
+                listener.connectionStateChanged(state, detail);
+            });
+    connect(client.get(), &MqttClient::commandsWaiting, client.get(),
+            [&listener] { listener.commandsWaiting(); });
+    return client;
 }

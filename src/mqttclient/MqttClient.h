@@ -1,9 +1,10 @@
 #pragma once
 
-#include "BridgeSettings.h"
-#include "BridgeTopics.h"
-#include "CommandQueue.h"
-#include "HeadClaim.h"
+#include "bridge/BridgeSettings.h"
+#include "bridge/BridgeTopics.h"
+#include "bridge/CommandQueue.h"
+#include "bridge/HeadClaim.h"
+#include "bridge/MqttConnection.h"
 
 #include <QObject>
 #include <QTimer>
@@ -34,7 +35,7 @@ struct mosquitto_message;
 // messages are ignored: the broker hands them out again at every subscription, and carrying
 // one out once per reconnect would double its effect. Everything else, signals included,
 // happens on the thread that made this object.
-class MqttClient final : public QObject {
+class MqttClient final : public QObject, public MqttConnection {
     Q_OBJECT
 
 public:
@@ -46,15 +47,6 @@ public:
     // The bridge that holds the head answers a question within this, or counts as gone.
     static constexpr std::chrono::seconds kOwnerAnswerWait{3};
 
-    enum class State {
-        Stopped,     // not started, or stopped
-        Connecting,  // an attempt, a wait before the next one, or settling who holds the head
-        Connected,   // the broker accepted us, the head is ours and commands are subscribed
-        Refused,     // the broker (or TLS) refused us; tried again after the backoff
-        HeldByOther, // another live bridge holds the head: this one left the broker for good
-    };
-    Q_ENUM(State)
-
     // `clientId` names this client at the broker (see BridgeClientId).
     MqttClient(const BridgeSettings& settings, const BridgeTopics& topics, const QString& clientId,
                CommandQueue& queue, QObject* parent = nullptr);
@@ -62,31 +54,26 @@ public:
     MqttClient(const MqttClient&) = delete;
     MqttClient& operator=(const MqttClient&) = delete;
 
-    // Starts connecting in the background. Returns an error text when the settings cannot be
-    // used at all (a TLS file that cannot be read, for example); the password is never in it.
-    QString start();
-    // While the head is ours: clears the owner topic, publishes "offline" (both retained) and
-    // waits up to `wait` for the broker to take them. Then disconnects and ends the network
-    // thread.
-    void stop(std::chrono::milliseconds wait = std::chrono::seconds(2));
+    QString start() override;
+    // Also ends the network thread.
+    void stop(std::chrono::milliseconds wait = std::chrono::seconds(2)) override;
+    bool publish(const QString& topic, const QByteArray& payload, bool retain) override;
 
-    // QoS 1. Returns false when not connected: the caller republishes its retained states on
-    // the next connection.
-    bool publish(const QString& topic, const QByteArray& payload, bool retain);
+    State state() const override { return m_state; }
+    const QString& clientId() const override { return m_clientId; }
+    quint64 overflowCount() const override { return m_overflows.load(); }
+    quint64 oversizeCount() const override { return m_oversized.load(); }
 
-    State state() const { return m_state; }
-    const QString& clientId() const { return m_clientId; }
-    // Messages refused because the queue was full, since the start.
-    quint64 overflowCount() const { return m_overflows.load(); }
-    // Messages refused because they were longer than any command, since the start.
-    quint64 oversizeCount() const { return m_oversized.load(); }
+    // The maker of connections through libmosquitto: each one tells `listener` what its
+    // signals say.
+    static std::unique_ptr<MqttConnection> make(const BridgeSettings& settings,
+                                                const BridgeTopics& topics, const QString& clientId,
+                                                CommandQueue& queue,
+                                                MqttConnection::Listener& listener);
 
 signals:
-    // `detail` says why (the broker's answer, the network error); never holds the password.
-    // Connected is reported again when a rival that claimed the head at the same moment gave
-    // way: every state is to be published again.
-    void stateChanged(MqttClient::State state, const QString& detail);
-    // The queue has gone from empty to holding a message.
+    // As MqttConnection::Listener has them.
+    void stateChanged(MqttConnection::State state, const QString& detail);
     void commandsWaiting();
 
 private:
