@@ -122,6 +122,10 @@ int run(const QStringList& arguments) {
         std::make_unique<AlarmHistory>(HistoryLocation::defaultDatabasePath(), preferences);
     QObject::connect(history.get(), &AlarmHistory::noticeAdded,
                      [](const QString& text) { log(QStringLiteral("history: %1").arg(text)); });
+    // A service opens its history at start: a file it cannot keep is in the log from the first
+    // minute, and the first alarm of many heads after a restart does not share the processor
+    // with every head's opening of its file.
+    history->open();
     MqttBridge* running = nullptr;
     // A request to end that comes during a wait for the board: the port is already closed.
     StoppablePort stoppable(port, [&running, &history](int signalNumber) {
