@@ -65,7 +65,9 @@ void WindowPlacement::restore() {
     m_restored = true;
     // The title bar and borders, where the window manager has said how large they are.
     const QSize frame = m_window.frameGeometry().size() - m_window.size();
-    QRect place(m_window.pos(), m_window.size());
+    // Nothing kept yet: as large as what the window holds now (a line added to its status bar
+    // after it was made would otherwise cut the surface into a scrolled view).
+    QRect place(m_window.pos(), m_window.size().expandedTo(m_window.sizeHint()));
     if (const QVariant saved = m_preferences.value(m_key); saved.canConvert<QRect>())
         place = saved.toRect().isValid() ? saved.toRect() : place;
     place.setSize(place.size() + frame);

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -239,6 +240,20 @@ private slots:
         QVERIFY2(screen.contains(place.topLeft()),
                  qPrintable(QStringLiteral("%1,%2").arg(place.x()).arg(place.y())));
         QVERIFY(place.width() <= std::max(screen.width(), bench.window.minimumSizeHint().width()));
+    }
+
+    // At the first start (nothing kept yet) the window is as large as what it holds by the time
+    // it is shown: a line added to the status bar after it was made (the MQTT bridge's) does
+    // not cut the surface into a scrolled view.
+    void firstStartFitsWhatWasAddedBeforeTheShow() {
+        QTemporaryDir dir;
+        QSettings preferences(dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+        WindowBench bench;
+        bench.window.statusBar()->addWidget(new QLabel(QStringLiteral("MQTT: off")), 1);
+        new WindowPlacement(bench.window, preferences, QStringLiteral("window/geometry"));
+        show(bench);
+        const QWidget* surface = bench.window.surface();
+        QCOMPARE(surface->visibleRegion().boundingRect(), surface->rect());
     }
 
     // Maximised, the window keeps the place it had, to be put back to at the next start.
