@@ -127,6 +127,10 @@ int main(int argc, char* argv[]) {
                      &AlarmArrivals::bytesArrived);
     QObject::connect(&session, &DesktopProgram::mainWindowCreated, &history,
                      [&history, &alarmPreferences, &notifier, &nodeNames](MainWindow& window) {
+                         // Opened with the session, not at start: its driver, file and thread
+                         // are not needed for the setup dialog. A file it cannot keep is told
+                         // as the main window opens.
+                         history.open();
                          window.attachHistory(history);
                          window.attachNodeNames(nodeNames);
                          window.attachAlarmAlerts(history, alarmPreferences, notifier);

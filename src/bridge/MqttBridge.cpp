@@ -53,8 +53,10 @@ MqttBridge::MqttBridge(const BridgeSettings& settings, AbstractRemoteHead& head,
     });
 }
 
-// The connection goes first: it tells this object until its network thread has ended.
+// The connection is stopped while this object is whole (what it tells on stopping may reach
+// slots that ask this object), then goes before the queue it fills.
 MqttBridge::~MqttBridge() {
+    m_client->stop(std::chrono::milliseconds(0));
     m_client.reset();
 }
 

@@ -18,9 +18,9 @@ AlarmHistory::AlarmHistory(QString databasePath, QSettings& settings, Now now, Q
     m_thread.setObjectName(QStringLiteral("alarm history"));
 }
 
-void AlarmHistory::open() {
+bool AlarmHistory::open() {
     if (m_recorder)
-        return;
+        return false;
     m_recorder = new EventRecorder(m_path);
     m_recorder->moveToThread(&m_thread);
     connect(m_recorder, &EventRecorder::recordingStopped, this, [this](const QString& reason) {
@@ -37,6 +37,7 @@ void AlarmHistory::open() {
     const int days = retentionDays();
     const QDateTime at = m_now();
     post([days, at](EventRecorder& recorder) { recorder.open(days, at); });
+    return true;
 }
 
 AlarmHistory::~AlarmHistory() {

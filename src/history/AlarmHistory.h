@@ -15,8 +15,9 @@ class QSettings;
 // The alarm history as the window sees it. What the alarm display does is stamped with the
 // time here and handed to the recorder on a thread of its own, so opening, writing, waiting
 // for a lock or a slow disk never holds up the poll. The file is opened (and the thread, the
-// database driver and SQLite started) only when first needed, not at the program's start. Problems are collected as notices for the
-// operator (each said once); the retention age is kept in the platform's settings store.
+// database driver and SQLite started) only when first needed, not at the program's start. Problems
+// are collected as notices for the operator (each said once); the retention age is kept in the
+// platform's settings store.
 class AlarmHistory final : public QObject {
     Q_OBJECT
 
@@ -32,9 +33,10 @@ public:
 
     const QString& databasePath() const { return m_path; }
     // Opens the file on the recording thread unless that is done: updates an older layout,
-    // moves a damaged file aside and removes events older than the retention age. The first
-    // event and every other call below do it; the history window does it before it reads.
-    void open();
+    // moves a damaged file aside and removes events older than the retention age. Returns
+    // whether this call started it. The first event handed over and setRetentionDays do it;
+    // the window's session does it when the main window is made.
+    bool open();
 
     void alarmReported(int input);
     void relaysApplied(bool relay1, bool relay2);
@@ -49,7 +51,8 @@ public:
 
     // What the operator must be told about the history, oldest first.
     const QStringList& notices() const { return m_notices; }
-    // Returns once everything handed over so far has been written (for tests and benchmarks).
+    // Returns once everything handed over so far has been written (for tests and benchmarks, and
+    // for a reader of a file just opened).
     void waitUntilWritten();
 
 signals:

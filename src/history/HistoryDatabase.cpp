@@ -4,14 +4,14 @@
 #include "HistorySchema.h"
 
 #include <QAtomicInt>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -77,7 +77,8 @@ bool HistoryDatabase::open(Purpose purpose) {
             return fail(HistoryFailure::describe(error, m_path));
         if (version != HistorySchema::kVersion)
             return fail(QStringLiteral("%1 has layout %2, this program reads layout %3 (start "
-                                       "orvane-controller of this version once to update it).")
+                                       "orvane-controller of this version and press Done, or "
+                                       "orvane-cli bridge, once to update it).")
                             .arg(m_path)
                             .arg(version)
                             .arg(HistorySchema::kVersion));
@@ -93,12 +94,12 @@ bool HistoryDatabase::open(Purpose purpose) {
     // it locked at once, without SQLite's wait: the one switching it to WAL would otherwise
     // wait on the other, which waits on it. Trying again resolves it.
     const QDeadlineTimer deadline(kBusyTimeoutMs);
-    while (!prepareForRecording()) {
-        if (!m_locked || deadline.hasExpired())
-            break;
+    bool prepared = prepareForRecording();
+    while (!prepared && m_locked && !deadline.hasExpired()) {
         QThread::msleep(kLockedRetryMs);
+        prepared = prepareForRecording();
     }
-    if (m_failure.isEmpty())
+    if (prepared)
         return true;
     if (m_damaged && moveDamagedFileAside())
         return prepareForRecording();
@@ -109,24 +110,24 @@ bool HistoryDatabase::prepareForRecording() {
     m_locked = false;
     if (!openConnection())
         return false;
-    QSqlQuery query(m_db);
-    const auto queryFailed = [&] {
-        m_failure = HistoryFailure::describe(query.lastError(), m_path);
-        m_damaged = HistoryFailure::kindOf(query.lastError()) == HistoryFailure::Kind::Damaged;
-        m_locked = HistoryFailure::kindOf(query.lastError()) == HistoryFailure::Kind::Locked;
+    const auto failedWith = [this](const QSqlError& error) {
+        m_failure = HistoryFailure::describe(error, m_path);
+        m_damaged = HistoryFailure::kindOf(error) == HistoryFailure::Kind::Damaged;
+        m_locked = HistoryFailure::kindOf(error) == HistoryFailure::Kind::Locked;
         m_db.close();
         return false;
     };
+    QSqlQuery query(m_db);
     m_damaged = false;
     m_failure.clear();
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next())
-        return queryFailed();
+        return failedWith(query.lastError());
     // FULL: every commit reaches the disk, so a power cut loses at most the end of the event
     // in progress. The cost falls on the recording thread.
     if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-        return queryFailed();
+        return failedWith(query.lastError());
     if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
-        return queryFailed();
+        return failedWith(query.lastError());
     if (query.value(0).toString() != u"ok") {
         m_failure = QStringLiteral("%1 is damaged.").arg(m_path);
         m_damaged = true;
@@ -136,17 +137,12 @@ bool HistoryDatabase::prepareForRecording() {
     QSqlError error;
     const int version = HistorySchema::versionOf(m_db, &error);
     if (version < 0)
-        return queryFailed();
+        return failedWith(error);
     if (version > HistorySchema::kVersion)
         return fail(
             QStringLiteral("%1 was written by a newer version of this program.").arg(m_path));
-    if (!HistorySchema::migrate(m_db, version, &error)) {
-        m_failure = HistoryFailure::describe(error, m_path);
-        m_damaged = HistoryFailure::kindOf(error) == HistoryFailure::Kind::Damaged;
-        m_locked = HistoryFailure::kindOf(error) == HistoryFailure::Kind::Locked;
-        m_db.close();
-        return false;
-    }
+    if (!HistorySchema::migrate(m_db, version, &error))
+        return failedWith(error);
     return true;
 }
 

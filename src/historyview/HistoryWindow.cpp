@@ -1,7 +1,7 @@
 #include "HistoryWindow.h"
 
-#include "EventListModel.h"
 #include "DayChart.h"
+#include "EventListModel.h"
 #include "dialogs/UserDialogs.h"
 #include "history/AlarmHistory.h"
 #include "history/EventCsv.h"
@@ -181,10 +181,10 @@ void HistoryWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_chartPlace->layout()->count())
         makeChart();
-    // The history is opened when first needed: a file of an older layout is updated before it
-    // is read here.
-    m_history.open();
-    m_history.waitUntilWritten();
+    // A history that nothing opened yet is opened here and made ready before it is read: an
+    // older layout is updated first.
+    if (m_history.open())
+        m_history.waitUntilWritten();
     refresh();
 }
 
@@ -196,9 +196,9 @@ void HistoryWindow::makeChart() {
         m_chartPlace->layout()->addWidget(m_chart->widget());
         return;
     }
-    auto* problem = named(new QLabel(QStringLiteral("The chart cannot be shown: %1")
-                                         .arg(module.errorString())),
-                          "lblChartProblem");
+    auto* problem =
+        named(new QLabel(QStringLiteral("The chart cannot be shown: %1").arg(module.errorString())),
+              "lblChartProblem");
     problem->setWordWrap(true);
     problem->setAlignment(Qt::AlignCenter);
     m_chartPlace->layout()->addWidget(problem);
@@ -242,8 +242,8 @@ void HistoryWindow::refresh() {
     const QDate to = filter.until.value_or(QDate::currentDate());
     const QDate from = filter.since.value_or(to.addDays(1 - kChartDaysWithoutRange));
     if (m_chart)
-        m_chart->show(readable ? m_query->countsPerDay(filter, from, to) : DayChart::Counts{},
-                      from, to);
+        m_chart->show(readable ? m_query->countsPerDay(filter, from, to) : DayChart::Counts{}, from,
+                      to);
 }
 
 void HistoryWindow::exportShownRows() {

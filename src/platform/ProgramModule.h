@@ -6,7 +6,8 @@
 
 // A part of the program kept in a module of its own, a shared library loaded the first time it
 // is needed, so that starting the program does not pay for the libraries that part pulls in
-// (Qt Charts and the OpenGL below it). Modules live in the folder
+// (Qt Charts and the OpenGL below it for the history chart, libmosquitto and TLS for the MQTT
+// client). Modules live in the folder
 // kFolderFromPrograms names relative to the programs: lib/orvane-controller/modules beside bin/ in
 // the build tree as in an installation. Qt's loader refuses a module built against another Qt or
 // compiler, with a reason, instead of crashing on it.
