@@ -102,8 +102,8 @@ void AlarmHistory::testAlarmRaised(int input) {
 }
 
 void AlarmHistory::displayEnded() {
-    // A display that handed nothing over has nothing to end: the quiet polls of a session
-    // without alarms never open the file.
+    // A display that handed nothing over has nothing to end: a quiet poll posts nothing (nor
+    // opens a history nothing else opened).
     const bool handedOver = m_displayInputs != 0 || m_displayIsTest || m_displayRelays;
     forgetDisplay();
     if (!handedOver)

@@ -14,13 +14,12 @@ class DayChart {
 public:
     // The longest run of days drawn; longer ranges show their last days.
     static constexpr int kMaxDays = 31;
+    // Events that reported input 1..4, per day (as the history's query counts them).
+    using Counts = QMap<QDate, std::array<int, 4>>;
 
     virtual ~DayChart() = default;
     // The chart's widget (this object), owned by the parent it was created with.
     virtual QWidget* widget() = 0;
-    // Events that reported input 1..4, per day (as the history's query counts them).
-    using Counts = QMap<QDate, std::array<int, 4>>;
-
     virtual void show(const Counts& counts, QDate from, QDate to) = 0;
 };
 
