@@ -11,6 +11,7 @@
 #include "mainwindow/AlarmPreferences.h"
 #include "mainwindow/DesktopNotifier.h"
 #include "mainwindow/DesktopProgram.h"
+#include "mainwindow/FusionFrameStyle.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowPlacement.h"
 #include "platform/ComPortChoices.h"
@@ -98,6 +99,7 @@ int main(int argc, char* argv[]) {
     }
     const std::unique_ptr<QApplication> application = DisplayConnection::openOrExit(argc, argv);
     QApplication& app = *application;
+    FusionFrameStyle::installIfFusion(app);
 
     DemoBoard board;
     if (options.demo) {

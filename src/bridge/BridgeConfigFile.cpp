@@ -1,12 +1,12 @@
 #include "BridgeConfigFile.h"
 
+#include "TopicNames.h"
 #include "platform/FileOwner.h"
 #include "platform/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace {
 
@@ -37,16 +37,6 @@ QString octal(QFileDevice::Permissions permissions) {
     return QStringLiteral("0%1").arg(mode, 3, 8, QLatin1Char('0'));
 }
 
-bool validHead(const QString& head) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(head).hasMatch();
-}
-
-bool validPrefix(const QString& prefix) {
-    static const QRegularExpression pattern(QStringLiteral("^[^+#/\\s]+(/[^+#/\\s]+)*$"));
-    return pattern.match(prefix).hasMatch();
-}
-
 // Sets one key; returns an error text. The password's value is never part of one.
 QString apply(BridgeSettings& settings, const QString& key, const QString& value) {
     bool numeric = false;
@@ -68,15 +58,15 @@ QString apply(BridgeSettings& settings, const QString& key, const QString& value
             return QStringLiteral("password must be at most %1 bytes").arg(kLongestCredential);
         settings.password = value;
     } else if (key == u"prefix") {
-        if (!validPrefix(value))
+        if (!TopicNames::isTopicPrefix(value))
             return QStringLiteral("prefix must be topic levels without \"+\", \"#\" or spaces");
         settings.prefix = value;
     } else if (key == u"head") {
-        if (!validHead(value))
+        if (!TopicNames::isId(value))
             return QStringLiteral("head must be letters, digits, \"-\" or \"_\"");
         settings.head = value;
     } else if (key == u"discovery_prefix") {
-        if (!value.isEmpty() && !validPrefix(value))
+        if (!value.isEmpty() && !TopicNames::isTopicPrefix(value))
             return QStringLiteral(
                 "discovery_prefix must be topic levels without \"+\", \"#\" or spaces");
         settings.discoveryPrefix = value;

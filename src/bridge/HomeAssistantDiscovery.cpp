@@ -2,12 +2,12 @@
 
 #include "BridgeTopics.h"
 #include "RemoteCommand.h"
+#include "TopicNames.h"
 #include "platform/ProductInfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace {
 
@@ -15,23 +15,6 @@ using HomeAssistantDiscovery::Message;
 
 constexpr int kInputs = 4;
 constexpr int kRelays = 2;
-
-// Discovery node and object ids may hold letters, digits, "_" and "-" only.
-QString idPart(QString text) {
-    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
-    return text.replace(other, QStringLiteral("_"));
-}
-
-// The object part of an entity id: lower-case letters, digits and single "_" between them.
-QString entitySlug(const QString& text) {
-    static const QRegularExpression other(QStringLiteral("[^a-z0-9]+"));
-    QString slug = text.toLower().replace(other, QStringLiteral("_"));
-    while (slug.startsWith(QLatin1Char('_')))
-        slug.remove(0, 1);
-    while (slug.endsWith(QLatin1Char('_')))
-        slug.chop(1);
-    return slug;
-}
 
 // The program that publishes the messages, so Home Assistant's log can name it.
 QJsonObject origin() {
@@ -48,15 +31,16 @@ public:
     explicit Builder(const BridgeSettings& settings)
         : m_settings(settings)
         , m_topics(settings.prefix, settings.head)
-        , m_nodeId(idPart(settings.prefix + QLatin1Char('_') + settings.head)) {}
+        , m_nodeId(TopicNames::toId(settings.prefix + QLatin1Char('_') + settings.head)) {}
 
     // The keys every entity of this head shares: its ids, name, device and origin.
     QJsonObject entity(const char* component, const QString& objectId, const QString& name) const {
         return {
             {QStringLiteral("unique_id"), m_nodeId + QLatin1Char('_') + objectId},
             {QStringLiteral("default_entity_id"),
-             QStringLiteral("%1.%2").arg(QLatin1StringView(component),
-                                         entitySlug(m_nodeId + QLatin1Char('_') + objectId))},
+             QStringLiteral("%1.%2").arg(
+                 QLatin1StringView(component),
+                 TopicNames::toSlug(m_nodeId + QLatin1Char('_') + objectId))},
             {QStringLiteral("name"), name},
             {QStringLiteral("origin"), origin()},
             {QStringLiteral("device"),

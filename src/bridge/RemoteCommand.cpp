@@ -2,7 +2,8 @@
 
 #include "PrintableText.h"
 
-#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -12,15 +13,31 @@ RemoteCommand::Refusal refuse(const QString& reason) {
     return {reason};
 }
 
-// A whole decimal number with no sign, spaces, line break or fraction; nothing otherwise.
+constexpr qsizetype kLongestNumber = 6;
+
+// A whole decimal number of at most six digits, with no sign, spaces, line break or fraction;
+// nothing otherwise.
 std::optional<int> wholeNumber(const QByteArray& payload) {
-    // Anchored as a whole: "$" alone would also match before a final line break.
-    static const QRegularExpression digits(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,6}")));
-    const QString text = QString::fromUtf8(payload);
-    if (!digits.match(text).hasMatch())
+    const bool digitsOnly =
+        std::all_of(payload.begin(), payload.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (payload.isEmpty() || payload.size() > kLongestNumber || !digitsOnly)
         return std::nullopt;
-    return text.toInt();
+    return payload.toInt();
+}
+
+// The relay named by a topic "relay/<relay>/set" (whatever <relay> holds but "/"); nothing
+// for any other topic.
+std::optional<QString> relayOfSetTopic(const QString& localTopic) {
+    static const QString prefix = QStringLiteral("relay/");
+    static const QString suffix = QStringLiteral("/set");
+    if (localTopic.size() < prefix.size() + suffix.size() || !localTopic.startsWith(prefix) ||
+        !localTopic.endsWith(suffix))
+        return std::nullopt;
+    QString relay =
+        localTopic.sliced(prefix.size(), localTopic.size() - prefix.size() - suffix.size());
+    if (relay.contains(u'/'))
+        return std::nullopt;
+    return relay;
 }
 
 // Shown in a refusal: the payload as sent, escaped and cut short so a flood cannot make
@@ -63,9 +80,8 @@ Parsed RemoteCommand::parse(const QString& localTopic, const QByteArray& payload
                               .arg(quoted(payload)));
         return RemoteCommand{Kind::SetMode, *mode};
     }
-    static const QRegularExpression relaySet(QStringLiteral("^relay/([^/]*)/set$"));
-    if (const auto match = relaySet.match(localTopic); match.hasMatch()) {
-        const QString relay = match.captured(1);
+    if (const std::optional<QString> relayName = relayOfSetTopic(localTopic)) {
+        const QString& relay = *relayName;
         if (relay != u"1" && relay != u"2")
             return refuse(QStringLiteral("relay %1: the relays are 1 and 2")
                               .arg(escapedForDisplay(relay.toUtf8())));

@@ -76,8 +76,9 @@ class TestCommandLine : public QObject {
 private slots:
     // Start-up loads what the setup dialog needs and nothing of what comes later: the chart
     // library is loaded with the history window, the MQTT client library when the bridge is
-    // turned on, the history database at the first alarm.
-    void startLoadsNeitherTheChartNorMqttNorTheHistoryDatabase() {
+    // turned on, the history database with the main window; and it reads no picture, which
+    // would load every image-format plugin.
+    void startLoadsOnlyWhatTheSetupDialogNeeds() {
         QTemporaryDir home;
         const Run start =
             run({QStringLiteral("--check-start")},
@@ -89,7 +90,7 @@ private slots:
         QVERIFY2(start.err.contains(u"libQt6Widgets"), qPrintable(start.err.left(2000)));
         static const QRegularExpression later(
             QStringLiteral(R"(libQt6Charts|libQt6OpenGLWidgets|orvane-history-chart|libmosquitto|)"
-                           R"(libssl|orvane-mqtt-client|libqsqlite|libsqlite3)"));
+                           R"(libssl|orvane-mqtt-client|libqsqlite|libsqlite3|imageformats/)"));
         const QRegularExpressionMatch found = later.match(start.err);
         QVERIFY2(!found.hasMatch(), qPrintable(found.captured()));
         QVERIFY(!QFile::exists(

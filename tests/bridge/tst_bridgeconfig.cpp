@@ -70,6 +70,15 @@ private slots:
         QTest::newRow("empty level in prefix")
             << QByteArray("prefix = a//b\n")
             << "line 1: prefix must be topic levels without \"+\", \"#\" or spaces";
+        QTest::newRow("prefix ending in a slash")
+            << QByteArray("prefix = a/b/\n")
+            << "line 1: prefix must be topic levels without \"+\", \"#\" or spaces";
+        QTest::newRow("tab in discovery prefix")
+            << QByteArray("discovery_prefix = home\tassistant\n")
+            << "line 1: discovery_prefix must be topic levels without \"+\", \"#\" or spaces";
+        QTest::newRow("letter of another script in head")
+            << QByteArray("head = porch\xc3\xa9\n")
+            << "line 1: head must be letters, digits, \"-\" or \"_\"";
         QTest::newRow("certificate without key") << QByteArray("ca_file = /ca\ncert_file = /c\n")
                                                  << "cert_file and key_file go together";
         QTest::newRow("client certificate without TLS")

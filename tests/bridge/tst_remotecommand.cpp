@@ -72,6 +72,11 @@ private slots:
             << QString::fromUtf8("goto \"drei \xc3\xa9\"") + node;
         QTest::newRow("invisible direction override")
             << "goto" << QByteArray("\xe2\x80\xae") << "goto \"\\xe2\\x80\\xae\"" + node;
+        QTest::newRow("empty relay level")
+            << "relay//set" << QByteArray("ON") << "relay : the relays are 1 and 2";
+        QTest::newRow("seven digits")
+            << "goto" << QByteArray("0000001") << "goto \"0000001\"" + node;
+        QTest::newRow("sign") << "goto" << QByteArray("+3") << "goto \"+3\"" + node;
         QTest::newRow("control byte in the relay's level")
             << "relay/\x07/set" << QByteArray("ON") << "relay \\x07: the relays are 1 and 2";
     }
@@ -96,7 +101,8 @@ private slots:
     }
 
     void statesAndUnknownTopicsAreNoCommands() {
-        for (const char* topic : {"relay/1", "mode", "alarm/2", "availability", "refused", "x"})
+        for (const char* topic : {"relay/1", "mode", "alarm/2", "availability", "refused", "x",
+                                  "relay/set", "relay/1/2/set", "relay/1/set/x"})
             QVERIFY(std::holds_alternative<std::monostate>(
                 RemoteCommand::parse(QLatin1StringView(topic), "ON")));
     }

@@ -1,6 +1,7 @@
 // The setup dialog: its built-in state, filling it from setup.res, the box tests, committing,
-// and that only Done leaves it.
+// that only Done leaves it, and that its frames look as Fusion draws them.
 
+#include "mainwindow/FusionFrameStyle.h"
 #include "mainwindow/PortDevicesDialog.h"
 #include "mainwindow/SetupDialog.h"
 #include "platform/ComPortChoices.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -359,6 +361,23 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(done.count(), 0);
         QCOMPARE(configuration.workingLimits(), before);
+    }
+
+    // The program draws Fusion's group box frames without reading Fusion's picture of them:
+    // the dialog must look exactly as under Fusion itself.
+    void framesLookAsFusionDrawsThem() {
+        SetupValues shared;
+        HeadConfiguration configuration;
+        SetupDialog dialog(shared, configuration);
+        QVERIFY(!dialog.findChildren<QGroupBox*>().isEmpty());
+        dialog.findChildren<QGroupBox*>().first()->setTitle(QString());
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        const QImage byFusion = dialog.grab().toImage();
+        QApplication::setStyle(new FusionFrameStyle);
+        const QImage byProgram = dialog.grab().toImage();
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QCOMPARE(byProgram.size(), byFusion.size());
+        QVERIFY(byProgram == byFusion);
     }
 };
 

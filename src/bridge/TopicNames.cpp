@@ -1,0 +1,60 @@
+#include "TopicNames.h"
+
+#include <algorithm>
+
+namespace TopicNames {
+
+namespace {
+
+bool isLowerAlphanumeric(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// ASCII white space only: a topic level may hold any other character.
+bool isAsciiSpace(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+} // namespace
+
+bool isIdCharacter(QChar c) {
+    return isLowerAlphanumeric(c) || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'-';
+}
+
+bool isId(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isIdCharacter);
+}
+
+QString toId(QString text) {
+    for (QChar& c : text)
+        if (!isIdCharacter(c))
+            c = u'_';
+    return text;
+}
+
+QString toSlug(const QString& text) {
+    QString slug;
+    bool separatorDue = false;
+    for (const QChar c : text.toLower()) {
+        if (!isLowerAlphanumeric(c)) {
+            separatorDue = !slug.isEmpty();
+            continue;
+        }
+        if (separatorDue)
+            slug += u'_';
+        separatorDue = false;
+        slug += c;
+    }
+    return slug;
+}
+
+bool isTopicPrefix(const QString& text) {
+    const auto levels = QStringView(text).split(u'/');
+    return std::all_of(levels.begin(), levels.end(), [](QStringView level) {
+        return !level.isEmpty() && std::none_of(level.begin(), level.end(), [](QChar c) {
+            return c == u'+' || c == u'#' || isAsciiSpace(c);
+        });
+    });
+}
+
+} // namespace TopicNames
