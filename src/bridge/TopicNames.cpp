@@ -25,11 +25,18 @@ bool isId(const QString& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isIdCharacter);
 }
 
-QString toId(QString text) {
-    for (QChar& c : text)
-        if (!isIdCharacter(c))
-            c = u'_';
-    return text;
+QString toId(const QString& text) {
+    QString id;
+    id.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        id += isIdCharacter(c) ? c : QChar(u'_');
+        // One "_" for a character outside the Basic Multilingual Plane, as for any other: the
+        // ids of heads named so stay what they were.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return id;
 }
 
 QString toSlug(const QString& text) {

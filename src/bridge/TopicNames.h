@@ -11,8 +11,8 @@ namespace TopicNames {
 bool isIdCharacter(QChar c);
 // Not empty and only id characters.
 bool isId(const QString& text);
-// `text` with every character that is not an id character replaced by "_".
-QString toId(QString text);
+// `text` with every character that is not an id character replaced by one "_".
+QString toId(const QString& text);
 // The object part of an entity id: lower-case ASCII letters and digits, each run of anything
 // else one "_", none at either end.
 QString toSlug(const QString& text);

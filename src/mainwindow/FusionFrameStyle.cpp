@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
-#include <QPixmap>
+#include <QLibraryInfo>
 #include <QStyleOption>
+#include <QVersionNumber>
 #include <algorithm>
 #include <qdrawutil.h>
 
@@ -49,20 +50,20 @@ constexpr quint32 kFramePixels[kSide * kSide] = {
 // Fusion's space between a group box's top and its frame, below the title when there is one.
 constexpr int kFrameTopMargin = 3;
 
-const QPixmap& framePixmap() {
-    static const QPixmap pixmap =
-        QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(kFramePixels), kSide, kSide,
-                                  kSide * 4, QImage::Format_ARGB32));
-    return pixmap;
-}
-
 } // namespace
 
 FusionFrameStyle::FusionFrameStyle()
-    : QProxyStyle(QStringLiteral("Fusion")) {}
+    : QProxyStyle(QStringLiteral("Fusion"))
+    , m_frame(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(kFramePixels), kSide, kSide,
+                                        kSide * 4, QImage::Format_ARGB32))) {}
+
+bool FusionFrameStyle::matchesRunningQt() {
+    const QVersionNumber running = QLibraryInfo::version();
+    return running.majorVersion() == 6 && running.minorVersion() == 4;
+}
 
 void FusionFrameStyle::installIfFusion(QApplication& application) {
-    if (application.style()->name() == u"fusion")
+    if (application.style()->name() == u"fusion" && matchesRunningQt())
         QApplication::setStyle(new FusionFrameStyle);
 }
 
@@ -79,5 +80,5 @@ void FusionFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                                                          option->fontMetrics.height())
                                               : 0);
     qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0),
-                      QMargins(kBorder, kBorder, kBorder, kBorder), framePixmap());
+                      QMargins(kBorder, kBorder, kBorder, kBorder), m_frame);
 }

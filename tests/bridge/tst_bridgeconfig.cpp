@@ -54,6 +54,15 @@ private slots:
         QCOMPARE(BridgeConfigFile::parse(BridgeConfigFile::format(settings)).settings, settings);
     }
 
+    // Only "+", "#", "/" and ASCII white space are kept out of a topic level.
+    void aPrefixMayHoldOtherCharacters() {
+        const auto reading =
+            BridgeConfigFile::parse("prefix = caf\xc3\xa9\xc2\xa0site/\xf0\x9f\x8f\xa0\n");
+        QVERIFY2(reading.settings, qPrintable(reading.error));
+        QCOMPARE(reading.settings->prefix,
+                 QString::fromUtf8("caf\xc3\xa9\xc2\xa0site/\xf0\x9f\x8f\xa0"));
+    }
+
     void mistakesAreRefusedWithTheirLine_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");
@@ -73,8 +82,8 @@ private slots:
         QTest::newRow("prefix ending in a slash")
             << QByteArray("prefix = a/b/\n")
             << "line 1: prefix must be topic levels without \"+\", \"#\" or spaces";
-        QTest::newRow("tab in discovery prefix")
-            << QByteArray("discovery_prefix = home\tassistant\n")
+        QTest::newRow("vertical tab in discovery prefix")
+            << QByteArray("discovery_prefix = home\vassistant\n")
             << "line 1: discovery_prefix must be topic levels without \"+\", \"#\" or spaces";
         QTest::newRow("letter of another script in head")
             << QByteArray("head = porch\xc3\xa9\n")

@@ -138,6 +138,19 @@ private slots:
         }
     }
 
+    // Each character an id cannot hold is one "_", also one outside the Basic Multilingual
+    // Plane: the ids of a head stay what earlier versions published.
+    void idsReplaceEachOtherCharacterByOneUnderscore() {
+        BridgeSettings named = settings();
+        named.prefix = QString::fromUtf8("Caf\xc3\xa9/\xf0\x9f\x8f\xa0");
+        named.head = QStringLiteral("porch");
+        const QJsonObject config =
+            QJsonDocument::fromJson(HomeAssistantDiscovery::messages(named).first().payload)
+                .object();
+        QVERIFY2(config[QStringLiteral("unique_id")].toString().startsWith(u"Caf____porch_"),
+                 qPrintable(config[QStringLiteral("unique_id")].toString()));
+    }
+
     void topicsAndIdsAreWhatHomeAssistantAccepts() {
         const auto messages = HomeAssistantDiscovery::messages(settings());
         static const QRegularExpression topic(

@@ -22,6 +22,8 @@ private slots:
         QTest::addColumn<RemoteCommand>("command");
         using Kind = RemoteCommand::Kind;
         QTest::newRow("home node") << "goto" << QByteArray("0") << RemoteCommand{Kind::GoToNode, 0};
+        QTest::newRow("six digits with leading zeros")
+            << "goto" << QByteArray("000012") << RemoteCommand{Kind::GoToNode, 12};
         QTest::newRow("last alarm node")
             << "goto" << QByteArray("12") << RemoteCommand{Kind::GoToNode, 12};
         QTest::newRow("mode by name")
@@ -102,7 +104,7 @@ private slots:
 
     void statesAndUnknownTopicsAreNoCommands() {
         for (const char* topic : {"relay/1", "mode", "alarm/2", "availability", "refused", "x",
-                                  "relay/set", "relay/1/2/set", "relay/1/set/x"})
+                                  "relay/set", "relay/1/2/set", "relay/1/set/x", "relay/1/set\n"})
             QVERIFY(std::holds_alternative<std::monostate>(
                 RemoteCommand::parse(QLatin1StringView(topic), "ON")));
     }

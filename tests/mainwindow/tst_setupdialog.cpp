@@ -12,12 +12,14 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ServoLimits)
@@ -364,17 +366,42 @@ private slots:
     }
 
     // The program draws Fusion's group box frames without reading Fusion's picture of them:
-    // the dialog must look exactly as under Fusion itself.
+    // what it draws must look exactly as under Fusion itself, on a plain and a scaled screen.
+    void framesLookAsFusionDrawsThem_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<qreal>("scale");
+        for (const qreal scale : {1.0, 2.0}) {
+            for (const char* widget : {"setup dialog", "box without title", "checkable box"})
+                QTest::addRow("%s at %gx", widget, scale) << QString::fromLatin1(widget) << scale;
+        }
+    }
+
     void framesLookAsFusionDrawsThem() {
+        QFETCH(QString, widget);
+        QFETCH(qreal, scale);
+        if (!FusionFrameStyle::matchesRunningQt())
+            QSKIP("The program leaves this version's Fusion as it is.");
         SetupValues shared;
         HeadConfiguration configuration;
         SetupDialog dialog(shared, configuration);
+        QGroupBox box;
+        QVBoxLayout layout(&box);
+        layout.addWidget(new QLabel(QStringLiteral("Inside")));
+        box.setCheckable(widget == u"checkable box");
+        QWidget& shown = widget == u"setup dialog" ? static_cast<QWidget&>(dialog) : box;
         QVERIFY(!dialog.findChildren<QGroupBox*>().isEmpty());
-        dialog.findChildren<QGroupBox*>().first()->setTitle(QString());
+        const auto drawn = [&shown, scale] {
+            QImage image(shown.size() * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            shown.render(&image);
+            return image;
+        };
+        shown.adjustSize();
         QApplication::setStyle(QStringLiteral("Fusion"));
-        const QImage byFusion = dialog.grab().toImage();
+        const QImage byFusion = drawn();
         QApplication::setStyle(new FusionFrameStyle);
-        const QImage byProgram = dialog.grab().toImage();
+        const QImage byProgram = drawn();
         QApplication::setStyle(QStringLiteral("Fusion"));
         QCOMPARE(byProgram.size(), byFusion.size());
         QVERIFY(byProgram == byFusion);
