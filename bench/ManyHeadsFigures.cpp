@@ -189,6 +189,27 @@ void printUsage(const char* when, const Usage& usage, std::size_t heads) {
                 heads, usage.brokerCpuPercent, usage.brokerMiB);
 }
 
+// What the libraries the bridge is built on take before it does anything: a program that only
+// loads them and waits, measured after the 2 s the bridges were given to settle.
+void printStackFloor(const Usage& bridges) {
+    QProcess bare;
+    bare.start(QCoreApplication::applicationDirPath() +
+               QStringLiteral("/orvane-bench-bare-service"));
+    if (!bare.waitForStarted()) {
+        std::printf("9a yardstick: orvane-bench-bare-service did not start\n");
+        return;
+    }
+    runEventLoop(std::chrono::seconds(2));
+    const double mib = residentMiBOf(bare.processId());
+    const double share = proportionalMiBOf(bare.processId());
+    bare.terminate();
+    bare.waitForFinished(5000);
+    std::printf("9a yardstick, a program that loads Qt Core, Qt Serial Port, Qt SQL and "
+                "libmosquitto and waits: resident %.1f MiB (PSS %.1f MiB); a bridge holds %.1f "
+                "MiB above it\n",
+                mib, share, bridges.meanMiB - mib);
+}
+
 } // namespace
 
 void manyHeadsFigures(int count) {
@@ -236,7 +257,9 @@ void manyHeadsFigures(int count) {
     std::printf("9 %zu heads: %zu simulators, %zu orvane-cli bridge processes, one broker, on "
                 "%d cores\n",
                 heads.size(), heads.size(), heads.size(), QThread::idealThreadCount());
-    printUsage("a idle,", usageOver(heads, broker.processId(), kMeasureTime), heads.size());
+    const Usage idle = usageOver(heads, broker.processId(), kMeasureTime);
+    printUsage("a idle,", idle, heads.size());
+    printStackFloor(idle);
 
     // Every head alarms at once, kRoundsAtOnce times.
     std::vector<double> latencies;
