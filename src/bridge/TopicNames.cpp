@@ -15,11 +15,11 @@ bool isAsciiSpace(QChar c) {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-} // namespace
-
 bool isIdCharacter(QChar c) {
     return isLowerAlphanumeric(c) || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'-';
 }
+
+} // namespace
 
 bool isId(const QString& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), isIdCharacter);

@@ -7,11 +7,10 @@
 // and compile PCRE2, about half a MiB of its resident memory.
 namespace TopicNames {
 
-// An ASCII letter or digit, "_" or "-": what a head's name and a discovery id may hold.
-bool isIdCharacter(QChar c);
-// Not empty and only id characters.
+// Not empty, and only ASCII letters and digits, "_" and "-": what a head's name and a discovery
+// id may hold.
 bool isId(const QString& text);
-// `text` with every character that is not an id character replaced by one "_".
+// `text` with every character an id may not hold replaced by one "_".
 QString toId(const QString& text);
 // The object part of an entity id: lower-case ASCII letters and digits, each run of anything
 // else one "_", none at either end.

@@ -14,8 +14,8 @@ class FusionFrameStyle final : public QProxyStyle {
 public:
     FusionFrameStyle();
 
-    // Whether the running Qt's Fusion places the frame as this style does (Qt 6.4; later
-    // versions moved the title's offset out of the frame's drawing).
+    // Whether the running Qt is the one whose Fusion this style was compared with (6.4): Fusion
+    // may place the frame differently in others, which are left to draw it themselves.
     static bool matchesRunningQt();
     // Replaces the application's style with this one when that style is Fusion (the default
     // on most Linux desktops) and matchesRunningQt(); any other style, chosen by the desktop,
