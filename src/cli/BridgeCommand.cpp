@@ -141,8 +141,8 @@ int run(const QStringList& arguments) {
     QObject::connect(&port, &QtSerialPort::bytesArrived, &board.alarmArrivals(),
                      &AlarmArrivals::bytesArrived);
     HeadlessService session(board);
-    MqttBridge bridge(*config.settings, session.head(), BridgeClientId::forDevice(device),
-                      &MqttClient::make);
+    MqttBridge bridge(*config.settings, session.head(),
+                      BridgeClientId::forDevice(device, config.settings->head), &MqttClient::make);
     QObject::connect(&bridge, &MqttBridge::stateChanged,
                      [](MqttConnection::State state, const QString& detail) {
                          log(QStringLiteral("mqtt %1: %2").arg(stateWord(state), detail));

@@ -115,9 +115,9 @@ void WindowMqtt::startBridge() {
         showState(QStringLiteral("MQTT not started: %1").arg(module.errorString()));
         return;
     }
-    // Named after the board's device, as the service for that board would be.
+    // Named after the board's device and the head, as the service for them would be.
     m_bridge = std::make_unique<MqttBridge>(
-        settings, m_head, BridgeClientId::forDevice(m_port.device()),
+        settings, m_head, BridgeClientId::forDevice(m_port.device(), settings.head),
         [connections](auto&&... arguments) { return connections->makeConnection(arguments...); });
     connect(m_bridge.get(), &MqttBridge::stateChanged, this,
             [this](MqttConnection::State state, const QString& detail) {

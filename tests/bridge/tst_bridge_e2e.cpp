@@ -272,8 +272,9 @@ private slots:
                         QString::number(m_broker.port()), QStringLiteral("-u"),
                         QLatin1StringView(MosquittoBroker::kUser), QStringLiteral("-P"),
                         QLatin1StringView(MosquittoBroker::kPassword), QStringLiteral("-i"),
-                        BridgeClientId::forDevice(m_simulator.devicePath()), QStringLiteral("-t"),
-                        QStringLiteral("elsewhere"), QStringLiteral("-m"), QStringLiteral("x")});
+                        BridgeClientId::forDevice(m_simulator.devicePath(), kHead),
+                        QStringLiteral("-t"), QStringLiteral("elsewhere"), QStringLiteral("-m"),
+                        QStringLiteral("x")});
         QVERIFY(intruder.waitForFinished(kArrivalMs));
         QVERIFY(waitForLog(QStringLiteral("mqtt connected"), connections + 1, 15000));
         QTest::qWait(1000);
@@ -326,8 +327,10 @@ private slots:
             m_broker.bridgeConfig(QStringLiteral("garden"), QStringLiteral("not-the-password"));
         const BridgeConfigFile::Reading reading = BridgeConfigFile::parse(config);
         QVERIFY(reading.settings);
-        MqttBridge bridge(*reading.settings, session.head(),
-                          BridgeClientId::forDevice(simulator.devicePath()), &MqttClient::make);
+        MqttBridge bridge(
+            *reading.settings, session.head(),
+            BridgeClientId::forDevice(simulator.devicePath(), QStringLiteral("garden")),
+            &MqttClient::make);
         QSignalSpy states(&bridge, &MqttBridge::stateChanged);
         QCOMPARE(bridge.start(), QString());
         QVERIFY(states.wait(kArrivalMs));
@@ -425,7 +428,7 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 6);
         const QString errors = QString::fromUtf8(second.readAllStandardError());
-        const QString firstId = BridgeClientId::forDevice(m_simulator.devicePath());
+        const QString firstId = BridgeClientId::forDevice(m_simulator.devicePath(), kHead);
         QVERIFY2(errors.contains(QStringLiteral("mqtt held by another bridge: orvane/porch is held "
                                                 "by another bridge, %1")
                                      .arg(firstId)),

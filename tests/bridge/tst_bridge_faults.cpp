@@ -1,11 +1,13 @@
 // The bridge's connection and its holds against a real broker: a broker that is down at the
 // start, one that accepts and never answers, plain MQTT sent to a TLS port, and TLS, where only
 // a broker whose certificate the configured authority signed is joined; commands kept for the
-// bridge while it was away, payloads larger than any command, and two bridges given one head.
+// bridge while it was away, payloads larger than any command, two bridges given one head and
+// two bridges of one computer whose devices are links of one name.
 
 #include "MosquittoBroker.h"
 #include "MqttWatcher.h"
 #include "bridge/AbstractRemoteHead.h"
+#include "bridge/BridgeClientId.h"
 #include "bridge/BridgeConfigFile.h"
 #include "bridge/HeadlessService.h"
 #include "bridge/MqttBridge.h"
@@ -324,6 +326,43 @@ private slots:
         QCOMPARE(retainedOn(broker, QStringLiteral("orvane/yard/owner")), QString());
         QCOMPARE(retainedOn(broker, QStringLiteral("orvane/yard/availability")),
                  QStringLiteral("offline"));
+    }
+
+    // The window on a port that is a link ".../t1/board" and a service on ".../fb1/board",
+    // each for a head of its own: two connections that stay up side by side.
+    void bridgesOfTwoBoardsReachedByLinksOfOneNameKeepTheirConnections() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        QTemporaryDir dir;
+        QDir folder(dir.path());
+        QStringList links;
+        for (const QString& board : {QStringLiteral("t1"), QStringLiteral("fb1")}) {
+            QFile device(dir.filePath(board + QStringLiteral("-device")));
+            QVERIFY(folder.mkdir(board) && device.open(QIODevice::WriteOnly));
+            links << dir.filePath(board + QStringLiteral("/board"));
+            QVERIFY(QFile::link(device.fileName(), links.last()));
+        }
+        CountingBridge window(settingsFor(broker, QStringLiteral("porch")),
+                              BridgeClientId::forDevice(links[0], QStringLiteral("porch")));
+        CountingBridge service(settingsFor(broker, QStringLiteral("gate")),
+                               BridgeClientId::forDevice(links[1], QStringLiteral("gate")));
+        QVERIFY(window.joins());
+        QVERIFY(service.joins());
+        MqttWatcher availability;
+        QVERIFY(availability.start(broker.port(), QStringLiteral("orvane/+/availability")));
+        const qsizetype windowStates = window.states.size();
+        const qsizetype serviceStates = service.states.size();
+        // A broker drops the older of two clients with one id; each would come back after the
+        // first retry (1 s) and drop the other.
+        QTest::qWait(int(std::chrono::milliseconds(MqttClient::kFirstRetry).count()) * 3);
+        QCOMPARE(window.states.size(), windowStates);
+        QCOMPARE(service.states.size(), serviceStates);
+        QCOMPARE(window.bridge.state(), MqttClient::State::Connected);
+        QCOMPARE(service.bridge.state(), MqttClient::State::Connected);
+        QVERIFY2(!availability.lines().join(u'\n').contains(u"offline"),
+                 qPrintable(availability.lines().join(u'\n')));
+        window.bridge.stop();
+        service.bridge.stop();
     }
 
     void twoBridgesStartingTogetherLeaveOneHolder() {
