@@ -59,6 +59,11 @@ RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, AlarmPoll& poll,
             setAlarm(input, true);
     });
     connect(&poll, &AlarmPoll::alarmReported, this, [this] { m_displayAhead = false; });
+    // Each input ends on its own, while the display may go on for another.
+    connect(&poll, &AlarmPoll::inputEnded, this, [this](int input) {
+        if (input >= 1 && input <= AlarmReport::kInputs)
+            setAlarm(input, false);
+    });
     connect(&poll, &AlarmPoll::alarmsLowered, this, [this] {
         m_displayAhead = false;
         for (int input = 1; input <= AlarmReport::kInputs; ++input)

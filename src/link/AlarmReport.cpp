@@ -2,17 +2,24 @@
 
 namespace AlarmReport {
 
-Reading read(QByteArrayView received) {
-    const qsizetype first = received.indexOf('A');
-    if (first < 0)
-        return {};
-    Reading reading{true, std::nullopt};
-    if (first + 1 < received.size()) {
-        const char next = received[first + 1];
-        if (next >= '1' && next < '1' + kInputs)
-            reading.alarm = next - '0';
+QList<int> Scanner::scan(QByteArrayView bytes) {
+    QList<int> inputs;
+    for (const char byte : bytes) {
+        if (m_pending) {
+            m_pending = false;
+            if (byte >= '1' && byte < '1' + kInputs) {
+                inputs.append(byte - '0');
+                continue;
+            }
+            inputs.append(kUnusableInput);
+        }
+        m_pending = byte == 'A';
     }
-    return reading;
+    return inputs;
+}
+
+bool Scanner::endPending() {
+    return std::exchange(m_pending, false);
 }
 
 } // namespace AlarmReport

@@ -1,5 +1,7 @@
 #include "DeviceLink.h"
 
+#include "StateRecord.h"
+
 namespace {
 
 constexpr char kCarriageReturn = '\r';
@@ -8,7 +10,8 @@ constexpr char kCarriageReturn = '\r';
 
 DeviceLink::DeviceLink(SerialPort& port, Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_ahead(port)
+    , m_reports(port, clock)
+    , m_ahead(m_reports)
     , m_tap(m_ahead)
     , m_clock(clock) {}
 
@@ -18,7 +21,11 @@ bool DeviceLink::SendCommand(QByteArrayView text) {
     const qint64 waitingBefore = m_disconnected ? 0 : m_tap.bytesWaiting();
     m_tap.write(line);
 
-    if (m_disconnected || text.startsWith('Q'))
+    if (text.startsWith('Q')) {
+        m_reports.expectRecord(StateRecord::kBytes, kRecordWait);
+        return false;
+    }
+    if (m_disconnected)
         return false;
     if (!waitForReply()) {
         ++m_unansweredExchanges;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmReportListener.h"
 #include "ReceivedAhead.h"
 #include "TrafficTap.h"
 #include "platform/Clock.h"
@@ -17,7 +18,8 @@
 // answered.
 //
 // Every reader of the port (SendCommand, the download, the teach, the alarm poll) shares the
-// port's one receive buffer: what one of them reads, the others never see.
+// port's one receive buffer: what one of them reads, the others never see. The alarm reports in
+// it are heard all the same, by whichever reader takes them (reports()).
 class DeviceLink final : public QObject {
     Q_OBJECT
 
@@ -93,6 +95,8 @@ public:
     TrafficTap& traffic() { return m_tap; }
     // Bytes read before their reader asks stay waiting for it here (an alarm heard at once).
     ReceivedAhead& receivedAhead() { return m_ahead; }
+    // Every alarm report received, whoever read it.
+    AlarmReportListener& reports() { return m_reports; }
     Clock& clock() { return m_clock; }
 
 signals:
@@ -101,6 +105,7 @@ signals:
 private:
     bool waitForReply();
 
+    AlarmReportListener m_reports;
     ReceivedAhead m_ahead;
     TrafficTap m_tap;
     Clock& m_clock;

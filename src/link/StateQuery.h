@@ -19,9 +19,9 @@ struct Outcome {
 };
 
 // Drains the line, sends "Q" and waits for the record's bytes. Whatever came with them (a CR LF
-// ending the record, a report right after it) is read with the record and dropped: a board that
-// keeps reporting repeats the report, and the alarm poll reads the next one. What is refused has
-// been read and is gone; a reply that did not complete in time stays waiting.
+// ending the record, a report right after it) is read with the record and dropped; a report in
+// it, or in what the drain took, is heard by the link's report listener all the same. What is
+// refused has been read and is gone; a reply that did not complete in time stays waiting.
 Outcome read(DeviceLink& link);
 
 // Checks `reply`, the bytes collected after a "Q", as a record: what arrives within the link's

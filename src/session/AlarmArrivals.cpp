@@ -1,7 +1,6 @@
 #include "AlarmArrivals.h"
 
 #include "AlarmPoll.h"
-#include "link/AlarmReport.h"
 #include "link/ReceivedAhead.h"
 #include "platform/EventPump.h"
 
@@ -24,18 +23,5 @@ void AlarmArrivals::bytesArrived() {
         m_retry.start();
         return;
     }
-    // Nothing held: a reader took what was announced, so the next report is news again.
-    if (m_received.held().isEmpty())
-        m_announced = false;
-    if (m_received.readAhead() == 0 || m_announced)
-        return;
-    const QByteArray& held = m_received.held();
-    const AlarmReport::Reading reading = AlarmReport::read(held);
-    if (!reading.reported)
-        return;
-    // The number after the "A" is still on the line: it decides which input this is.
-    if (!reading.alarm && held.indexOf('A') == held.size() - 1)
-        return;
-    m_announced = true;
-    emit alarmArrived(reading.alarm.value_or(0));
+    m_received.readAhead();
 }

@@ -7,6 +7,7 @@
 #include "link/DeviceLink.h"
 
 #include <QTimer>
+#include <utility>
 
 AlarmPoll::AlarmPoll(DeviceLink& link, OperatingState& state,
                      const HeadConfiguration& configuration, RelaySwitch& relays, QObject* parent)
@@ -25,6 +26,7 @@ AlarmPoll::AlarmPoll(DeviceLink& link, OperatingState& state,
     connect(m_testAlarmTimer, &QTimer::timeout, this, &AlarmPoll::endTestAlarm);
     connect(&m_relays, &RelaySwitch::relayIndicated, this, &AlarmPoll::relayIndicated);
     connect(&m_relays, &RelaySwitch::relayKnown, this, &AlarmPoll::relayKnown);
+    connect(&m_link.reports(), &AlarmReportListener::reportHeard, this, &AlarmPoll::hearReport);
 }
 
 void AlarmPoll::startAll() {
@@ -55,21 +57,32 @@ void AlarmPoll::saveRelays() {
 void AlarmPoll::poll() {
     if (m_portHeld)
         return;
-    const QByteArray received = m_link.port().readAll();
-    if (const AlarmReport::Reading reading = AlarmReport::read(received); reading.reported) {
-        m_arrivalUnread = false;
+    // The read passes the report listener, which adds what it holds to the reports that other
+    // readers took since the last poll: all of them are this poll's.
+    m_link.port().readAll();
+    const QList<int> inputs = m_link.reports().takeHeard();
+    // An "A" whose digit is still on the line is a report already; its input is told when the
+    // digit comes.
+    if (!inputs.isEmpty() || m_link.reports().isReportPending()) {
         if (m_state.isAlarmClear())
             saveRelays();
         m_state.setAlarmClear(false);
-        // An "A" whose number is unusable still counts as a report: input 0.
-        const int input = reading.alarm.value_or(0);
-        m_state.addReportedInput(input);
-        emit alarmReported(input);
-        if (reading.alarm)
-            raise(*reading.alarm, false);
+        endInputsNotIn(inputs);
+        for (const int input : inputs) {
+            m_state.addReportedInput(input);
+            emit alarmReported(input);
+            if (input != AlarmReport::kUnusableInput)
+                emit alarmRaised(input, false);
+        }
+        // The relays take what the first report of the poll prescribes, whatever follows it:
+        // the states that the end of the display puts back are then the same as ever.
+        if (!inputs.isEmpty() && inputs.first() != AlarmReport::kUnusableInput)
+            applyResponses(inputs.first(), false);
         m_state.setReportShown(true);
         return;
     }
+    const bool told = !m_toldInputs.isEmpty();
+    endInputsNotIn({});
     if (!m_state.isAlarmClear()) {
         emit displayEnded();
         m_state.setAlarmClear(true);
@@ -77,18 +90,28 @@ void AlarmPoll::poll() {
         const std::array<bool, OperatingState::kRelays> saved = m_state.savedRelays();
         m_relays.switchRelay(1, saved[0]);
         m_relays.switchRelay(2, saved[1]);
-    } else if (m_arrivalUnread) {
+    } else if (told) {
         emit displayEnded();
     }
-    m_arrivalUnread = false;
     m_state.clearReportedInputs();
     emit alarmsLowered();
     m_state.setReportShown(false);
 }
 
-void AlarmPoll::takeArrival(int input) {
-    m_arrivalUnread = true;
+void AlarmPoll::hearReport(int input) {
+    if (m_toldInputs.contains(input))
+        return;
+    m_toldInputs.append(input);
     emit alarmArrived(input);
+}
+
+void AlarmPoll::endInputsNotIn(const QList<int>& heard) {
+    for (const int input : std::exchange(m_toldInputs, {})) {
+        if (heard.contains(input))
+            m_toldInputs.append(input);
+        else
+            emit inputEnded(input);
+    }
 }
 
 void AlarmPoll::endTestAlarm() {
@@ -97,8 +120,7 @@ void AlarmPoll::endTestAlarm() {
     m_pollTimer->start();
 }
 
-void AlarmPoll::raise(int alarm, bool testAlarm) {
-    emit alarmRaised(alarm, testAlarm);
+void AlarmPoll::applyResponses(int alarm, bool testAlarm) {
     for (int relay = 1; relay <= OperatingState::kRelays; ++relay) {
         const bool on = m_configuration.responds(alarm, relay);
         m_relays.switchRelay(relay, on);
@@ -116,5 +138,6 @@ void AlarmPoll::raiseTestAlarm(int alarm) {
     m_testAlarmTimer->start();
     m_state.setTestAlarmInput(alarm);
     emit testAlarmRaised(alarm);
-    raise(alarm, true);
+    emit alarmRaised(alarm, true);
+    applyResponses(alarm, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <chrono>
 #include <optional>
@@ -11,13 +12,20 @@ class OperatingState;
 class RelaySwitch;
 
 // The alarm poll and the rules of the alarm display, without any widget. Every 500 ms
-// (alarmPollTimer) everything received is read; while reports keep coming, each reported input
-// is raised and the relays take what its PIR responses prescribe (without a command: the board
-// switches them itself), and the map is locked. The first poll without a report ends the
-// display: the relays get their saved states back (the relay commands go through RelaySwitch,
-// the one sender of relay commands) and every alarm
-// is lowered. A test alarm shows the same display for 3 s (testAlarmTimer), with the poll
-// paused, and drives the relays for real.
+// (alarmPollTimer) everything received is read; while reports keep coming, every reported input
+// is raised, the relays take what the PIR responses of the poll's first report prescribe
+// (without a command: the board switches them itself), and the map is locked. The first poll
+// without a report ends the display: the relays get their saved states back (the relay commands go
+// through RelaySwitch, the one sender of relay commands) and every alarm is lowered. A test alarm
+// shows the same display for 3 s (testAlarmTimer), with the poll paused, and drives the relays for
+// real.
+//
+// A poll's reports are all those received since the last poll, whoever read them: its own read,
+// and what an exchange, a drain or a record read took in between (the link's report listener
+// hears them all). So a report is never lost to another reader, and a poll is quiet only when
+// the board reported nothing since the last one. Each input is told once as it is first heard
+// (alarmArrived), at the moment its bytes are read, and ends on its own at the first poll that
+// heard no report of it (inputEnded).
 //
 // The state it keeps lives in the session state (alarm clear, report shown, reported inputs,
 // test alarm, saved relays, the relays themselves); views draw it from the signals below.
@@ -56,20 +64,19 @@ public:
     // A test alarm of input 1..4: relays saved, the poll paused for 3 s, the alarm raised as a
     // test, which drives the relays.
     void raiseTestAlarm(int alarm);
-    // A report of `input` arrived between polls (AlarmArrivals); the display waits for the
-    // poll, the news goes out now (alarmArrived).
-    void takeArrival(int input);
 
 signals:
     // What the display goes through, for the alarm history and any other observer. A poll read
     // a report of `input` (1..4, or 0 when the number after the "A" is unusable); before the
     // display is drawn.
     void alarmReported(int input);
-    // A report of `input` (as alarmReported) arrived between polls and waits for the next one,
-    // which draws the display; for what must not wait for the poll (the MQTT alarm message,
-    // the history's start). Should no poll read it (an exchange took its bytes first), the next
-    // quiet poll says displayEnded, so whatever the arrival began ends there.
+    // A report of `input` (as alarmReported) was heard, by whichever reader, and `input` was
+    // not told since it last ended; for what must not wait for the next poll, which draws the
+    // display (the MQTT alarm message, the history's start).
     void alarmArrived(int input);
+    // A poll heard no report of `input` since the last one: that input's alarm is over, though
+    // the display may go on for others.
+    void inputEnded(int input);
     // A raised alarm set the relays to these states (true: on).
     void relaysApplied(bool relay1, bool relay2);
     // A test alarm of input `alarm` was raised.
@@ -91,7 +98,11 @@ signals:
 
 private:
     void saveRelays();
-    void raise(int alarm, bool testAlarm);
+    // The relays take what the PIR responses of input `alarm` prescribe.
+    void applyResponses(int alarm, bool testAlarm);
+    void hearReport(int input);
+    // Ends every input told that is not in `heard`.
+    void endInputsNotIn(const QList<int>& heard);
 
     DeviceLink& m_link;
     OperatingState& m_state;
@@ -100,6 +111,6 @@ private:
     QTimer* m_pollTimer;
     QTimer* m_testAlarmTimer;
     bool m_portHeld = false;
-    // An arrival was told that no poll has read yet.
-    bool m_arrivalUnread = false;
+    // The inputs told (alarmArrived) and not ended yet.
+    QList<int> m_toldInputs;
 };

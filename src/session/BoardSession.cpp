@@ -12,9 +12,7 @@ BoardSession::BoardSession(SerialPort& port, Clock& clock, QObject* parent)
     , m_poll(m_link, m_state, m_configuration, m_relays, this)
     , m_arrivals(m_link.receivedAhead(), m_poll, this)
     , m_commands(m_link, m_state, m_configuration, m_lock, m_relays, this)
-    , m_finder(m_link, m_state, m_poll, this) {
-    connect(&m_arrivals, &AlarmArrivals::alarmArrived, &m_poll, &AlarmPoll::takeArrival);
-}
+    , m_finder(m_link, m_state, m_poll, this) {}
 
 void BoardSession::recordAlarmsIn(AlarmHistory& history) {
     // The event starts when the report arrives; the poll's report of it adds nothing then.

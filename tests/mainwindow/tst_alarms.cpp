@@ -134,11 +134,16 @@ private slots:
         QVERIFY(bench.wire().isEmpty());
     }
 
-    void twoReportsInOneReadRaiseTheFirst() {
+    void twoReportsInOneReadLightBothAndTheFirstSetsTheRelays() {
         WindowBench bench;
+        bench.parts.fmePIRs().responseBox(0)->setChecked(true); // PIR 1 switches relay 1
+        bench.parts.fmePIRs().responseBox(3)->setChecked(true); // PIR 2 switches relay 2
         pollWith(bench, "A1A2");
         QCOMPARE(lampColour(bench.parts, 1), kRed);
-        QCOMPARE(lampColour(bench.parts, 2), QColor(Qt::black));
+        QCOMPARE(lampColour(bench.parts, 2), kRed);
+        QCOMPARE(nodeColour(bench.parts, 2), kMagenta);
+        QVERIFY(relayOn(bench.parts, 1));
+        QVERIFY(!relayOn(bench.parts, 2));
     }
 
     void everyUpperCaseAIsAReportButOnlyADigitLightsALamp_data() {
@@ -257,8 +262,9 @@ private slots:
         const AlarmTimeline polled = alarmTimeline(std::nullopt, arrowClicked);
         const AlarmTimeline readAhead =
             alarmTimeline(std::chrono::milliseconds(readAheadMs), arrowClicked);
-        QVERIFY(readAhead.arrivalsTold > 0);
-        QCOMPARE(polled.arrivalsTold, 0);
+        // Told once either way: by the read ahead, or by the poll (or the exchange) that read it.
+        QCOMPARE(readAhead.arrivalsTold, 1);
+        QCOMPARE(polled.arrivalsTold, 1);
         QCOMPARE(readAhead.events, polled.events);
     }
 

@@ -101,6 +101,8 @@ QString SessionInvariants::nameOf(Rule rule) {
         return QStringLiteral("what the program writes it reads back");
     case Rule::MapShowsBoard:
         return QStringLiteral("the map shows what the board stores after a drop");
+    case Rule::AlarmOnce:
+        return QStringLiteral("every alarm told once per activation");
     }
     return {};
 }
@@ -157,6 +159,7 @@ SessionInvariants::Snapshot SessionInvariants::snapshot(OperatorSession& session
 
 void SessionInvariants::before(OperatorSession& session, const OperatorAction& action) {
     m_before = snapshot(session);
+    m_alarmTells.before(session);
     m_saveTargetBefore = action.kind == OperatorAction::Kind::Save
                              ? contentOf(session.filePath(action.text))
                              : QByteArray();
@@ -182,6 +185,8 @@ SessionInvariants::after(OperatorSession& session, const OperatorAction& action,
     checkDisplayEnds(now, action, step, found);
     checkReadBack(session, action, found);
     checkMapShowsBoard(session, now, action, found);
+    if (const auto why = m_alarmTells.after(session, action.kind == OperatorAction::Kind::Poll))
+        found.append({Rule::AlarmOnce, *why});
     return found;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmTells.h"
 #include "OperatorSession.h"
 
 #include <QHash>
@@ -32,6 +33,8 @@
 //   whether the drop taught the node or a lock cut the drag short. A drag that ends over
 //   anything but the map or its own marker (another marker, a label) teaches nothing and
 //   leaves its marker where it was dragged, by design.
+// - Alarm once: every activation of a PIR input is told once (to the history, the alerts and
+//   MQTT), whichever reader took its reports; see AlarmTells.
 class SessionInvariants {
 public:
     enum class Rule {
@@ -46,6 +49,7 @@ public:
         DisplayEnds,
         ReadBack,
         MapShowsBoard,
+        AlarmOnce,
     };
 
     struct Violation {
@@ -109,6 +113,7 @@ private:
                             const OperatorAction& action, QList<Violation>& found) const;
 
     Snapshot m_before;
+    AlarmTells m_alarmTells;
     // What a Save's target held before the step: a file the save left alone is not its own.
     QByteArray m_saveTargetBefore;
     // Polls in a row that read the line while the board was quiet and nothing was sent.

@@ -20,34 +20,111 @@ class TestAlarmPoll : public QObject {
     Q_OBJECT
 
 private slots:
-    void arrivalIsToldOnceForWhatTheNextPollReadsAndWaitsForItsDigit() {
+    void everyReportIsToldOnceAsItArrivesAndThePollShowsThemAll() {
         SessionBoard bench;
         AlarmArrivals& arrivals = bench.session.alarmArrivals();
         QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
         QSignalSpy reported(&bench.poll, &AlarmPoll::alarmReported);
+        QSignalSpy raised(&bench.poll, &AlarmPoll::alarmRaised);
         bench.port.injectReceived("OK\r\nA");
         arrivals.bytesArrived();
         QVERIFY(arrived.isEmpty()); // which input is still on the line
         bench.port.injectReceived("2A1");
         arrivals.bytesArrived();
-        bench.port.injectReceived("A1");
+        bench.port.injectReceived("A1A2");
         arrivals.bytesArrived();
-        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.size(), 2);
         QCOMPARE(arrived.takeFirst().first().toInt(), 2);
+        QCOMPARE(arrived.takeFirst().first().toInt(), 1);
         QVERIFY(reported.isEmpty());
         QVERIFY(bench.state.isAlarmClear()); // the display waits for the poll
 
-        // The poll reads everything that arrived, as if nothing had read it before.
+        // The poll shows every input reported since the last one, each once.
         bench.poll.poll();
-        QCOMPARE(reported.size(), 1);
-        QCOMPARE(reported.takeFirst().first().toInt(), 2);
-        QCOMPARE(bench.state.reportedInputs(), QList<int>{2});
+        QCOMPARE(reported.size(), 2);
+        QCOMPARE(bench.state.reportedInputs(), (QList<int>{2, 1}));
+        QCOMPARE(raised.size(), 2);
+        QVERIFY(!bench.state.isAlarmClear());
 
-        // What the poll took is gone: the next report is news again.
-        bench.port.injectReceived("xA9");
+        // An input still on show is no news; an unusable number is.
+        bench.port.injectReceived("A2xA9");
         arrivals.bytesArrived();
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(arrived.takeFirst().first().toInt(), 0);
+    }
+
+    void eachInputEndsOnItsOwnAndTheDisplayAtTheFirstQuietPoll() {
+        SessionBoard bench;
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        QSignalSpy ended(&bench.poll, &AlarmPoll::inputEnded);
+        QSignalSpy displayEnded(&bench.poll, &AlarmPoll::displayEnded);
+        bench.board.setPirInput(1, true, bench.clock.now());
+        bench.board.setPirInput(2, true, bench.clock.now());
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        QCOMPARE(arrived.size(), 2);
+        QCOMPARE(bench.state.reportedInputs(), (QList<int>{1, 2}));
+
+        bench.board.setPirInput(1, false, bench.clock.now());
+        bench.clock.advance(500ms);
+        bench.poll.poll(); // reports of 2 from before and after the release of 1
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.takeFirst().first().toInt(), 1);
+        QVERIFY(displayEnded.isEmpty());
+        QVERIFY(!bench.state.isAlarmClear());
+
+        bench.board.setPirInput(1, true, bench.clock.now());
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        QCOMPARE(arrived.size(), 3); // input 1 again: a new alarm of it
+        bench.board.setPirInput(1, false, bench.clock.now());
+        bench.board.setPirInput(2, false, bench.clock.now());
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        QCOMPARE(ended.size(), 2);
+        QCOMPARE(displayEnded.size(), 1);
+        QVERIFY(bench.state.isAlarmClear());
+    }
+
+    void reportsTakenByExchangesKeepOneAlarmGoing_data() {
+        QTest::addColumn<int>("replyDelayMs");
+        QTest::newRow("board answering at once") << 0;
+        QTest::newRow("board answering in 0.3 s") << 300;
+    }
+
+    // A jog in the middle of an alarm: its exchanges read the reports between the poll's ticks.
+    void reportsTakenByExchangesKeepOneAlarmGoing() {
+        QFETCH(int, replyDelayMs);
+        SessionBoard bench;
+        bench.board.setReplyDelay(std::chrono::milliseconds(replyDelayMs));
+        QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
+        QSignalSpy ended(&bench.poll, &AlarmPoll::inputEnded);
+        QSignalSpy displayEnded(&bench.poll, &AlarmPoll::displayEnded);
+        bench.board.setPirInput(3, true, bench.clock.now());
+        Clock::Instant nextPoll = bench.clock.now() + 500ms;
+        const Clock::Instant releaseAt = bench.clock.now() + 4s;
+        int pan = 100;
+        while (bench.clock.now() < releaseAt) {
+            bench.link.SendCommand("A" + QByteArray::number(++pan % 200));
+            bench.clock.advance(10ms);
+            if (bench.clock.now() >= nextPoll) {
+                bench.poll.poll();
+                nextPoll += 500ms;
+                QVERIFY(!bench.state.isAlarmClear());
+            }
+        }
+        bench.board.setPirInput(3, false, bench.clock.now());
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(displayEnded.size(), 1);
     }
 
     void arrivalIsNotReadWhileTheFinderHoldsThePortOrInsideAWait() {
@@ -75,7 +152,7 @@ private slots:
         QCOMPARE(arrived.takeFirst().first().toInt(), 3);
     }
 
-    void portClosedAndOpenedAgainForgetsWhatWasReadAhead() {
+    void portClosedAndOpenedAgainForgetsTheBytesReadAheadButNotTheReportHeard() {
         SessionBoard bench;
         bench.port.injectReceived("A2");
         bench.session.alarmArrivals().bytesArrived();
@@ -83,6 +160,10 @@ private slots:
         // Setup, Done: the window closes the port and opens it again.
         bench.session.port().close();
         QCOMPARE(bench.session.port().open(), PortOpenResult::Opened);
+        QCOMPARE(bench.session.port().bytesWaiting(), 0);
+        // The alarm was told as it arrived: the display shows it too.
+        bench.poll.poll();
+        QCOMPARE(bench.state.reportedInputs(), QList<int>{2});
         bench.poll.poll();
         QVERIFY(bench.state.isAlarmClear());
     }
@@ -121,19 +202,18 @@ private slots:
         QCOMPARE(events[0].inputs, QList<int>{3});
     }
 
-    void arrivalThatAnExchangeTookEndsAtTheNextQuietPoll() {
+    void reportAnExchangeTookIsShownAtTheNextPoll() {
         SessionBoard bench;
         QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
         QSignalSpy ended(&bench.poll, &AlarmPoll::displayEnded);
         bench.port.injectReceived("A1");
-        bench.session.alarmArrivals().bytesArrived();
-        QCOMPARE(arrived.size(), 1);
-        // The reply's reader takes the report with the reply, as it would without the arrival.
+        // The reply's reader takes the report with the reply, and hears it.
         QVERIFY(bench.relays.sendRelay(1, true));
-        QVERIFY(bench.link.receivedAhead().held().isEmpty());
+        QCOMPARE(arrived.size(), 1);
         bench.poll.poll();
-        QVERIFY(bench.state.isAlarmClear());
-        QCOMPARE(ended.size(), 1); // whatever the arrival began (the history's event) ends
+        QVERIFY(!bench.state.isAlarmClear());
+        QCOMPARE(bench.state.reportedInputs(), QList<int>{1});
+        QVERIFY(ended.isEmpty());
         bench.poll.poll();
         QCOMPARE(ended.size(), 1);
     }
