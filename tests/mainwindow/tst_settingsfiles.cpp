@@ -23,8 +23,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -201,6 +203,43 @@ private slots:
                  (QStringList{"Orvane Settings files(*.ovs)", "Orvane Settings files(*.ovs)"}));
         QVERIFY(bench.dialogs.messages.isEmpty());
         QVERIFY(bench.wire().isEmpty());
+    }
+
+    // A PIR raised and cleared while Open sends the file: the upload's exchanges read its
+    // reports, which are told at once and shown at the first poll after the Open.
+    void alarmDuringOpenIsToldAtOnceAndShownAtTheNextPoll() {
+        WindowBench bench;
+        writeFile(path("upload.ovs"), settingsText(0, 40, 7, 5, 6, 50));
+        int lines = 0;
+        bench.port.onWrite = [&](QByteArrayView) {
+            ++lines;
+            if (lines == 10 || lines == 30)
+                bench.board.setPirInput(2, lines == 10, bench.clock.now());
+        };
+        QList<std::pair<int, Clock::Instant>> told;
+        connect(&bench.poll, &AlarmPoll::alarmArrived, this, [&](int input) {
+            told.append({input, bench.clock.now()});
+        });
+        QSignalSpy ended(&bench.poll, &AlarmPoll::displayEnded);
+        const Clock::Instant openedAt = bench.clock.now();
+        FileMenu::open(bench.window, bench.dialogs, path("upload.ovs"));
+        const Clock::Instant openEnded = bench.clock.now();
+        QVERIFY(openEnded - openedAt > 10s);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].first, 2);
+        QVERIFY(told[0].second < openEnded - 3s);
+
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        QVERIFY(!bench.state.isAlarmClear());
+        QCOMPARE(bench.state.reportedInputs(), QList<int>{2});
+        QCOMPARE(bench.parts.get<QLabel>("lblALARM(2)").palette().color(QPalette::WindowText),
+                 QColor(Qt::red));
+        bench.clock.advance(500ms);
+        bench.poll.poll();
+        QVERIFY(bench.state.isAlarmClear());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(told.size(), 1);
     }
 
     void openUploadsInItsOrder() {
