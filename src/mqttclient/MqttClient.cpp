@@ -4,6 +4,7 @@
 #include "bridge/RemoteCommand.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <mosquitto.h>
 #include <mutex>
 
@@ -43,6 +44,7 @@ MqttClient::MqttClient(const BridgeSettings& settings, const BridgeTopics& topic
     , m_clientId(clientId)
     , m_ownerTopic(topics.owner().toUtf8())
     , m_ownerQueryTopic(topics.ownerQuery().toUtf8())
+    , m_availabilityTopic(topics.availability().toUtf8())
     , m_queue(queue)
     , m_claim(clientId.toUtf8()) {
     initialiseLibraryOnce();
@@ -183,6 +185,8 @@ void MqttClient::stop(std::chrono::milliseconds wait) {
 }
 
 bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain) {
+    if (topic == m_topics.availability())
+        m_availability = payload;
     // Until this thread has seen the connection, states are only kept: they go out, after
     // "online", with the republishing that every connection starts.
     if (!m_client || m_state != State::Connected || !m_connected.load())
@@ -271,6 +275,8 @@ void MqttClient::onMessage(mosquitto*, void* self, const mosquitto_message* mess
     const QByteArrayView topic(message->topic);
     if (topic == me->m_ownerTopic || topic == me->m_ownerQueryTopic)
         me->onOwnerMessage(*message);
+    else if (topic == me->m_availabilityTopic)
+        me->onAvailabilityMessage(*message);
     else
         me->onCommandMessage(*message);
 }
@@ -292,6 +298,22 @@ void MqttClient::onOwnerMessage(const mosquitto_message& message) {
         post([this, payload] { m_claim.onRetainedOwner(payload); });
     else
         post([this, payload] { onClaimStep(m_claim.onLiveOwner(payload)); });
+}
+
+void MqttClient::onAvailabilityMessage(const mosquitto_message& message) {
+    // What the broker held when we subscribed was published before our states, which follow.
+    if (message.retain)
+        return;
+    // Enough of it to tell whether it is ours; a flood of large ones is not copied.
+    const QByteArray payload(static_cast<const char*>(message.payload),
+                             std::min(message.payloadlen, kLongestOwnerPayload + 1));
+    post([this, payload] {
+        // Our own messages come back too, an older one after a newer: whatever differs from
+        // what we said last is answered with it, which settles at once.
+        if (m_state == State::Connected && m_holdsHead.load() && !m_availability.isEmpty() &&
+            payload != m_availability)
+            publish(m_topics.availability(), m_availability, true);
+    });
 }
 
 void MqttClient::onCommandMessage(const mosquitto_message& message) {
@@ -400,7 +422,8 @@ void MqttClient::onClaimStep(HeadClaim::Step step) {
         m_answerTimer.stop();
         m_holdsHead = true;
         publishOwner();
-        const QStringList filters = m_topics.commandFilters();
+        // The availability topic too: see onAvailabilityMessage.
+        const QStringList filters = m_topics.commandFilters() << m_topics.availability();
         QList<QByteArray> names;
         for (const QString& filter : filters)
             names << filter.toUtf8();

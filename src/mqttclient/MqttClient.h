@@ -90,6 +90,12 @@ private:
     // belongs to has ended meanwhile.
     template <typename Action> void post(Action action);
     void onOwnerMessage(const mosquitto_message& message);
+    // While the head is ours, its availability is what we said last. A bridge that gave way
+    // leaves its last will ("offline") on it when the broker did not see its goodbye: closing a
+    // connection with messages still unread makes the kernel reset it, and the broker may drop
+    // the DISCONNECT that came before. A bridge killed while it asked who holds the head leaves
+    // the same. Either is put right by publishing ours again.
+    void onAvailabilityMessage(const mosquitto_message& message);
     void onCommandMessage(const mosquitto_message& message);
     void refuseOnNetworkThread(const QString& reason);
 
@@ -113,6 +119,9 @@ private:
     QString m_clientId;
     const QByteArray m_ownerTopic;
     const QByteArray m_ownerQueryTopic;
+    const QByteArray m_availabilityTopic;
+    // What this client last published on the availability topic (this object's thread).
+    QByteArray m_availability;
     CommandQueue& m_queue;
     mosquitto* m_client = nullptr;
     bool m_loopStarted = false;

@@ -391,6 +391,46 @@ private slots:
         two.bridge.stop();
     }
 
+    // A bridge killed while it asked who holds the head leaves its last will, "offline", on
+    // the head's availability; so may one that gave way, when the broker lost its goodbye. The
+    // holder's board still answers: the holder says so again.
+    void aRivalsLastWillOnAHeldHeadIsPutRight() {
+        MosquittoBroker broker;
+        QVERIFY(broker.start());
+        CountingBridge holder(settingsFor(broker, QStringLiteral("gate")),
+                              QStringLiteral("orvane-one-ttyUSB0"));
+        QVERIFY(holder.joins());
+        QProcess rival;
+        rival.start(QStringLiteral("mosquitto_sub"),
+                    {QStringLiteral("-p"), QString::number(broker.port()), QStringLiteral("-u"),
+                     QLatin1StringView(MosquittoBroker::kUser), QStringLiteral("-P"),
+                     QLatin1StringView(MosquittoBroker::kPassword), QStringLiteral("-i"),
+                     QStringLiteral("orvane-two-ttyUSB0"), QStringLiteral("--will-topic"),
+                     QStringLiteral("orvane/gate/availability"), QStringLiteral("--will-payload"),
+                     QStringLiteral("offline"), QStringLiteral("--will-retain"),
+                     QStringLiteral("--will-qos"), QStringLiteral("1"), QStringLiteral("-t"),
+                     QStringLiteral("orvane/gate/owner")});
+        // Connected once it has the retained owner.
+        QVERIFY(rival.waitForReadyRead(kArrivalMs));
+        MqttWatcher availability;
+        QVERIFY(availability.start(broker.port(), QStringLiteral("orvane/gate/availability")));
+        QVERIFY(
+            availability.waitFor(QStringLiteral("1 orvane/gate/availability online"), kArrivalMs));
+        rival.kill();
+        QVERIFY(rival.waitForFinished(kArrivalMs));
+        QVERIFY(
+            availability.waitFor(QStringLiteral("0 orvane/gate/availability offline"), kArrivalMs));
+        QVERIFY2(
+            availability.waitFor(QStringLiteral("0 orvane/gate/availability online"), kArrivalMs),
+            qPrintable(availability.lines().join(u'\n')));
+        QCOMPARE(retainedOn(broker, QStringLiteral("orvane/gate/availability")),
+                 QStringLiteral("online"));
+        // Answering settles: nothing more is published.
+        QTest::qWait(500);
+        QCOMPARE(availability.lines().size(), 3);
+        holder.bridge.stop();
+    }
+
     void settingsThatCannotBeUsedAreReportedBeforeConnecting_data() {
         QTest::addColumn<QString>("caFile");
         QTest::addColumn<int>("passwordBytes");
