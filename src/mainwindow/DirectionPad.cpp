@@ -50,10 +50,15 @@ DirectionPad::DirectionPad(ArrowsPanel& arrows, QTimer& repeatTimer, HeadCommand
     , m_lock(lock)
     , m_state(state)
     , m_window(window)
-    , m_surface(surface) {
+    , m_surface(surface)
+    , m_fineStepTimer(new QTimer(this)) {
     for (int i = 0; i < ArrowsPanel::kDirections; ++i)
         m_arrows.directionButton(i)->installEventFilter(this);
     connect(&m_timer, &QTimer::timeout, this, &DirectionPad::onRepeatTick);
+    m_fineStepTimer->setObjectName(QStringLiteral("fineStepTimer"));
+    m_fineStepTimer->setSingleShot(true);
+    m_fineStepTimer->setInterval(kFineStepDelay);
+    connect(m_fineStepTimer, &QTimer::timeout, this, &DirectionPad::onFineStepDue);
     connect(&m_lock, &OperatorLock::changed, this, &DirectionPad::onLockChanged);
     qApp->installEventFilter(this);
 }
@@ -102,12 +107,15 @@ void DirectionPad::press(int button) {
 
 void DirectionPad::release() {
     m_heldKey = 0;
+    m_fineKey = 0;
+    m_fineHeld = false;
+    m_fineStepTimer->stop();
     m_timer.stop();
     m_state.setJogging(false);
 }
 
 void DirectionPad::onRepeatTick() {
-    if (!m_lock.allows(OperatorLock::Action::Jog)) {
+    if (!m_lock.allows(OperatorLock::Action::Jog) || isMarkerHeld()) {
         release();
         return;
     }
@@ -148,6 +156,15 @@ void DirectionPad::step(int button) {
     m_host.showPosition(false);
 }
 
+void DirectionPad::onFineStepDue() {
+    if (m_fineHeld && m_lock.allows(OperatorLock::Action::Jog) && !isMarkerHeld())
+        step(m_fineButton);
+}
+
+bool DirectionPad::isMarkerHeld() const {
+    return m_state.hand() == OperatingState::Hand::Dragging;
+}
+
 bool DirectionPad::keysMayJog() const {
     if (!m_lock.allows(OperatorLock::Action::Jog) || QApplication::activeWindow() != &m_window ||
         QApplication::activePopupWidget() != nullptr ||
@@ -163,24 +180,48 @@ bool DirectionPad::onKey(QKeyEvent* key) {
     if (!button)
         return false;
     const bool held = m_heldKey != 0 && key->key() == m_heldKey;
+    const bool fineKey = m_fineKey != 0 && key->key() == m_fineKey;
     if (key->type() == QEvent::KeyRelease) {
-        // Wherever the release goes, it ends the repeat its key started.
+        // Wherever the release goes, it ends the repeat its key started, and a fine step its
+        // auto-repeat still asked for is not made.
         if (held && !key->isAutoRepeat())
             release();
-        return held;
+        if (fineKey) {
+            m_fineHeld = false;
+            m_fineReleasedAt = key->timestamp();
+            m_fineStepTimer->stop();
+        }
+        return held || fineKey;
     }
     if (held)
         return true; // the key's own auto-repeat
     if (!keysMayJog())
         return false;
-    if (key->isAutoRepeat() && !(key->modifiers() & Qt::ShiftModifier))
+    // While the operator's hand holds a marker, the drop teaches where the drag put it.
+    if (isMarkerHeld())
         return true;
-    // Shift makes each press (and each of the key's own auto-repeats) exactly one step, with no
-    // repeat timer: a fine move that a tap of the timer's 10 ms ticks cannot give.
+    // Shift makes each press exactly one step, with no repeat timer: a fine move that a tap of
+    // the timer's 10 ms ticks cannot give. The key's own auto-repeats step again while it is
+    // held, one at a time: each asks for one step shortly after, and asks again while that is
+    // due; the repeats that queued up while a step waited for the board are one step, and the
+    // release queued behind them cancels it. An X server repeats a key as a release and a press
+    // at the same time, which the toolkit marks as a repeat only when it sees both at once.
     if ((key->modifiers() & Qt::ShiftModifier) && *button != Centre) {
-        step(*button);
+        const bool repeat = key->isAutoRepeat() || (fineKey && key->timestamp() != 0 &&
+                                                    key->timestamp() == m_fineReleasedAt);
+        if (!repeat) {
+            m_fineKey = key->key();
+            m_fineButton = *button;
+            m_fineHeld = true;
+            step(*button);
+        } else if (fineKey) {
+            m_fineHeld = true;
+            m_fineStepTimer->start();
+        }
         return true;
     }
+    if (key->isAutoRepeat())
+        return true;
     press(*button);
     m_heldKey = key->key();
     return true;

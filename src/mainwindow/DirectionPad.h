@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 
 class ArrowsPanel;
 class HeadCommands;
@@ -21,7 +22,9 @@ class OperatingState;
 // the centre button. The keys jog only while `window` is the active window with no popup, menu
 // or modal box open, and the focus is on the window's surface (`surface`, where the map and the
 // pad lie) or on nothing: a focused control keeps its keys. Shift with an arrow key moves exactly
-// one map unit per press (auto-repeats included), without the repeat timer.
+// one map unit per press, without the repeat timer; held, its auto-repeats move it on one unit
+// at a time as the link is free (see onKey), never after the release. While a marker is
+// dragged the keys do not jog: the drop teaches the point the drag chose.
 //
 // Jogging is allowed only as the operator lock says. A repeat ends at any release of its key or
 // button, when the window loses activation, and when the lock forbids jogging. The session
@@ -50,6 +53,9 @@ private:
     bool onKey(QKeyEvent* key);
     bool keysMayJog() const;
     void onLockChanged();
+    void onFineStepDue();
+    // The operator's hand holds a marker on the map or a limit strip.
+    bool isMarkerHeld() const;
 
     ArrowsPanel& m_arrows;
     QTimer& m_timer;
@@ -60,6 +66,17 @@ private:
     OperatingState& m_state;
     QWidget& m_window;
     QWidget& m_surface;
+    // How long after a Shift+arrow auto-repeat its step is made: long enough that the input
+    // queued with it, its release included, is handled first.
+    static constexpr std::chrono::milliseconds kFineStepDelay{10};
+
+    QTimer* m_fineStepTimer;
     int m_tag = 0;
     int m_heldKey = 0;
+    // The Shift+arrow key pressed last (0 when none), the button it stands for, whether it is
+    // held, and the event time of its last release (to tell the X server's repeats).
+    int m_fineKey = 0;
+    int m_fineButton = 0;
+    bool m_fineHeld = false;
+    quint64 m_fineReleasedAt = 0;
 };

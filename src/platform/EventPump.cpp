@@ -1,5 +1,6 @@
 #include "EventPump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <algorithm>
@@ -23,6 +24,13 @@ void EventPump::pump() {
     if (inputTakers == 0)
         flags |= QEventLoop::ExcludeUserInputEvents;
     QCoreApplication::processEvents(flags);
+    if (inputTakers == 0) {
+        // The window system keeps the input it held back for the wait without asking to be
+        // looked at again (on X it is woken only by new events): wake the event loop, so that
+        // once the wait is over the loop hands that input over before it lies idle.
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->wakeUp();
+    }
     // A copy, so that a look may start a watch of its own; no look ends one (a watch ends with
     // its owner, which no look destroys).
     const std::vector<std::function<void()>*> looks = watches;

@@ -10,6 +10,9 @@
 #include "mainwindow/ArrowsPanel.h"
 #include "mainwindow/TopBar.h"
 #include "mainwindow/TrafficMonitor.h"
+#include "map/GlyphLabel.h"
+#include "map/MapWidget.h"
+#include "platform/Twips.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,6 +37,30 @@ QList<QByteArray> secondDownload(bool monitorOpen, QStringList* monitored) {
     if (monitored)
         *monitored = parts.frmTrafficMonitor().lines();
     return bench.wire();
+}
+
+// The window shown, active, with the focus on its surface (where the keys jog).
+void activate(WindowBench& bench) {
+    bench.window.show();
+    bench.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+    bench.window.setFocus();
+}
+
+// A key event as the window system hands it over: to the widget with the focus, through the
+// application's routing, marked as the key's own repeat where `repeat` says so.
+void keyEvent(bool press, Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat = false) {
+    QTest::simulateEvent(QApplication::focusWidget(), press, key, modifiers, QString(), repeat);
+}
+
+// What the loop does once the input queued meanwhile is handled: the pad's pending fine step,
+// when it asked for one.
+void runDueFineStep(WindowBench& bench) {
+    if (auto* fineStep = bench.window.findChild<QTimer*>(QStringLiteral("fineStepTimer"));
+        fineStep && fineStep->isActive()) {
+        fineStep->stop();
+        tick(*fineStep);
+    }
 }
 
 } // namespace
@@ -149,6 +176,65 @@ private slots:
             QVERIFY(!repeat.isActive());
         }
         QCOMPARE(bench.wire(), sent);
+    }
+
+    // Shift+Right held while each step waits for the board: the key's repeats pile up behind the
+    // wait and reach the window together, with the release last when the hand let go meanwhile.
+    void heldShiftArrowStepsOnceForTheRepeatsQueuedBehindAStep_data() {
+        QTest::addColumn<bool>("releasedDuringTheStep");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::newRow("still held: one more step")
+            << false << QList<QByteArray>{"A155", "B100", "A154", "B100"};
+        QTest::newRow("let go: nothing after the release")
+            << true << QList<QByteArray>{"A155", "B100"};
+    }
+
+    void heldShiftArrowStepsOnceForTheRepeatsQueuedBehindAStep() {
+        QFETCH(bool, releasedDuringTheStep);
+        QFETCH(QList<QByteArray>, sent);
+        WindowBench bench;
+        bench.state.setHeadPosition({99, 100});
+        activate(bench);
+        bench.settle();
+
+        keyEvent(true, Qt::Key_Right, Qt::ShiftModifier); // steps at once, waiting for the board
+        for (int repeat = 0; repeat < 8; ++repeat)
+            keyEvent(true, Qt::Key_Right, Qt::ShiftModifier, true);
+        if (releasedDuringTheStep)
+            keyEvent(false, Qt::Key_Right, Qt::ShiftModifier);
+        runDueFineStep(bench);
+        QCOMPARE(bench.wire(), sent);
+    }
+
+    // Node 4 held at a point of the map while an arrow key is struck: the drop teaches the point
+    // the drag chose, and the key moved nothing.
+    void arrowKeysDoNotJogWhileAMarkerIsHeld_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Right") << int(Qt::NoModifier);
+        QTest::newRow("Shift+Right") << int(Qt::ShiftModifier);
+    }
+
+    void arrowKeysDoNotJogWhileAMarkerIsHeld() {
+        QFETCH(int, modifiers);
+        WindowBench bench;
+        activate(bench);
+        MapWidget& map = bench.parts.fmeNodes();
+        GlyphLabel* node = map.nodeMarker(4);
+        // About map point (161, 162): twips (3542, 3564).
+        const QPoint target = (QPointF(3542, 3564) / Twips::kPerPixel).toPoint();
+        QTest::mousePress(node, Qt::LeftButton, {}, node->rect().center());
+        QTest::mouseMove(node, target - node->pos());
+        const QPoint held = map.mapPointOfNode(4);
+
+        QTimer& repeat = bench.parts.timer("arrowRepeatTimer");
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Right, keys);
+        tick(repeat);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Right, keys);
+        QTest::mouseRelease(node, Qt::LeftButton, {}, target - node->pos());
+        QCOMPARE(bench.board.state().nodes[4], (BoardPosition{255 - held.x(), held.y()}));
+        QCOMPARE(map.mapPointOfNode(4), held);
+        QCOMPARE(bench.wire().last(), QByteArray("P4"));
     }
 
     void keysStayWithTextBoxesAndALockedPad() {
