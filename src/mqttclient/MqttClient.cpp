@@ -52,6 +52,7 @@ MqttClient::MqttClient(const BridgeSettings& settings, const BridgeTopics& topic
         timer->setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &MqttClient::beginAttempt);
     connect(&m_handshakeTimer, &QTimer::timeout, this, &MqttClient::onHandshakeTimedOut);
+    connect(&m_portProbe, &BrokerPortProbe::finished, this, &MqttClient::onPortProbed);
     connect(&m_answerTimer, &QTimer::timeout, this,
             [this] { onClaimStep(m_claim.onAnswerTimedOut()); });
 }
@@ -124,20 +125,38 @@ QString MqttClient::start() {
 
 void MqttClient::beginAttempt() {
     m_accepted = false;
+    m_handshakeTimer.start(kHandshakeTimeout);
+    if (m_settings.usesTls())
+        m_portProbe.start(m_settings.host, m_settings.port);
+    else
+        connectToBroker();
+}
+
+void MqttClient::onPortProbed(const QString& error) {
+    if (error.isEmpty())
+        connectToBroker();
+    else
+        onNotReachable(error);
+}
+
+void MqttClient::connectToBroker() {
     const int code = mosquitto_connect_async(m_client, m_settings.host.toUtf8().constData(),
                                              m_settings.port, int(kKeepAlive.count()));
     if (code != MOSQ_ERR_SUCCESS) {
-        // A broker that is not up yet is no failure: try again later.
-        setState(State::Connecting,
-                 QStringLiteral("broker not reachable (%1), trying again in %2 s")
-                     .arg(reasonOf(code))
-                     .arg(m_retryDelay.count()));
-        scheduleRetry();
+        onNotReachable(reasonOf(code));
         return;
     }
     mosquitto_loop_start(m_client);
     m_loopStarted = true;
-    m_handshakeTimer.start(kHandshakeTimeout);
+}
+
+void MqttClient::onNotReachable(const QString& reason) {
+    m_handshakeTimer.stop();
+    // A broker that is not up yet is no failure: try again later.
+    setState(State::Connecting, QStringLiteral("broker not reachable (%1), trying again in %2 s")
+                                    .arg(reason)
+                                    .arg(m_retryDelay.count()));
+    scheduleRetry();
 }
 
 void MqttClient::scheduleRetry() {
@@ -146,6 +165,7 @@ void MqttClient::scheduleRetry() {
 }
 
 void MqttClient::endAttempt() {
+    m_portProbe.cancel();
     m_handshakeTimer.stop();
     m_answerTimer.stop();
     m_holdsHead = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrokerPortProbe.h"
 #include "bridge/BridgeSettings.h"
 #include "bridge/BridgeTopics.h"
 #include "bridge/CommandQueue.h"
@@ -91,16 +92,21 @@ private:
     template <typename Action> void post(Action action);
     void onOwnerMessage(const mosquitto_message& message);
     // While the head is ours, its availability is what we said last. A bridge that gave way
-    // leaves its last will ("offline") on it when the broker did not see its goodbye: closing a
-    // connection with messages still unread makes the kernel reset it, and the broker may drop
-    // the DISCONNECT that came before. A bridge killed while it asked who holds the head leaves
-    // the same. Either is put right by publishing ours again.
+    // has been seen to leave its last will ("offline") on it although it said goodbye (most
+    // likely: it closed with messages still unread, the kernel reset the connection, and the
+    // broker dropped the DISCONNECT before it), and a bridge killed while it asked who holds the
+    // head leaves the same. Either is put right by publishing ours again.
     void onAvailabilityMessage(const mosquitto_message& message);
     void onCommandMessage(const mosquitto_message& message);
     void refuseOnNetworkThread(const QString& reason);
 
-    // Every attempt starts here and is watched for kHandshakeTimeout.
+    // Every attempt starts here and is watched for kHandshakeTimeout. With TLS, the broker's
+    // port is probed first (see BrokerPortProbe), so a closed one is told as in plain MQTT.
     void beginAttempt();
+    void onPortProbed(const QString& error);
+    void connectToBroker();
+    // Nothing takes connections there (or the library could not start the attempt).
+    void onNotReachable(const QString& reason);
     void scheduleRetry();
     // Ends the current attempt: disconnects and joins the network thread; events it posted
     // are dropped.
@@ -128,6 +134,7 @@ private:
     QTimer m_retryTimer;
     QTimer m_handshakeTimer;
     QTimer m_answerTimer;
+    BrokerPortProbe m_portProbe;
     std::chrono::seconds m_retryDelay = kFirstRetry;
     State m_state = State::Stopped;
     QString m_detail;

@@ -176,6 +176,37 @@ private slots:
         running.bridge.stop();
     }
 
+    // Nothing listens on the port: said at once, with or without TLS, and tried again.
+    void aClosedPortIsToldAsRefused_data() {
+        QTest::addColumn<bool>("tls");
+        QTest::newRow("plain") << false;
+        QTest::newRow("TLS") << true;
+    }
+
+    void aClosedPortIsToldAsRefused() {
+        QFETCH(bool, tls);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        BridgeSettings settings;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = closed.serverPort();
+        closed.close();
+        QTemporaryDir authority;
+        if (tls) {
+            QVERIFY(MosquittoBroker::makeCertificateAuthority(authority.path()));
+            settings.caFile = authority.filePath(QStringLiteral("ca.pem"));
+        }
+        BridgeWithoutBoard running(settings);
+        QSignalSpy states(&running.bridge, &MqttBridge::stateChanged);
+        QCOMPARE(running.bridge.start(), QString());
+        // Well within the 10 s after which a silent broker is given up.
+        QTRY_VERIFY_WITH_TIMEOUT(states.size() >= 2, 2000);
+        const QString detail = states.at(1).at(1).toString();
+        QVERIFY2(detail.contains(QStringLiteral("Connection refused")), qPrintable(detail));
+        QCOMPARE(running.bridge.state(), MqttClient::State::Connecting);
+        running.bridge.stop();
+    }
+
     void plainMqttToATlsPortSaysWhyItIsNotJoined() {
         MosquittoBroker broker;
         QVERIFY(broker.start(MosquittoBroker::Transport::Tls));
