@@ -55,8 +55,11 @@ int BoardTool::upload(const QString& path, ConfigurationUpload::Progress& progre
         message = SettingsFile::refusalMessage(*refusal, path);
         return BadFile;
     }
-    const ConfigurationUpload::Result result =
+    ConfigurationUpload::Result result =
         ConfigurationUpload::run(m_link, m_commands, std::get<BoardConfiguration>(file), progress);
+    // Nothing follows the upload here: the last reply may take its moment to come.
+    if (result.lastReplyPending && m_link.byteWaitingAfterExchange())
+        ++result.commandsAnswered;
     if (result.boardLost) {
         message = QStringLiteral("The Orvane Module stopped answering: %1 commands were answered, "
                                  "the rest was not sent.")

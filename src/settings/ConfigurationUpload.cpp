@@ -9,6 +9,9 @@
 namespace {
 
 // Sends the sequence's commands and counts the answered ones; tells when the board is lost.
+// An exchange may end on bytes that were already waiting (the second part of the reply to an
+// "A" or "B"), so its own reply comes after it: bytes waiting when the next command goes out (or
+// when the sequence ends) are that reply, and count it as answered.
 class Sender {
 public:
     Sender(DeviceLink& link, ConfigurationUpload::Progress& progress)
@@ -26,12 +29,17 @@ public:
     bool send(const std::function<bool()>& send) {
         if (lost() || stopped())
             return false;
+        countLateReply();
         const quint64 unansweredBefore = m_link.unansweredExchanges();
         const bool replied = send();
         if (m_link.unansweredExchanges() != unansweredBefore || lost())
             return false;
-        if (m_wasConnected && replied)
-            ++m_answered;
+        if (m_wasConnected) {
+            if (replied)
+                ++m_answered;
+            else
+                m_replyOutstanding = true;
+        }
         return true;
     }
     bool sendWithPause(const std::function<bool()>& command) {
@@ -47,15 +55,31 @@ public:
         return m_stopped;
     }
     bool wasStopped() const { return m_stopped; }
-    int answered() const { return m_answered; }
+    int answered() {
+        if (m_replyOutstanding && m_link.port().bytesWaiting() > 0) {
+            ++m_answered;
+            m_replyOutstanding = false;
+        }
+        return m_answered;
+    }
+    // The last exchange ended before its reply came, and nothing has come since.
+    bool lastReplyPending() const { return m_replyOutstanding; }
     void reached(int values) { m_progress.reached(values); }
 
 private:
+    void countLateReply() {
+        if (m_replyOutstanding && m_link.port().bytesWaiting() > 0)
+            ++m_answered;
+        m_replyOutstanding = false;
+    }
+
     DeviceLink& m_link;
     ConfigurationUpload::Progress& m_progress;
     bool m_stopped = false;
     bool m_wasConnected;
     int m_answered = 0;
+    // The last exchange ended before its own reply came.
+    bool m_replyOutstanding = false;
 };
 
 // A speed or dwell beyond its input's bounds sent again as the input would hold it.
@@ -90,7 +114,9 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
         };
     };
     const auto ended = [&sender] {
-        return Result{sender.answered(), sender.lost(), !sender.lost() && sender.wasStopped()};
+        const int answered = sender.answered();
+        return Result{answered, sender.lost(), !sender.lost() && sender.wasStopped(),
+                      sender.lastReplyPending()};
     };
     // The values of the settings file, in its order: mode, speeds, dwell, count, mask, the
     // nodes, the limits.

@@ -68,6 +68,10 @@ public:
         bool boardLost = false;
         // Progress asked to stop; the sequence ended there.
         bool stopped = false;
+        // The last command's exchange ended on bytes that were already waiting and its own
+        // reply had not come when the sequence ended (it is not in commandsAnswered); a caller
+        // that may wait can still count it (DeviceLink::byteWaitingAfterExchange).
+        bool lastReplyPending = false;
     };
 
     // The commands go out through `commands`; `link` tells whether the board still answers.

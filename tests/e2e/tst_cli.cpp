@@ -16,6 +16,7 @@ namespace {
 struct Run {
     int exitCode = -1;
     QString err;
+    QString out;
 };
 
 Run cli(const QStringList& arguments, const QString& workDir) {
@@ -23,7 +24,8 @@ Run cli(const QStringList& arguments, const QString& workDir) {
     process.setWorkingDirectory(workDir);
     process.start(QStringLiteral(ORVANE_CLI), arguments);
     process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError()),
+            QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 
 QByteArray contentOf(const QString& path) {
@@ -76,6 +78,9 @@ private slots:
         QCOMPARE(upload.exitCode, 0);
         // Standard error is a pipe here: no progress in it.
         QVERIFY2(!upload.err.contains(QStringLiteral("value")), qPrintable(upload.err));
+        // Every command of the sequence was answered, the split replies to "A" and "B" too.
+        QVERIFY2(upload.out.contains(QStringLiteral("(52 commands answered)")),
+                 qPrintable(upload.out));
 
         QStringList after = simulator.state();
         // The upload ends with the head on the home node, as File, Open does.

@@ -488,7 +488,7 @@ private slots:
         QCOMPARE(bench.dialogs.messages[0].icon, UserDialogs::Icon::Information);
         QCOMPARE(bench.dialogs.messages[0].text,
                  QStringLiteral("Opening the settings file was cancelled after 6 of 40 values: "
-                                "7 commands were answered, the rest was not sent.\n"
+                                "8 commands were answered, the rest was not sent.\n"
                                 "The window shows what the Orvane Module now holds."));
         QCOMPARE(bench.parts.fmeTopBar().pan()->box()->text(), QStringLiteral("40"));
         QCOMPARE(bench.parts.fmeNodes().mapPointOfNode(1), node1Before);
