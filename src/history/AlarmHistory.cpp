@@ -27,6 +27,11 @@ bool AlarmHistory::open() {
         addNotice(QStringLiteral("Alarm history is not being kept: %1 Alarms work as before.")
                       .arg(reason));
     });
+    connect(m_recorder, &EventRecorder::recordingHeldUp, this, [this](const QString& reason) {
+        addNotice(QStringLiteral("Alarm history is waiting: %1 The alarm is written when the file "
+                                 "is free again. Alarms work as before.")
+                      .arg(reason));
+    });
     connect(m_recorder, &EventRecorder::damagedFileMovedAside, this, [this](const QString& aside) {
         addNotice(QStringLiteral("The alarm history file was damaged. It was moved aside to %1 "
                                  "and a new one started.")

@@ -38,6 +38,7 @@ void EventRecorder::close() {
 void EventRecorder::stop(QString reason) {
     close();
     m_current.reset();
+    m_heldBack.clear();
     if (m_stopped)
         return;
     m_stopped = true;
@@ -92,14 +93,7 @@ void EventRecorder::start(const QDateTime& at, int input, bool test) {
     event.test = test;
     m_current = event;
     addInput(input);
-    if (!m_store)
-        return;
-    if (const auto id = m_store->insert(*m_current)) {
-        m_current->id = *id;
-        emit historyChanged();
-    } else {
-        stop(HistoryFailure::describe(m_store->lastError(), m_path));
-    }
+    write();
 }
 
 void EventRecorder::addInput(int input) {
@@ -108,21 +102,58 @@ void EventRecorder::addInput(int input) {
     m_current->inputs.append(input);
     if (!m_current->node && input != AlarmEvent::kUnusableInput)
         m_current->node = kFirstAlarmNode - 1 + input;
-    if (m_current->id != 0)
+    // The event's start writes it with its first input.
+    if (m_current->inputs.size() > 1)
         write();
 }
 
 void EventRecorder::finish(const QDateTime& at) {
     m_current->ended = at.toUTC();
     write();
+    if (m_current && m_current->id == 0 && m_store)
+        m_heldBack.append(*m_current);
     m_current.reset();
 }
 
-void EventRecorder::write() {
-    if (!m_store || m_current->id == 0)
-        return;
-    if (m_store->update(*m_current))
+bool EventRecorder::writeHeldBack() {
+    while (!m_heldBack.isEmpty()) {
+        if (!m_store->insert(m_heldBack.first())) {
+            failed();
+            return false;
+        }
+        m_heldBack.removeFirst();
         emit historyChanged();
-    else
-        stop(HistoryFailure::describe(m_store->lastError(), m_path));
+    }
+    return true;
+}
+
+void EventRecorder::write() {
+    if (!m_store || !writeHeldBack())
+        return;
+    // An event a lock held back goes in whole, with all it gathered meanwhile.
+    if (m_current->id == 0) {
+        const auto id = m_store->insert(*m_current);
+        if (!id) {
+            failed();
+            return;
+        }
+        m_current->id = *id;
+    } else if (!m_store->update(*m_current)) {
+        failed();
+        return;
+    }
+    m_heldUpTold = false;
+    emit historyChanged();
+}
+
+void EventRecorder::failed() {
+    const QSqlError error = m_store->lastError();
+    if (HistoryFailure::kindOf(error) != HistoryFailure::Kind::Locked) {
+        stop(HistoryFailure::describe(error, m_path));
+        return;
+    }
+    if (!m_heldUpTold) {
+        m_heldUpTold = true;
+        emit recordingHeldUp(HistoryFailure::describe(error, m_path));
+    }
 }

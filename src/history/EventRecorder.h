@@ -2,6 +2,7 @@
 
 #include "AlarmEvent.h"
 
+#include <QList>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -15,7 +16,10 @@ class HistoryDatabase;
 // is still shown ends the test event and starts a real one.
 //
 // The first failure to open or write is reported once (recordingStopped) and ends recording
-// for the run: alarms go on without it. Times come from the caller, taken when the window
+// for the run: alarms go on without it. A file that another program holds locked for longer
+// than SQLite's wait is not such a failure: the event waits in memory, the next change of it (or
+// the next event) writes it again, and the hold-up is told once (recordingHeldUp) until a write
+// goes through. Times come from the caller, taken when the window
 // saw the change, so any delay in getting here is not counted.
 class EventRecorder final : public QObject {
     Q_OBJECT
@@ -41,6 +45,7 @@ public:
 
 signals:
     void recordingStopped(const QString& reason);
+    void recordingHeldUp(const QString& reason);
     void damagedFileMovedAside(const QString& asidePath);
     // An event was written or events were removed: listings may refresh.
     void historyChanged();
@@ -50,6 +55,10 @@ private:
     void finish(const QDateTime& at);
     void addInput(int input);
     void write();
+    // Writes the events that a lock held back, oldest first; false while they are still held.
+    bool writeHeldBack();
+    // A write failed: a lock holds the event back, anything else stops recording.
+    void failed();
     // Takes `reason` by value: it may belong to the database that stopping closes.
     void stop(QString reason);
 
@@ -57,5 +66,8 @@ private:
     std::unique_ptr<HistoryDatabase> m_database;
     std::unique_ptr<EventStore> m_store;
     std::optional<AlarmEvent> m_current;
+    // Ended events that a lock kept off the disk.
+    QList<AlarmEvent> m_heldBack;
+    bool m_heldUpTold = false;
     bool m_stopped = false;
 };

@@ -194,7 +194,9 @@ private slots:
         verifyFileWhole();
     }
 
-    void serviceHeldOutOfTheFileSaysSoAndTheFileStaysWhole() {
+    // Another program keeps the file to itself for longer than the service waits: the service
+    // says so once, keeps the alarm, and writes it when the file is free again.
+    void serviceHeldOutOfTheFileSaysSoAndWritesTheAlarmLater() {
         Service service;
         QVERIFY2(service.start(m_environment, m_config), qPrintable(service.log));
         service.simulator.control(QStringLiteral("pir 1 on"));
@@ -202,19 +204,18 @@ private slots:
         service.simulator.control(QStringLiteral("pir 1 off"));
         QVERIFY(waitForEvent(QStringLiteral("1"), true));
 
-        // Another program keeps the file to itself for longer than the service waits.
         HistoryDatabase other(historyPath());
         QVERIFY2(other.open(HistoryDatabase::Purpose::Recording), qPrintable(other.failure()));
         QSqlQuery hold(other.connection());
         QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         service.simulator.control(QStringLiteral("pir 2 on"));
-        QVERIFY2(
-            service.waitForLog(QStringLiteral("bridge: history: Alarm history is not being kept: "),
-                               kHeldFileReportMs),
-            qPrintable(service.log));
+        QVERIFY2(service.waitForLog(QStringLiteral("bridge: history: Alarm history is waiting: "),
+                                    kHeldFileReportMs),
+                 qPrintable(service.log));
         QVERIFY(service.log.contains(u"locked by another program"));
         service.simulator.control(QStringLiteral("pir 2 off"));
         QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(waitForEvent(QStringLiteral("2"), true));
         // The service goes on, and says it once.
         QCOMPARE(service.process.state(), QProcess::Running);
         QCOMPARE(service.stop(), 0);
@@ -222,9 +223,7 @@ private slots:
 
         const auto events = listed();
         QVERIFY(events);
-        QCOMPARE(events->size(), 1);
-        QCOMPARE(events->first().inputs, QStringLiteral("1"));
-        QVERIFY(events->first().ended);
+        QCOMPARE(events->size(), 2);
         verifyFileWhole();
     }
 };

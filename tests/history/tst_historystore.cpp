@@ -207,7 +207,9 @@ private slots:
         QVERIFY(stopped[0][0].toString().contains(u"cannot be created"));
     }
 
-    void fileLockedByAnotherWriterStopsRecording() {
+    // Another program holds the file's exclusive lock past SQLite's wait: the events wait and are
+    // written once it lets go; recording goes on for the rest of the run.
+    void fileLockedByAnotherWriterHoldsEventsBackUntilItIsFree() {
         const QString file = path(QStringLiteral("locked.sqlite"));
         EventRecorder recorder(file);
         recorder.open(365, at(0));
@@ -216,10 +218,27 @@ private slots:
         QSqlQuery hold(other.connection());
         QVERIFY(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QSignalSpy stopped(&recorder, &EventRecorder::recordingStopped);
+        QSignalSpy heldUp(&recorder, &EventRecorder::recordingHeldUp);
         recorder.alarmReported(at(1), 2);
-        QCOMPARE(stopped.size(), 1);
-        QVERIFY(stopped[0][0].toString().contains(u"locked"));
+        recorder.alarmReported(at(2), 3);
+        recorder.displayEnded(at(3));
+        QCOMPARE(heldUp.size(), 1);
+        QVERIFY(heldUp[0][0].toString().contains(u"locked"));
         QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+
+        recorder.alarmReported(at(10), 1);
+        recorder.displayEnded(at(11));
+        QVERIFY(stopped.isEmpty());
+        QVERIFY(recorder.isRecording());
+        QList<AlarmEvent> events;
+        EventQuery(other.connection()).forEach({}, [&events](const AlarmEvent& event) {
+            events.append(event);
+            return true;
+        });
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events[1].inputs, (QList<int>{2, 3}));
+        QCOMPARE(events[1].ended, std::optional<QDateTime>(at(3).toUTC()));
+        QCOMPARE(events[0].inputs, QList<int>{1});
     }
 
     void filtersPagesAndCountsPerDay() {
