@@ -47,6 +47,9 @@ struct BoardConfiguration {
         return count >= kLowestCount && count <= kHighestCount;
     }
     static bool isPosition(int value) { return value >= 0 && value <= kHighestPosition; }
+    // One bit for each of the eight PIR response boxes.
+    static constexpr int kHighestResponseMask = 255;
+    static bool isResponseMask(int mask) { return mask >= 0 && mask <= kHighestResponseMask; }
     static bool isStoredValue(int value) {
         return value >= kLowestStoredValue && value <= kHighestStoredValue;
     }

@@ -73,6 +73,8 @@ SettingsFile::Reading SettingsFile::parse(const QByteArray& content) {
 std::optional<FileFailure> SettingsFile::lineFailure(int line, int value, const Values& earlier) {
     if (line == kModeLine && !BoardConfiguration::isMode(value))
         return FileFailure::NoSuchMode;
+    if (line == kResponseMaskLine && !BoardConfiguration::isResponseMask(value))
+        return FileFailure::OutOfRange;
     if (line >= kFirstNodeLine && !BoardConfiguration::isPosition(value))
         return FileFailure::OutOfRange;
     // Each axis has its maximum on the line before its minimum.
@@ -125,6 +127,9 @@ std::optional<FileFailure> SettingsFile::Reader::open(const QString& path) {
 }
 
 void SettingsFile::Reader::load(QByteArray content) {
+    // A UTF-8 byte-order mark, as some editors write, is not part of the first value.
+    if (content.startsWith("\xEF\xBB\xBF"))
+        content.remove(0, 3);
     m_lines = DecimalField::lines(content);
     m_next = 0;
 }

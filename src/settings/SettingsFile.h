@@ -68,6 +68,7 @@ public:
 
 private:
     static constexpr int kModeLine = 1;
+    static constexpr int kResponseMaskLine = 4;
     static constexpr int kFirstNodeLine = 7;
     static constexpr int kPanMinLine = 38;
     static constexpr int kTiltMinLine = 40;

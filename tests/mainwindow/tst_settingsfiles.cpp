@@ -324,6 +324,21 @@ private slots:
                "maximum (line 38 of broken.ovs)";
         QTest::newRow("tilt limit -1") << settingsText(0, 40, 7, 0, 6, 50, {220, 30, 210, -1})
                                        << outOfRange + " (line 40 of broken.ovs)";
+        // A mask names eight response boxes: one rule with the nodes, no silent wrap to R251.
+        QTest::newRow("mask -5") << settingsText(0, 40, 7, -5, 6, 50)
+                                 << outOfRange + " (line 4 of broken.ovs)";
+        QTest::newRow("mask 256") << settingsText(0, 40, 7, 256, 6, 50)
+                                  << outOfRange + " (line 4 of broken.ovs)";
+    }
+
+    // An editor that saves with a UTF-8 byte-order mark: the file is the same file.
+    void openReadsAFileWithAByteOrderMark() {
+        WindowBench bench;
+        writeFile(path("marked.ovs"), "\xEF\xBB\xBF" + settingsText(0, 40, 7, 5, 6, 50));
+        FileMenu::open(bench.window, bench.dialogs, path("marked.ovs"));
+        QVERIFY2(bench.dialogs.messages.isEmpty(),
+                 qPrintable(bench.dialogs.messages.value(0).text));
+        QVERIFY(bench.wire().contains("R5"));
     }
 
     // The whole file is checked first: a bad line anywhere leaves the board and every control,
