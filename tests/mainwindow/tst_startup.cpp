@@ -179,15 +179,17 @@ private slots:
     void recordFollowedByMoreBytesIsTaken_data() {
         QTest::addColumn<QByteArray>("trailer");
         QTest::addColumn<bool>("stream");
-        QTest::newRow("CR LF") << QByteArray("\r\n") << false;
-        QTest::newRow("a report") << QByteArray("A3") << false;
-        QTest::newRow("a record's worth more") << QByteArray(60, 'A') << false;
-        QTest::newRow("a stream of noise") << QByteArray() << true;
+        QTest::addColumn<QList<int>>("reported"); // what the next poll shows of the trailer
+        QTest::newRow("CR LF") << QByteArray("\r\n") << false << QList<int>{};
+        QTest::newRow("a report") << QByteArray("A3") << false << QList<int>{3};
+        QTest::newRow("a record's worth more") << QByteArray(60, 'A') << false << QList<int>{0};
+        QTest::newRow("a stream of noise") << QByteArray() << true << QList<int>{};
     }
 
     void recordFollowedByMoreBytesIsTaken() {
         QFETCH(QByteArray, trailer);
         QFETCH(bool, stream);
+        QFETCH(QList<int>, reported);
         SessionBench bench;
         bench.board.pinRecordField(4, 99);
         bench.board.setRecordTrailer(trailer);
@@ -206,9 +208,13 @@ private slots:
         QVERIFY(bench.wire().contains("S99"));
         if (stream)
             return; // the stream's own "A" bytes are reports to the poll
+        // The record's own bytes are no reports; a report read with it is heard all the same.
         QSignalSpy reports(&bench.session.alarmPoll(), &AlarmPoll::alarmReported);
         bench.session.alarmPoll().poll();
-        QCOMPARE(reports.size(), 0);
+        QList<int> shown;
+        for (const QList<QVariant>& report : reports)
+            shown << report.first().toInt();
+        QCOMPARE(shown, reported);
     }
 
     void setupCommittedByDoneStaysInForceWhenSetupResCannotBeWritten() {
