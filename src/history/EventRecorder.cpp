@@ -31,6 +31,9 @@ void EventRecorder::open(int retentionDays, const QDateTime& now) {
 }
 
 void EventRecorder::close() {
+    // A last try for what a lock held back.
+    if (m_store)
+        writeHeldBack();
     m_store.reset();
     m_database.reset();
 }
@@ -82,7 +85,7 @@ void EventRecorder::removeOlderThan(int retentionDays, const QDateTime& now) {
         return;
     const int removed = m_store->removeStartedBefore(removalCutoff(retentionDays, now));
     if (removed < 0)
-        stop(HistoryFailure::describe(m_store->lastError(), m_path));
+        failed();
     else if (removed > 0)
         emit historyChanged();
 }
@@ -109,41 +112,45 @@ void EventRecorder::addInput(int input) {
 
 void EventRecorder::finish(const QDateTime& at) {
     m_current->ended = at.toUTC();
-    write();
-    if (m_current && m_current->id == 0 && m_store)
+    if (write() == Written::HeldBack)
         m_heldBack.append(*m_current);
     m_current.reset();
 }
 
 bool EventRecorder::writeHeldBack() {
     while (!m_heldBack.isEmpty()) {
-        if (!m_store->insert(m_heldBack.first())) {
-            failed();
+        if (!store(m_heldBack.first()))
             return false;
-        }
         m_heldBack.removeFirst();
         emit historyChanged();
     }
     return true;
 }
 
-void EventRecorder::write() {
-    if (!m_store || !writeHeldBack())
-        return;
+bool EventRecorder::store(AlarmEvent& event) {
     // An event a lock held back goes in whole, with all it gathered meanwhile.
-    if (m_current->id == 0) {
-        const auto id = m_store->insert(*m_current);
+    if (event.id == 0) {
+        const auto id = m_store->insert(event);
         if (!id) {
             failed();
-            return;
+            return false;
         }
-        m_current->id = *id;
-    } else if (!m_store->update(*m_current)) {
+        event.id = *id;
+    } else if (!m_store->update(event)) {
         failed();
-        return;
+        return false;
     }
+    return true;
+}
+
+EventRecorder::Written EventRecorder::write() {
+    if (!m_store)
+        return Written::NotRecording;
+    if (!writeHeldBack() || !store(*m_current))
+        return m_store ? Written::HeldBack : Written::NotRecording;
     m_heldUpTold = false;
     emit historyChanged();
+    return Written::Yes;
 }
 
 void EventRecorder::failed() {

@@ -54,9 +54,13 @@ private:
     void start(const QDateTime& at, int input, bool test);
     void finish(const QDateTime& at);
     void addInput(int input);
-    void write();
+    enum class Written { Yes, HeldBack, NotRecording };
+    // Writes the current event (after what a lock held back).
+    Written write();
     // Writes the events that a lock held back, oldest first; false while they are still held.
     bool writeHeldBack();
+    // Inserts `event` (noting its id) or rewrites it; false when that failed.
+    bool store(AlarmEvent& event);
     // A write failed: a lock holds the event back, anything else stops recording.
     void failed();
     // Takes `reason` by value: it may belong to the database that stopping closes.

@@ -15,6 +15,11 @@ void AlarmReportListener::expectRecord(qint64 bytes, std::chrono::nanoseconds wa
     m_recordUntil = m_clock.now() + wait;
 }
 
+void AlarmReportListener::endPendingReport() {
+    if (m_scanner.endPending())
+        hear(AlarmReport::kUnusableInput);
+}
+
 QList<int> AlarmReportListener::takeHeard() {
     return std::exchange(m_heard, {});
 }
@@ -36,6 +41,9 @@ void AlarmReportListener::forget() {
 }
 
 QByteArray AlarmReportListener::readAll() {
+    // A device that vanished closed the port by itself: a report split by it never completes.
+    if (!m_port.isOpen())
+        forget();
     QByteArray bytes = m_port.readAll();
     if (!bytes.isEmpty())
         listen(bytes);

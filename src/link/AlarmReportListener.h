@@ -28,6 +28,11 @@ public:
 
     // A "Q" went out: its record's `bytes` bytes, when they arrive within `wait`, are data.
     void expectRecord(qint64 bytes, std::chrono::nanoseconds wait);
+    // The record's reader is done (it got the record or gave up): what follows is heard again.
+    void endRecord() { m_recordBytesLeft = 0; }
+    // An "A" left pending will get no digit (it stayed the last byte for a whole poll period):
+    // it is a report naming no usable input.
+    void endPendingReport();
 
     // The inputs heard since the last call, each once, in the order first heard (0 for a report
     // without a usable input); forgets them.

@@ -60,14 +60,21 @@ void AlarmPoll::poll() {
     // The read passes the report listener, which adds what it holds to the reports that other
     // readers took since the last poll: all of them are this poll's.
     m_link.port().readAll();
-    const QList<int> inputs = m_link.reports().takeHeard();
+    AlarmReportListener& reports = m_link.reports();
+    // An "A" still waiting for its digit since the last poll will not get one.
+    if (m_reportPendingAtLastPoll && reports.isReportPending())
+        reports.endPendingReport();
+    m_reportPendingAtLastPoll = reports.isReportPending();
+    const QList<int> inputs = reports.takeHeard();
     // An "A" whose digit is still on the line is a report already; its input is told when the
     // digit comes.
-    if (!inputs.isEmpty() || m_link.reports().isReportPending()) {
+    if (!inputs.isEmpty() || m_reportPendingAtLastPoll) {
         if (m_state.isAlarmClear())
             saveRelays();
         m_state.setAlarmClear(false);
-        endInputsNotIn(inputs);
+        // A poll that heard only the "A" of a report cannot tell which inputs went quiet.
+        if (!inputs.isEmpty())
+            endInputsNotIn(inputs);
         for (const int input : inputs) {
             m_state.addReportedInput(input);
             emit alarmReported(input);

@@ -113,4 +113,6 @@ private:
     bool m_portHeld = false;
     // The inputs told (alarmArrived) and not ended yet.
     QList<int> m_toldInputs;
+    // The last poll ended on an "A" whose digit had not come.
+    bool m_reportPendingAtLastPoll = false;
 };

@@ -65,6 +65,7 @@ void BoardFinder::endProbe() {
     m_collectTimer->stop();
     m_probeSentAt.reset();
     m_reply.clear();
+    m_link.reports().endRecord();
     m_alarmPoll.setPortHeld(false);
 }
 

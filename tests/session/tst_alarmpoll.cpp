@@ -202,6 +202,20 @@ private slots:
         QCOMPARE(events[0].inputs, QList<int>{3});
     }
 
+    // A board that died after an "A": the report never gets its digit, the display still ends.
+    void reportWithoutItsDigitEndsAsAnUnusableOne() {
+        SessionBoard bench;
+        QSignalSpy ended(&bench.poll, &AlarmPoll::displayEnded);
+        bench.port.injectReceived("OK\r\nA");
+        bench.poll.poll();
+        QVERIFY(!bench.state.isAlarmClear());
+        bench.poll.poll(); // still no digit: an "A" naming no input
+        QCOMPARE(bench.state.reportedInputs(), QList<int>{0});
+        bench.poll.poll();
+        QVERIFY(bench.state.isAlarmClear());
+        QCOMPARE(ended.size(), 1);
+    }
+
     void reportAnExchangeTookIsShownAtTheNextPoll() {
         SessionBoard bench;
         QSignalSpy arrived(&bench.poll, &AlarmPoll::alarmArrived);
