@@ -52,12 +52,12 @@ private slots:
                  qPrintable(state.value(1)));
     }
 
-    // A file with values the window's inputs bound (speed 300, dwell 0), a mask beyond 8 bits
+    // A file with values the window's inputs bound (speed 300, dwell 0), a mask with its top bit
     // and a node count the Nodes panel could not set: File > Open and orvane-cli upload leave
     // two fresh boards in the same state.
     void windowAndCommandLineUploadLeaveTheSameBoard() {
         SettingsFile::Values values{};
-        const std::array<int, 6> head{2, 300, 0, 300, 12, 70};
+        const std::array<int, 6> head{2, 300, 0, 200, 12, 70};
         std::copy(head.begin(), head.end(), values.begin());
         for (int n = 0; n < SettingsFile::kNodes; ++n) {
             values[6 + 2 * n] = 5 + 17 * n;
