@@ -55,19 +55,25 @@ RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, AlarmPoll& poll,
     // Published as the report arrives; the display's poll follows.
     connect(&poll, &AlarmPoll::alarmArrived, this, [this](int input) {
         m_displayAhead = true;
+        m_toldInputs.set(input);
         if (input >= 1 && input <= AlarmReport::kInputs)
             setAlarm(input, true);
     });
     connect(&poll, &AlarmPoll::alarmReported, this, [this] { m_displayAhead = false; });
     // Each input ends on its own, while the display may go on for another.
     connect(&poll, &AlarmPoll::inputEnded, this, [this](int input) {
+        m_toldInputs.reset(input);
         if (input >= 1 && input <= AlarmReport::kInputs)
             setAlarm(input, false);
     });
+    // The display's end lowers what it showed (a test alarm's input too), but not an input told
+    // while it ended (a report the relays' commands read): that one's display follows.
     connect(&poll, &AlarmPoll::alarmsLowered, this, [this] {
-        m_displayAhead = false;
-        for (int input = 1; input <= AlarmReport::kInputs; ++input)
-            setAlarm(input, false);
+        m_displayAhead = m_toldInputs.any();
+        for (int input = 1; input <= AlarmReport::kInputs; ++input) {
+            if (!m_toldInputs.test(input))
+                setAlarm(input, false);
+        }
     });
     connect(&poll, &AlarmPoll::relayKnown, this, [this](int relay, std::optional<bool> on) {
         // What a board that is away seems to do is no news of the board that comes back.

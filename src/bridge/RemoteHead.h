@@ -1,9 +1,11 @@
 #pragma once
 
 #include "AbstractRemoteHead.h"
+#include "link/AlarmReport.h"
 #include "session/HeadCommands.h"
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <optional>
 
@@ -62,6 +64,8 @@ private:
     HeadCommands& m_commands;
     std::function<void(int)> m_nodeReached;
     std::array<bool, 4> m_alarms{};
+    // The inputs the poll told and did not end yet (0 for an unusable number).
+    std::bitset<AlarmReport::kInputs + 1> m_toldInputs;
     std::array<std::optional<bool>, 2> m_relays;
     bool m_available = false;
     // An alarm was published as its report arrived and the display that refuses gotos and

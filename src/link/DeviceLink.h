@@ -19,7 +19,8 @@
 //
 // Every reader of the port (SendCommand, the download, the teach, the alarm poll) shares the
 // port's one receive buffer: what one of them reads, the others never see. The alarm reports in
-// it are heard all the same, by whichever reader takes them (reports()).
+// it are heard all the same, by whichever reader takes them (reports()); so whatever handles a
+// report may run in the middle of an exchange, and must never use the link itself.
 class DeviceLink final : public QObject {
     Q_OBJECT
 
