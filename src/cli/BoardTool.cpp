@@ -1,5 +1,6 @@
 #include "BoardTool.h"
 
+#include "link/Command.h"
 #include "link/DeviceLink.h"
 #include "link/StateQuery.h"
 #include "session/BoardConfiguration.h"
@@ -23,7 +24,8 @@ QString notARecord() {
 } // namespace
 
 BoardTool::BoardTool(BoardSession& session)
-    : m_link(session.link())
+    : m_session(session)
+    , m_link(session.link())
     , m_commands(session.commands()) {}
 
 int BoardTool::download(const QString& path) {
@@ -73,7 +75,27 @@ int BoardTool::upload(const QString& path, ConfigurationUpload::Progress& progre
 }
 
 int BoardTool::goTo(int node) {
-    return finished(m_commands.goToNode(node));
+    // A node that does not exist is told before the board is asked anything.
+    if (!Command::goToNode(node))
+        return finished(HeadCommands::Outcome::NoSuchNode);
+    const StateQuery::Outcome reply = StateQuery::read(m_link);
+    if (!reply.record) {
+        message = reply.refused ? notARecord() : noResponse();
+        return Silent;
+    }
+    m_session.configuration().takeStateRecord(*reply.record);
+    const HeadCommands::RemoteOutcome outcome = m_commands.remoteGoToNode(node);
+    if (outcome.outcome != HeadCommands::Outcome::Refused)
+        return finished(outcome.outcome);
+    const int mode = m_session.state().mode();
+    message = *outcome.refusal == OperatorLock::Refusal::HeadRunByBoard
+                  ? QStringLiteral("goto %1 refused: the board runs the head in %2 (orvane-cli "
+                                   "mode 0 selects Direct Control).")
+                        .arg(node)
+                        .arg(mode == 1 ? QStringLiteral("Stepping Action")
+                                       : QStringLiteral("Sweeping Motion"))
+                  : QStringLiteral("goto %1 refused: the board's mode is not known.").arg(node);
+    return Refused;
 }
 
 int BoardTool::selectMode(int mode) {

@@ -14,7 +14,7 @@ class DeviceLink;
 // for the operator in `message`.
 class BoardTool {
 public:
-    enum ExitCode { Ok = 0, Usage = 2, Silent = 3, PortFailure = 4, BadFile = 5 };
+    enum ExitCode { Ok = 0, Usage = 2, Silent = 3, PortFailure = 4, BadFile = 5, Refused = 7 };
 
     // Works through `session`, whose alarm poll and finder it never starts.
     explicit BoardTool(BoardSession& session);
@@ -29,6 +29,8 @@ public:
     // board that stops answering ends it with Silent and the number of commands answered.
     // `progress` follows it value by value.
     int upload(const QString& path, ConfigurationUpload::Progress& progress);
+    // Asks the board its state first ("Q" only) and sends the head to `node` only where the
+    // window's operator rule would: in Direct Control; otherwise Refused, and nothing is sent.
     int goTo(int node);
     int selectMode(int mode);
 
@@ -40,6 +42,7 @@ private:
     // The exit code of a command that ended with `outcome`, and its message.
     int finished(HeadCommands::Outcome outcome);
 
+    BoardSession& m_session;
     DeviceLink& m_link;
     HeadCommands& m_commands;
 };

@@ -42,7 +42,7 @@ constexpr BoardCommand kBoardCommands[] = {
     {"download", "FILE.ovs",
      "save the board's configuration (limits from ./setup.res, else 30/220)"},
     {"upload", "FILE.ovs", "send a settings file to the board, as File, Open does"},
-    {"goto", "N", "move the head to stored node N (0..12)"},
+    {"goto", "N", "move the head to stored node N (0..12), in Direct Control only"},
     {"mode", "M", "select mode M (0 Direct Control, 1 Stepping Action, 2 Sweeping Motion)"},
 };
 

@@ -64,9 +64,15 @@ private slots:
         SimulatorProcess simulator;
         QVERIFY(simulator.start());
         const QString port = simulator.devicePath();
-        // A mode and a head position of its own, so that the round trip carries something.
-        QCOMPARE(cli({"--port", port, "mode", "2"}, m_dir.path()).exitCode, 0);
+        // A head position and a mode of its own, so that the round trip carries something.
         QCOMPARE(cli({"--port", port, "goto", "3"}, m_dir.path()).exitCode, 0);
+        QCOMPARE(cli({"--port", port, "mode", "2"}, m_dir.path()).exitCode, 0);
+        // The head runs by itself now: goto is refused as the window refuses it, nothing sent.
+        simulator.control(QStringLiteral("received"));
+        const Run refused = cli({"--port", port, "goto", "5"}, m_dir.path());
+        QCOMPARE(refused.exitCode, 7);
+        QVERIFY2(refused.err.contains(u"Sweeping Motion"), qPrintable(refused.err));
+        QVERIFY(!simulator.control(QStringLiteral("received")).contains(u"G5"));
         const QStringList before = simulator.state();
 
         const QString file = m_dir.filePath(QStringLiteral("backup.ovs"));
