@@ -23,6 +23,9 @@ public:
 
     // Whether the board answers now: its port is open and the disconnected state is not shown.
     virtual bool isBoardAvailable() const = 0;
+    // What keeps the link busy for seconds now (a settings file being sent), if anything: a
+    // command arriving meanwhile is refused with it rather than carried out long after.
+    virtual std::optional<QString> busyWith() const { return std::nullopt; }
 
 signals:
     // PIR input 1..4 is shown as alarmed (on) or no longer (off).

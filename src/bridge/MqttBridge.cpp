@@ -103,8 +103,14 @@ void MqttBridge::publishPresets() {
 
 void MqttBridge::takeNextCommand() {
     // Handed over while the link waits for the board (the window keeps handling posted events
-    // then): the command waits for the exchange under way to end, as the timers do.
+    // then). A command is for now: during a sequence of seconds (a settings file being sent) it
+    // is refused at once; otherwise it waits for the exchange under way to end, as the timers do.
     if (EventPump::isInsideWait()) {
+        if (const std::optional<QString> busy = m_head.busyWith()) {
+            m_takingScheduled = false;
+            refuseWaiting(QStringLiteral("busy: ") + *busy);
+            return;
+        }
         m_takingScheduled = true;
         QTimer::singleShot(kAfterTheWait, this, &MqttBridge::takeNextCommand);
         return;
@@ -137,6 +143,16 @@ void MqttBridge::takeNextCommand() {
     if (m_queue.size() > 0 && !m_takingScheduled) {
         m_takingScheduled = true;
         QTimer::singleShot(0, this, &MqttBridge::takeNextCommand);
+    }
+}
+
+void MqttBridge::refuseWaiting(const QString& reason) {
+    while (const std::optional<CommandQueue::Message> message = m_queue.pop()) {
+        const auto parsed = RemoteCommand::parse(m_topics.local(message->topic), message->payload);
+        if (const auto* refusal = std::get_if<RemoteCommand::Refusal>(&parsed))
+            refuse(refusal->reason);
+        else if (const auto* command = std::get_if<RemoteCommand>(&parsed))
+            refuse(command->describe() + QStringLiteral(": ") + reason);
     }
 }
 

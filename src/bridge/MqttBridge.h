@@ -63,6 +63,8 @@ private:
     void commandsWaiting() override;
     void publishPresets();
     void takeNextCommand();
+    // Refuses every command waiting in the queue for `reason`.
+    void refuseWaiting(const QString& reason);
     void refuse(const QString& reason);
     // Remembers a retained state and publishes it when connected.
     void publishState(const QString& topic, const QByteArray& payload);

@@ -91,6 +91,19 @@ RemoteHead::RemoteHead(DeviceLink& link, OperatingState& state, AlarmPoll& poll,
     connect(&link, &DeviceLink::disconnectedChanged, this, &RemoteHead::updateAvailability);
 }
 
+std::optional<QString> RemoteHead::busyWith() const {
+    const std::optional<HeadCommands::Activity> activity = m_commands.runningSequence();
+    if (!activity)
+        return std::nullopt;
+    switch (*activity) {
+    case HeadCommands::Activity::SendingSettingsFile:
+        return QStringLiteral("sending a settings file");
+    case HeadCommands::Activity::ReadingBoardState:
+        break;
+    }
+    return QStringLiteral("reading the board's state");
+}
+
 bool RemoteHead::isBoardAvailable() const {
     return !m_link.isDisconnected() && m_link.port().isOpen();
 }

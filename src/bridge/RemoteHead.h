@@ -48,6 +48,7 @@ public:
     std::optional<QString> setRelay(int relay, bool on) override;
     std::optional<QString> setMode(int mode) override;
     bool isBoardAvailable() const override;
+    std::optional<QString> busyWith() const override;
 
 private:
     // Why a command may not go to the board now: the board is away.

@@ -36,7 +36,7 @@ bool StateDownload::download() {
     }
 
     // What the inputs send while they show the record belongs to the download.
-    const HeadCommands::Sequence download(m_commands);
+    const HeadCommands::Sequence download(m_commands, HeadCommands::Activity::ReadingBoardState);
     std::optional<DownloadProgress> progress(std::in_place, m_link, &m_window);
     m_topBar.showMode(0);
     // A reply that is no record (an echoing adapter, a streaming device, noise) fails the

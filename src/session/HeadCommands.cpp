@@ -36,13 +36,15 @@ HeadCommands::HeadCommands(DeviceLink& link, OperatingState& state,
     , m_lock(lock)
     , m_relays(relays) {}
 
-HeadCommands::Sequence::Sequence(HeadCommands& commands)
+HeadCommands::Sequence::Sequence(HeadCommands& commands, Activity activity)
     : m_commands(commands) {
-    ++m_commands.m_runningSequences;
+    if (m_commands.m_runningSequences++ == 0)
+        m_commands.m_sequenceActivity = activity;
 }
 
 HeadCommands::Sequence::~Sequence() {
-    --m_commands.m_runningSequences;
+    if (--m_commands.m_runningSequences == 0)
+        m_commands.m_sequenceActivity.reset();
 }
 
 bool HeadCommands::send(QByteArrayView command) {

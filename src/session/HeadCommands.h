@@ -60,9 +60,11 @@ public:
     // While one lives, the operator's forms below take no rule: what they send is a step of the
     // running sequence (the download's record or a file shown in the inputs, whose handling sends
     // it). Sequences do not overlap an operator's act: the window takes no input meanwhile.
+    // What a sequence does, for whoever must be told that the board is busy with it.
+    enum class Activity { SendingSettingsFile, ReadingBoardState };
     class Sequence {
     public:
-        explicit Sequence(HeadCommands& commands);
+        Sequence(HeadCommands& commands, Activity activity);
         ~Sequence();
         Sequence(const Sequence&) = delete;
         Sequence& operator=(const Sequence&) = delete;
@@ -70,6 +72,8 @@ public:
     private:
         HeadCommands& m_commands;
     };
+    // The outermost sequence running now, if any.
+    std::optional<Activity> runningSequence() const { return m_sequenceActivity; }
 
     // The operator's commands. Those returning bool say whether the rule let them go.
 
@@ -130,4 +134,5 @@ private:
     const OperatorLock& m_lock;
     RelaySwitch& m_relays;
     int m_runningSequences = 0;
+    std::optional<Activity> m_sequenceActivity;
 };

@@ -107,7 +107,7 @@ ConfigurationUpload::Result ConfigurationUpload::run(DeviceLink& link, HeadComma
     using Setting = HeadConfiguration::Setting;
     Sender sender(link, progress);
     // What the display's inputs send while they show the file belongs to the upload.
-    const HeadCommands::Sequence upload(commands);
+    const HeadCommands::Sequence upload(commands, HeadCommands::Activity::SendingSettingsFile);
     const auto setting = [&commands](Setting which, int value) {
         return [&commands, which, value] {
             return commands.sendSetting(which, QString::number(value));

@@ -300,7 +300,8 @@ private slots:
         Bench bench;
         bench.configuration.setMode(1);
         {
-            const HeadCommands::Sequence upload(bench.commands);
+            const HeadCommands::Sequence upload(bench.commands,
+                                                HeadCommands::Activity::SendingSettingsFile);
             QVERIFY(bench.commands.setSettingAsTyped(Setting::PanSpeed, u"20", 20));
             QCOMPARE(bench.commands.chooseMode(0), Outcome::Answered);
             QCOMPARE(bench.commands.chooseMode(1), Outcome::Answered);
@@ -309,7 +310,8 @@ private slots:
         QVERIFY(!bench.commands.setSettingAsTyped(Setting::PanSpeed, u"30", 30));
         QCOMPARE(bench.configuration.setting(Setting::PanSpeed), 20);
         // Nor does a sequence lift the rule for commands from outside the window.
-        const HeadCommands::Sequence download(bench.commands);
+        const HeadCommands::Sequence download(bench.commands,
+                                              HeadCommands::Activity::ReadingBoardState);
         QCOMPARE(bench.commands.remoteSwitchRelay(1, true).refusal,
                  std::optional(Refusal::HeadRunByBoard));
         QCOMPARE(bench.wire().size(), 3);

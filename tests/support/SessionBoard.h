@@ -34,7 +34,8 @@ struct SessionBoard {
     void choose(int mode) {
         if (mode == OperatingState::kNoMode)
             return;
-        const HeadCommands::Sequence file(session.commands());
+        const HeadCommands::Sequence file(session.commands(),
+                                          HeadCommands::Activity::SendingSettingsFile);
         session.commands().chooseMode(mode);
     }
     // Delivers `text` as if the board had sent it, then runs one poll; returns what was sent.

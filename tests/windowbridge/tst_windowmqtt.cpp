@@ -23,6 +23,7 @@
 #include "session/AlarmPoll.h"
 #include "session/NodeNames.h"
 #include "session/OperatingState.h"
+#include "settings/SettingsFile.h"
 #include "windowbridge/ElidingLabel.h"
 #include "windowbridge/WindowMqtt.h"
 
@@ -32,9 +33,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -386,6 +389,46 @@ private slots:
         QVERIFY(joined.simulatorHead() != QStringLiteral("176,80"));
         QVERIFY(joined.publish(QStringLiteral("goto"), "2"));
         QTRY_COMPARE_WITH_TIMEOUT(joined.simulatorHead(), QStringLiteral("176,80"), kArrivalMs);
+    }
+
+    // A goto published while File > Open sends a file is refused at once with its reason, not
+    // carried out seconds later when the Open is over.
+    void commandDuringAnOpenIsRefusedAsBusy() {
+        JoinedWindow joined;
+        QVERIFY(joined.start());
+        SettingsFile::Values values{};
+        const std::array<int, 6> head{0, 40, 5, 0, 6, 50};
+        std::copy(head.begin(), head.end(), values.begin());
+        for (int n = 0; n < SettingsFile::kNodes; ++n) {
+            values[6 + 2 * n] = 20 + 10 * n;
+            values[7 + 2 * n] = 200 - 10 * n;
+        }
+        values[36] = 220;
+        values[37] = 30;
+        values[38] = 220;
+        values[39] = 30;
+        const QString file = m_dir.filePath(QStringLiteral("busy.ovs"));
+        QVERIFY(!SettingsFile::save(file, values));
+        joined.live.simulator.control(QStringLiteral("received"));
+
+        // Published by another program 2 s into the Open, which takes about 13 s.
+        joined.live.dialogs.whileOpen = [&joined] {
+            QProcess::startDetached(
+                QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("sleep 2; mosquitto_pub -h 127.0.0.1 -p %1 -u %2 -P %3 -t %4 -m 2")
+                     .arg(joined.broker.port())
+                     .arg(QLatin1StringView(MosquittoBroker::kUser),
+                          QLatin1StringView(MosquittoBroker::kPassword), kBase + QStringLiteral("goto"))});
+        };
+        joined.live.dialogs.openPaths << file;
+        QElapsedTimer open;
+        open.start();
+        MenuClick::pick(joined.window(), QStringLiteral("mnuFile"), QStringLiteral("mnuFOpen"));
+        joined.live.dialogs.whileOpen = nullptr;
+        QVERIFY(open.elapsed() > 5000);
+        QVERIFY(joined.refused(QStringLiteral("goto 2: busy: sending a settings file"), 1000));
+        QVERIFY(!joined.live.simulator.control(QStringLiteral("received")).contains(u"G2"));
     }
 
     void wrongPasswordJoinsNothingAndTheWindowStillDrivesTheBoard() {
