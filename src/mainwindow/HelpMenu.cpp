@@ -23,6 +23,8 @@ constexpr KeyUse kKeys[] = {
     {"Alt+1, Alt+2", "switch relay 1 or 2"},
     {"Alt+P, Alt+T, Alt+D", "go to the pan speed, tilt speed or dwell"},
     {"Alt+M", "go to the mode list"},
+    {"Mode list: arrow keys, Enter",
+     "bring a mode up, then send it (Escape keeps the mode in force)"},
     {"Ctrl+O", "File, Open a settings file"},
     {"Ctrl+S", "File, Save the settings to a file"},
     {"Ctrl+Q", "File, Exit"},

@@ -9,6 +9,7 @@
 #include "GrowingLayout.h"
 #include "HelpMenu.h"
 #include "LastAlarmMark.h"
+#include "ModeList.h"
 #include "NodeCountInput.h"
 #include "NodeNaming.h"
 #include "PirGrid.h"
@@ -308,11 +309,11 @@ void MainWindow::load(const std::function<void()>& reopenPort) {
 
     reopenPort();
 
-    QComboBox* modes = m_topBar->modeList();
+    ModeList* modes = m_topBar->modeList();
     modes->addItems({QStringLiteral("Direct Control"), QStringLiteral("Stepping Action"),
                      QStringLiteral("Sweeping Motion")});
     modes->setCurrentIndex(-1);
-    connect(modes, &QComboBox::currentIndexChanged, this, &MainWindow::onModeChosen);
+    connect(modes, &ModeList::modeChosen, this, &MainWindow::onModeChosen);
 
     // The start's values, as the head has not been sent anywhere yet.
     m_status->showPosition(m_state.headPosition(), false);

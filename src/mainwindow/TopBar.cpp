@@ -1,13 +1,11 @@
 #include "TopBar.h"
 
-#include "ModeList.h"
 #include "UpDown.h"
 #include "platform/Twips.h"
 #include "session/HeadCommands.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 namespace {
 
@@ -46,8 +44,7 @@ TopBar::TopBar(HeadCommands& commands, QWidget* parent)
 
     const HeadConfiguration& configuration = commands.configuration();
     const auto showModeUnsent = [this, &configuration] {
-        const QSignalBlocker quiet(m_modeList);
-        m_modeList->setCurrentIndex(configuration.mode());
+        m_modeList->showUnsent(configuration.mode());
     };
     connect(&configuration, &HeadConfiguration::modeChanged, m_modeList, showModeUnsent);
     connect(&configuration, &HeadConfiguration::replaced, m_modeList, showModeUnsent);
@@ -75,7 +72,7 @@ SpeedInput* TopBar::makeInput(const char* boxName, const char* spinnerName, QRec
 }
 
 void TopBar::showMode(int mode) {
-    m_modeList->setCurrentIndex(mode);
+    m_modeList->choose(mode);
 }
 
 void TopBar::showPanSpeed(int speed) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ModeList.h"
 #include "SpeedInput.h"
 
 #include <QFrame>
 
 class HeadCommands;
-class QComboBox;
 
 // fmeTopBar: the pan speed, tilt speed and dwell inputs with their spinners, and the mode list.
 // They show the session's configuration; a mode taken from elsewhere (the bridge, a board found
@@ -19,7 +19,7 @@ public:
     SpeedInput* pan() const { return m_pan; }     // txtPan, udPan, "S"
     SpeedInput* tilt() const { return m_tilt; }   // txtTilt, udTilt, "U"
     SpeedInput* dwell() const { return m_dwell; } // txtDwell, udDwell, "W"
-    QComboBox* modeList() const { return m_modeList; }
+    ModeList* modeList() const { return m_modeList; }
 
     // The values as an operator's change would set them: each runs its input's own handling
     // (the mode list, the boxes send their commands), and a box whose text differs from the
@@ -36,5 +36,5 @@ private:
     SpeedInput* m_pan;
     SpeedInput* m_tilt;
     SpeedInput* m_dwell;
-    QComboBox* m_modeList;
+    ModeList* m_modeList;
 };

@@ -1,4 +1,4 @@
-// Operating the board from the main window: the mode list (by click and by wheel), the speed and
+// Operating the board from the main window: the mode list (by click, keys and wheel), the speed and
 // dwell inputs, the Nodes panel, the PIR grid and the relay toggles.
 
 #include "WindowBench.h"
@@ -11,6 +11,7 @@
 #include "map/LimitStrip.h"
 #include "map/MapWidget.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -150,7 +151,7 @@ private slots:
 
     // A wheel notch goes to the widget under the pointer through Qt's event routing, which
     // also hands the focus to a widget that takes it by the wheel.
-    void wheelOverTheModeListChangesTheModeOnlyWithTheFocus() {
+    void wheelOverTheModeListBringsUpAModeOnlyWithTheFocusAndSendsNone() {
         WindowBench bench;
         show(bench);
         bench.window.activateWindow();
@@ -158,6 +159,7 @@ private slots:
         QComboBox* modes = bench.parts.fmeTopBar().modeList();
         modes->setCurrentIndex(0);
         bench.settle();
+        bench.board.clearReceivedLines();
         QLineEdit* pan = bench.parts.fmeTopBar().pan()->box();
         QTest::mouseClick(pan, Qt::LeftButton);
         QVERIFY(pan->hasFocus());
@@ -179,7 +181,113 @@ private slots:
         QVERIFY(modes->hasFocus());
         notchDown();
         QCOMPARE(modes->currentIndex(), 1);
+        QVERIFY(bench.wire().isEmpty());
+        QVERIFY(pan->isEnabled()); // still Direct Control
+        QTest::keyClick(modes, Qt::Key_Return);
         QCOMPARE(bench.wire(), QList<QByteArray>{"M1"});
+        QVERIFY(!pan->isEnabled());
+    }
+
+    // Passing a mode on the way to another must not start the head stepping or sweeping: the
+    // closed list's keys only bring a mode up, Enter sends it, once.
+    void modeListByKeyboardSendsOnlyTheModeChosenWithEnter() {
+        WindowBench bench;
+        show(bench);
+        bench.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+        QComboBox* modes = bench.parts.fmeTopBar().modeList();
+        QLineEdit* pan = bench.parts.fmeTopBar().pan()->box();
+        modes->setCurrentIndex(0);
+        bench.settle();
+        bench.board.clearReceivedLines();
+
+        const auto keys = [](std::initializer_list<Qt::Key> keys) {
+            for (const Qt::Key key : keys)
+                QTest::keyClick(QApplication::focusWidget(), key);
+        };
+        QTest::keyClick(&bench.window, Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), modes);
+        keys({Qt::Key_Down, Qt::Key_Down});
+        QCOMPARE(modes->currentText(), QStringLiteral("Sweeping Motion"));
+        QVERIFY(bench.wire().isEmpty());
+        QVERIFY(pan->isEnabled());
+        // Brought up and abandoned: leaving the list shows the mode in force again.
+        keys({Qt::Key_Tab});
+        QVERIFY(!modes->hasFocus());
+        QCOMPARE(modes->currentIndex(), 0);
+        QVERIFY(bench.wire().isEmpty());
+
+        QTest::keyClick(&bench.window, Qt::Key_M, Qt::AltModifier);
+        keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M2"});
+        QVERIFY(!pan->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M2"}); // nothing new to choose
+
+        // Home and a letter (the first item whose text starts with it) only bring a mode up;
+        // Escape puts back the mode in force.
+        keys({Qt::Key_Home});
+        QCOMPARE(modes->currentIndex(), 0);
+        keys({Qt::Key_Escape});
+        QCOMPARE(modes->currentIndex(), 2);
+        keys({Qt::Key_D});
+        QCOMPARE(modes->currentText(), QStringLiteral("Direct Control"));
+        keys({Qt::Key_Escape});
+        QCOMPARE(modes->currentIndex(), 2);
+        QCOMPARE(bench.wire(), QList<QByteArray>{"M2"});
+        QCOMPARE(bench.board.state().mode, 2);
+    }
+
+    // The list opens below itself wherever the current item is, and a click on an item sends
+    // its mode once; the mode in force is not sent again.
+    void modeListDropsDownBelowItselfAndSendsAClickedModeOnce_data() {
+        QTest::addColumn<int>("inForce");
+        QTest::addColumn<int>("broughtUp"); // by arrow keys before the list is opened
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::newRow("another mode") << 0 << 0 << 1 << QList<QByteArray>{"M1"};
+        QTest::newRow("from the last item") << 2 << 2 << 0 << QList<QByteArray>{"M0"};
+        QTest::newRow("the mode brought up") << 0 << 2 << 2 << QList<QByteArray>{"M2"};
+        QTest::newRow("the mode in force") << 1 << 1 << 1 << QList<QByteArray>{};
+        QTest::newRow("in force, another brought up") << 1 << 2 << 1 << QList<QByteArray>{};
+    }
+
+    void modeListDropsDownBelowItselfAndSendsAClickedModeOnce() {
+        QFETCH(int, inForce);
+        QFETCH(int, broughtUp);
+        QFETCH(int, clicked);
+        QFETCH(QList<QByteArray>, sent);
+        WindowBench bench;
+        show(bench);
+        bench.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&bench.window));
+        QComboBox* modes = bench.parts.fmeTopBar().modeList();
+        modes->setCurrentIndex(inForce);
+        bench.settle();
+        bench.board.clearReceivedLines();
+        modes->setFocus(Qt::TabFocusReason);
+        while (modes->currentIndex() < broughtUp)
+            QTest::keyClick(modes, Qt::Key_Down);
+
+        // The pointer goes to the list and then to the item, as an operator's hand does: the
+        // open list takes a release only after the pointer moved from where it was opened.
+        QTest::mouseMove(modes);
+        QTest::mouseClick(modes, Qt::LeftButton);
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup != nullptr);
+        const int comboBottom = modes->mapToGlobal(modes->rect().bottomLeft()).y();
+        QVERIFY2(popup->geometry().top() >= comboBottom,
+                 qPrintable(QStringLiteral("popup top %1, list bottom %2")
+                                .arg(popup->geometry().top())
+                                .arg(comboBottom)));
+        QAbstractItemView* items = modes->view();
+        const QPoint at = items->visualRect(items->model()->index(clicked, 0)).center();
+        QTest::mouseMove(items->viewport(), at);
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+        QCOMPARE(modes->currentIndex(), clicked);
+        QCOMPARE(bench.wire(), sent);
+        QCOMPARE(bench.board.state().mode, clicked);
     }
 
     void spinnerStepsWithinTheBounds() {

@@ -129,8 +129,8 @@ private slots:
             QTest::mouseRelease(button, Qt::LeftButton);
         }
         // The arrow keys, wherever they land.
-        for (QWidget* receiver : {static_cast<QWidget*>(&w), w.surface(),
-                                  static_cast<QWidget*>(&parts.fmeNodes())}) {
+        for (QWidget* receiver :
+             {static_cast<QWidget*>(&w), w.surface(), static_cast<QWidget*>(&parts.fmeNodes())}) {
             if (!padLocked)
                 break;
             for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Home}) {
@@ -203,6 +203,7 @@ private slots:
                           Qt::LeftButton);
         QComboBox* modes = parts.fmeTopBar().modeList();
         QTest::keyClick(modes, Qt::Key_Down);
+        QTest::keyClick(modes, Qt::Key_Return);
         QCOMPARE(bench.wire(), QList<QByteArray>{});
         QVERIFY(!box->isChecked());
         QVERIFY(!parts.fmePIRs().isEnabled());
@@ -247,6 +248,7 @@ private slots:
 
         modes->setFocus();
         QTest::keyClick(modes, Qt::Key_Down); // Sweeping Motion
+        QTest::keyClick(modes, Qt::Key_Return);
         QCOMPARE(modes->currentIndex(), 2);
         bench.board.clearReceivedLines();
         QTest::mouseClick(box, Qt::LeftButton);

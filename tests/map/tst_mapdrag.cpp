@@ -238,6 +238,7 @@ private slots:
             QComboBox* modes = parts.fmeTopBar().modeList();
             modes->setFocus();
             QTest::keyClick(modes, Qt::Key_Down);
+            QTest::keyClick(modes, Qt::Key_Return);
             QCOMPARE(bench.board.state().mode, 1);
         }
         QTest::mouseMove(marker, centre + QPoint(40, 30));

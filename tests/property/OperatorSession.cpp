@@ -250,8 +250,13 @@ void OperatorSession::chooseMode(int mode) {
     if (!modes || !modes->isEnabled() || !window().isEnabled())
         return;
     modes->setFocus(Qt::TabFocusReason);
-    for (int presses = 0; presses < 4 && modes->currentIndex() != mode; ++presses)
+    // An arrow only brings the next mode up and Enter chooses it. The operator chooses each mode
+    // on the way, as the recorded sessions and the golden traces have this action do: from
+    // Sweeping Motion to Direct Control goes through Stepping Action.
+    for (int presses = 0; presses < 4 && modes->currentIndex() != mode; ++presses) {
         QTest::keyClick(modes, modes->currentIndex() < mode ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(modes, Qt::Key_Return);
+    }
 }
 
 void OperatorSession::pressDone(int port) {
