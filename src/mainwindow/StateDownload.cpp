@@ -44,6 +44,9 @@ bool StateDownload::download() {
     const std::optional<StateRecord> received = StateQuery::read(m_link).record;
     if (!received) {
         progress.reset();
+        // The board counts as lost from now on (a bridge tells its watchers at once), not only
+        // once the operator has read the box.
+        m_link.setDisconnected(true);
         m_dialogs.showMessage(
             &m_window, ProductInfo::productName(),
             QStringLiteral("There is no response from the Orvane Module\n"

@@ -130,6 +130,21 @@ private slots:
         QVERIFY(!bench.session.hasSetupDialog());
     }
 
+    // Whoever watches the board (the MQTT bridge's availability) learns it is lost when the
+    // download fails, not when the operator closes the box that says so.
+    void failedDownloadShowsTheBoardLostWhileItsBoxIsUp() {
+        SessionBench bench;
+        bench.board.setShortRecord(true);
+        std::optional<bool> disconnectedDuringTheBox;
+        bench.dialogs.whileOpen = [&bench, &disconnectedDuringTheBox] {
+            disconnectedDuringTheBox = bench.session.board().link().isDisconnected();
+        };
+        bench.done(1);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(disconnectedDuringTheBox, std::optional<bool>(true));
+        QVERIFY(bench.session.board().link().isDisconnected());
+    }
+
     void recordMustHaveAllItsBytes_data() {
         QTest::addColumn<bool>("shortRecord");
         QTest::newRow("46 bytes accepted") << false;
