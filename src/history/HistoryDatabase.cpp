@@ -75,6 +75,16 @@ bool HistoryDatabase::open(Purpose purpose) {
         const int version = HistorySchema::versionOf(m_db, &error);
         if (version < 0)
             return fail(HistoryFailure::describe(error, m_path));
+        if (version == 0)
+            return fail(QStringLiteral("%1 holds no alarm history: it was never written whole "
+                                       "(a disk that was full when it was made?).")
+                            .arg(m_path));
+        if (version > HistorySchema::kVersion)
+            return fail(QStringLiteral("%1 has layout %2, written by a newer version of this "
+                                       "program; this one reads layout %3.")
+                            .arg(m_path)
+                            .arg(version)
+                            .arg(HistorySchema::kVersion));
         if (version != HistorySchema::kVersion)
             return fail(QStringLiteral("%1 has layout %2, this program reads layout %3 (start "
                                        "orvane-controller of this version and press Done, or "

@@ -128,6 +128,31 @@ private slots:
         QCOMPARE(readAll(file).size(), 2);
     }
 
+    // What reading a file of another layout says: only an older layout is updated by a start.
+    void readingAFileOfAnotherLayoutSaysWhatToDo_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("never written whole") << 0 << "never written whole";
+        QTest::newRow("older") << 1 << "once to update it";
+        QTest::newRow("newer") << 99 << "written by a newer version";
+    }
+
+    void readingAFileOfAnotherLayoutSaysWhatToDo() {
+        QFETCH(int, layout);
+        QFETCH(QString, said);
+        const QString file = path(QStringLiteral("layout%1.sqlite").arg(layout));
+        {
+            HistoryDatabase db(file);
+            QVERIFY(db.open(HistoryDatabase::Purpose::Recording));
+            QVERIFY(QSqlQuery(db.connection())
+                        .exec(QStringLiteral("PRAGMA user_version = %1").arg(layout)));
+        }
+        HistoryDatabase reading(file);
+        QVERIFY(!reading.open(HistoryDatabase::Purpose::Reading));
+        QVERIFY2(reading.failure().contains(said), qPrintable(reading.failure()));
+        QCOMPARE(reading.failure().contains(u"update it"), layout == 1);
+    }
+
     void newerLayoutIsLeftAlone() {
         const QString file = path(QStringLiteral("v99.sqlite"));
         {
