@@ -133,8 +133,8 @@ public:
         QJsonObject goTo =
             headEntity("number", QStringLiteral("goto"), QStringLiteral("Go to node"));
         goTo[QStringLiteral("command_topic")] = m_topics.goTo();
-        // Home Assistant holds numbers as decimals: the board takes a whole node number.
-        goTo[QStringLiteral("command_template")] = QStringLiteral("{{ value | int }}");
+        // The number goes as Home Assistant gives it ("2" or "2.0"): the bridge refuses what
+        // is no stored node ("0.4") rather than a template rounding it to another node.
         goTo[QStringLiteral("min")] = 0;
         goTo[QStringLiteral("max")] = RemoteCommand::kLastNode;
         goTo[QStringLiteral("step")] = 1;
@@ -166,6 +166,8 @@ public:
             config[QStringLiteral("state_topic")] = m_topics.position();
             config[QStringLiteral("value_template")] =
                 QStringLiteral("{{ value_json.%1 }}").arg(id);
+            // A measurement: Home Assistant keeps its history as a graph and statistics.
+            config[QStringLiteral("state_class")] = QStringLiteral("measurement");
             add("sensor", id, config);
         }
         return m_messages;

@@ -25,6 +25,20 @@ std::optional<int> wholeNumber(const QByteArray& payload) {
     return payload.toInt();
 }
 
+// A stored node as a number entity sends it: a whole number, or one written with a fraction of
+// zeros ("2.0"); a fraction that is not zero ("0.4", "2.5") names no node and is never rounded.
+std::optional<int> nodeNumber(const QByteArray& payload) {
+    const qsizetype point = payload.indexOf('.');
+    if (point < 0)
+        return wholeNumber(payload);
+    const QByteArray fraction = payload.sliced(point + 1);
+    const bool zeroFraction = !fraction.isEmpty() && std::all_of(fraction.begin(), fraction.end(),
+                                                                 [](char c) { return c == '0'; });
+    if (!zeroFraction || payload.size() > 2 * kLongestNumber)
+        return std::nullopt;
+    return wholeNumber(payload.first(point));
+}
+
 // The relay named by a topic "relay/<relay>/set" (whatever <relay> holds but "/"); nothing
 // for any other topic.
 std::optional<QString> relayOfSetTopic(const QString& localTopic) {
@@ -62,7 +76,7 @@ QString RemoteCommand::modeName(int mode) {
 
 Parsed RemoteCommand::parse(const QString& localTopic, const QByteArray& payload) {
     if (localTopic == u"goto") {
-        const auto node = wholeNumber(payload);
+        const auto node = nodeNumber(payload);
         if (!node || *node > kLastNode)
             return refuse(QStringLiteral("goto %1: a stored node is a whole number from 0 to %2")
                               .arg(quoted(payload))

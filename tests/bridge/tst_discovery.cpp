@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("mode") << "select" << 1 << QStringList{"command_topic", "options"};
         QTest::newRow("goto") << "number" << 1 << QStringList{"command_topic"};
         QTest::newRow("go home") << "button" << 1 << QStringList{"command_topic"};
-        QTest::newRow("position") << "sensor" << 2 << QStringList{"state_topic"};
+        QTest::newRow("position") << "sensor" << 2 << QStringList{"state_topic", "state_class"};
     }
 
     void everyEntityKindHasItsRequiredKeys() {

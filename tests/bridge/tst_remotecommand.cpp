@@ -26,6 +26,8 @@ private slots:
             << "goto" << QByteArray("000012") << RemoteCommand{Kind::GoToNode, 12};
         QTest::newRow("last alarm node")
             << "goto" << QByteArray("12") << RemoteCommand{Kind::GoToNode, 12};
+        QTest::newRow("a number entity's decimal")
+            << "goto" << QByteArray("2.0") << RemoteCommand{Kind::GoToNode, 2};
         QTest::newRow("mode by name")
             << "mode/set" << QByteArray("Sweeping Motion") << RemoteCommand{Kind::SetMode, 2};
         QTest::newRow("mode by number")
@@ -79,6 +81,13 @@ private slots:
         QTest::newRow("seven digits")
             << "goto" << QByteArray("0000001") << "goto \"0000001\"" + node;
         QTest::newRow("sign") << "goto" << QByteArray("+3") << "goto \"+3\"" + node;
+        // Never rounded to another node: 0.4 would send the head home.
+        QTest::newRow("fraction below one") << "goto" << QByteArray("0.4") << "goto \"0.4\"" + node;
+        QTest::newRow("half") << "goto" << QByteArray("2.5") << "goto \"2.5\"" + node;
+        QTest::newRow("point without a fraction")
+            << "goto" << QByteArray("2.") << "goto \"2.\"" + node;
+        QTest::newRow("fraction without a whole")
+            << "goto" << QByteArray(".0") << "goto \".0\"" + node;
         QTest::newRow("control byte in the relay's level")
             << "relay/\x07/set" << QByteArray("ON") << "relay \\x07: the relays are 1 and 2";
     }
