@@ -38,6 +38,12 @@ void SettingsFileCommands::onSaveChosen() {
 }
 
 void SettingsFileCommands::save(const QString& path) {
+    // The file says what the window shows: an emptied box is no value to write. Nothing is
+    // written then, and the file keeps what it held.
+    if (!m_display.settingsHoldWholeNumbers()) {
+        reportSaveFailure(FileFailure::NotAnInteger);
+        return;
+    }
     if (const auto failure = SettingsFile::save(path, m_commands.configuration().values()))
         reportSaveFailure(*failure);
 }

@@ -86,3 +86,13 @@ void TopBar::showTiltSpeed(int speed) {
 void TopBar::showDwell(int dwell) {
     m_dwell->box()->setText(QString::number(dwell));
 }
+
+bool TopBar::settingsHoldWholeNumbers() const {
+    for (const SpeedInput* input : {m_pan, m_tilt, m_dwell}) {
+        bool whole = false;
+        input->box()->text().trimmed().toInt(&whole);
+        if (!whole)
+            return false;
+    }
+    return true;
+}

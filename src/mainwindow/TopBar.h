@@ -19,6 +19,9 @@ public:
     SpeedInput* pan() const { return m_pan; }     // txtPan, udPan, "S"
     SpeedInput* tilt() const { return m_tilt; }   // txtTilt, udTilt, "U"
     SpeedInput* dwell() const { return m_dwell; } // txtDwell, udDwell, "W"
+    // Whether the speed and dwell boxes each hold a whole number (an operator may have emptied
+    // one: what a Save would write is then not what the window shows).
+    bool settingsHoldWholeNumbers() const;
     ModeList* modeList() const { return m_modeList; }
 
     // The values as an operator's change would set them: each runs its input's own handling

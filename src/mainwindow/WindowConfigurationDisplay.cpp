@@ -68,3 +68,7 @@ void WindowConfigurationDisplay::headSentHome() {
     m_map.placeMarkerAtHome();
     m_host.showPosition(false);
 }
+
+bool WindowConfigurationDisplay::settingsHoldWholeNumbers() const {
+    return m_topBar.settingsHoldWholeNumbers();
+}

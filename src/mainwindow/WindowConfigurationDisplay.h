@@ -36,6 +36,9 @@ public:
     void limitsComplete() override;
     void headSentHome() override;
 
+    // Whether the speed and dwell boxes hold whole numbers, as a Save needs them to.
+    bool settingsHoldWholeNumbers() const;
+
     // Why committing the limits of the last upload failed; empty when it did not. Taken once.
     QString takeCommitError() { return std::exchange(m_commitError, QString()); }
 

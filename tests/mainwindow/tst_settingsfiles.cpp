@@ -107,10 +107,13 @@ private slots:
         QCOMPARE(lines[4], 0);
     }
 
-    // A speed box emptied while the operator types holds no number: the file gets the number the
-    // box last sent, which the board holds.
-    void saveOfAnEmptiedBoxWritesTheLastNumberSent() {
+    // A speed or dwell box emptied by the operator holds no number: the Save fails with the
+    // message of a value that is not a whole number, and an earlier file keeps what it held.
+    void saveWithAnEmptiedBoxFailsAndKeepsTheEarlierFile() {
         WindowBench bench;
+        FileMenu::save(bench.window, bench.dialogs, path("emptied.ovs"));
+        const QByteArray before = readAll(path("emptied.ovs"));
+        QVERIFY(!before.isEmpty());
         QLineEdit* tilt = bench.parts.fmeTopBar().tilt()->box();
         tilt->setFocus();
         tilt->selectAll();
@@ -119,8 +122,16 @@ private slots:
         QTest::keyClick(tilt, Qt::Key_Backspace);
         QVERIFY(tilt->text().isEmpty());
         FileMenu::save(bench.window, bench.dialogs, path("emptied.ovs"));
-        QVERIFY(bench.dialogs.messages.isEmpty());
-        QCOMPARE(linesOf(readAll(path("emptied.ovs")))[5], 12);
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(bench.dialogs.messages[0].text,
+                 QStringLiteral("Error 13 in saving file: Type mismatch: a value is not a whole "
+                                "number"));
+        QCOMPARE(readAll(path("emptied.ovs")), before);
+        // A number typed again: the Save goes through.
+        QTest::keyClicks(tilt, QStringLiteral("30"));
+        FileMenu::save(bench.window, bench.dialogs, path("emptied.ovs"));
+        QCOMPARE(bench.dialogs.messages.size(), 1);
+        QCOMPARE(linesOf(readAll(path("emptied.ovs")))[5], 30);
     }
 
     void failedSaveLeavesTheEarlierFileUntouched() {
