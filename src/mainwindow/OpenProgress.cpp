@@ -62,6 +62,21 @@ OpenProgress::OpenProgress(const QString& fileName, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &OpenProgress::reject);
     reached(0);
     qApp->installEventFilter(this);
+    if (parent) {
+        if (parent->testAttribute(Qt::WA_SetCursor))
+            m_parentCursor = parent->cursor();
+        parent->setCursor(Qt::BusyCursor);
+    }
+}
+
+OpenProgress::~OpenProgress() {
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    if (m_parentCursor)
+        parent->setCursor(*m_parentCursor);
+    else
+        parent->unsetCursor();
 }
 
 bool OpenProgress::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,9 @@
 #include "platform/EventPump.h"
 #include "settings/ConfigurationUpload.h"
 
+#include <QCursor>
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -20,7 +22,9 @@ class OpenProgress final : public QDialog, public ConfigurationUpload::Progress 
     Q_OBJECT
 
 public:
+    // While it lives, the busy pointer stands over `parent` (the window the Open works on).
     OpenProgress(const QString& fileName, QWidget* parent);
+    ~OpenProgress() override;
 
     void reached(int values) override;
     bool stopRequested() override { return m_stopRequested; }
@@ -47,5 +51,7 @@ private:
     int m_values = 0;
     bool m_stopRequested = false;
     bool m_windowClosing = false;
+    // The parent's own pointer before the Open, to put back.
+    std::optional<QCursor> m_parentCursor;
     EventPump::InputTaken m_input;
 };

@@ -256,7 +256,17 @@ private slots:
     void openUploadsInItsOrder() {
         WindowBench bench;
         writeFile(path("upload.ovs"), settingsText(2, 40, 7, 5, 6, 50));
+        // The busy pointer stands over the window while the file is sent, and goes with it.
+        const Qt::CursorShape pointerBefore = bench.window.cursor().shape();
+        std::optional<Qt::CursorShape> pointerDuringTheOpen;
+        bench.port.onWrite = [&](QByteArrayView) {
+            if (!pointerDuringTheOpen)
+                pointerDuringTheOpen = bench.window.cursor().shape();
+        };
         FileMenu::open(bench.window, bench.dialogs, path("upload.ovs"));
+        bench.port.onWrite = nullptr;
+        QCOMPARE(pointerDuringTheOpen, std::optional<Qt::CursorShape>(Qt::BusyCursor));
+        QCOMPARE(bench.window.cursor().shape(), pointerBefore);
         QList<QByteArray> expected{"S40", "U50", "W7",  "M2", "M2", "S40",
                                    "W7",  "N6",  "U50", "R1", "R5"};
         for (int n = 0; n < SettingsFile::kNodes; ++n) {
