@@ -14,11 +14,11 @@ struct Tip {
 };
 
 constexpr Tip kTips[] = {
-    {"txtPan", "Pan speed, 0 to 255: type it and press Enter (Alt+P)"},
+    {"txtPan", "Pan speed, 0 to 255: goes to the board as you type (Alt+P)"},
     {"udPan", "One step faster or slower in pan"},
-    {"txtTilt", "Tilt speed, 0 to 255: type it and press Enter (Alt+T)"},
+    {"txtTilt", "Tilt speed, 0 to 255: goes to the board as you type (Alt+T)"},
     {"udTilt", "One step faster or slower in tilt"},
-    {"txtDwell", "Dwell at each node, 1 to 255: type it and press Enter (Alt+D)"},
+    {"txtDwell", "Dwell at each node, 1 to 255: goes to the board as you type (Alt+D)"},
     {"udDwell", "One step longer or shorter dwell"},
     {"cmbModes", "The board's mode: Direct Control, Stepping Action or Sweeping Motion (Alt+M)"},
     {"cmdDirection(0)",
