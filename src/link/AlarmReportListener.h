@@ -19,7 +19,7 @@
 // that names no usable input (0). A report split across two reads ("A" | "2") is heard when its
 // digit arrives. The state record that answers "Q" is data, not reports (its bytes may be 65,
 // "A"): after a "Q" goes out, the next StateRecord-sized run of bytes is not looked at, until
-// the record wait is over.
+// the record's reader is done with it (endRecord) or the record wait is over.
 class AlarmReportListener final : public QObject, public SerialPort {
     Q_OBJECT
 

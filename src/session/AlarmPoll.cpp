@@ -64,11 +64,12 @@ void AlarmPoll::poll() {
     // An "A" still waiting for its digit since the last poll will not get one.
     if (m_reportPendingAtLastPoll && reports.isReportPending())
         reports.endPendingReport();
-    m_reportPendingAtLastPoll = reports.isReportPending();
+    const bool reportPending = reports.isReportPending();
+    m_reportPendingAtLastPoll = reportPending;
     const QList<int> inputs = reports.takeHeard();
     // An "A" whose digit is still on the line is a report already; its input is told when the
     // digit comes.
-    if (!inputs.isEmpty() || m_reportPendingAtLastPoll) {
+    if (!inputs.isEmpty() || reportPending) {
         if (m_state.isAlarmClear())
             saveRelays();
         m_state.setAlarmClear(false);
